@@ -1,0 +1,99 @@
+#include "BackendOptions.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace redslice::backend {
+
+namespace {
+
+constexpr std::size_t kMaxRulesBytes = 1024 * 1024;
+
+template <typename T>
+bool ParseNumber(const std::string& text, T min, T max, T& out) {
+  T value{};
+  const auto [end, rc] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (rc != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+bool ReadRules(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = fmt::format("cannot read rules file '{}'", path);
+    return false;
+  }
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  text = contents.str();
+  if (text.size() > kMaxRulesBytes) {
+    error = fmt::format("rules file '{}' is larger than 1 MiB", path);
+    return false;
+  }
+  return true;
+}
+
+// One option and its value; false with `error` set when the value is bad.
+bool Apply(BackendConfig& config, const std::string& name, const std::string& value,
+           std::string& error) {
+  bool ok = true;
+  if (name == "--port") {
+    ok = ParseNumber(value, 0, 65535, config.port);
+  } else if (name == "--db") {
+    config.dbPath = value;
+    ok = !value.empty();
+  } else if (name == "--host") {
+    config.host = value;
+    ok = !value.empty();
+  } else if (name == "--public-url") {
+    config.publicUrl = value;
+    ok = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+  } else if (name == "--rules") {
+    return ReadRules(value, config.rulesText, error);
+  } else if (name == "--seed") {
+    ok = ParseNumber<std::uint64_t>(value, 0, UINT64_MAX, config.seed);
+  } else if (name == "--threads") {
+    ok = ParseNumber(value, 1, 1024, config.threads);
+  } else {
+    error = fmt::format("unknown option '{}'", name);
+    return false;
+  }
+  if (!ok) error = fmt::format("bad value '{}' for {}", value, name);
+  return ok;
+}
+
+}  // namespace
+
+std::string BackendUsage() {
+  return "usage: redslice-backend --port P --db FILE [--host 127.0.0.1] [--public-url URL]\n"
+         "                        [--rules FILE] [--seed N] [--threads N]\n";
+}
+
+std::optional<BackendConfig> ParseBackendOptions(const std::vector<std::string>& args,
+                                                 std::string& error) {
+  BackendConfig config;
+  config.seed = std::random_device{}();
+  bool sawPort = false;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) {
+      error = fmt::format("option '{}' needs a value", args[i]);
+      return std::nullopt;
+    }
+    if (!Apply(config, args[i], args[i + 1], error)) return std::nullopt;
+    sawPort = sawPort || args[i] == "--port";
+  }
+  if (!sawPort || config.dbPath.empty()) {
+    error = "--port and --db are required";
+    return std::nullopt;
+  }
+  return config;
+}
+
+}  // namespace redslice::backend

@@ -1,0 +1,202 @@
+#include "BackendProtocol.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Digest.h"
+#include "Replies.h"
+
+namespace redslice::backend {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 8192;  // risk tokens run to a few KiB
+constexpr std::size_t kTextBytes = 256;    // channel, event ids, addresses, names
+
+// The members the game fills for the backend's own records: checked for type and size, not
+// otherwise used.
+void CheckInformational(const Json& request, std::initializer_list<std::string_view> names) {
+  for (const auto name : names) {
+    OptionalText(request, name, name == "blackBox" ? kTokenBytes : kTextBytes);
+  }
+}
+
+template <typename T, typename Build>
+std::string ReplyTo(Protocol mid, const Outcome<T>& outcome, Build build) {
+  if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
+    return ErrorReply(refusal->code, refusal->msg);
+  }
+  return SuccessReply(mid, build(std::get<T>(outcome)));
+}
+
+struct RewardKind {
+  std::int64_t type;  // the request's `type`
+  LedgerKind kind;
+  Protocol reply;  // the id the game listens on for this packet
+};
+
+// The newcomer red packet travels with the bubble id, so it is answered as one.
+constexpr RewardKind kRewardKinds[] = {
+    {1, LedgerKind::Bubble, Protocol::BUBBLE_RED},
+    {2, LedgerKind::Bottom, Protocol::BOTTOM_RED},
+    {3, LedgerKind::FruitSlice, Protocol::FRUIT_SLICE},
+    {4, LedgerKind::Other, Protocol::OTHER_RED},
+    {5, LedgerKind::NewcomerRed, Protocol::BUBBLE_RED},
+};
+
+const RewardKind& RewardKindOf(std::int64_t type) {
+  for (const auto& kind : kRewardKinds) {
+    if (kind.type == type) return kind;
+  }
+  throw BadRequest("type");
+}
+
+}  // namespace
+
+struct BackendProtocol::Route {
+  std::string_view path;
+  std::string (BackendProtocol::*handler)(const Json&);
+};
+
+const std::vector<BackendProtocol::Route>& BackendProtocol::Routes() {
+  static const std::vector<Route> routes = {
+      {"fruit/user/login", &BackendProtocol::Login},
+      {"fruit/user/getUserMessage", &BackendProtocol::TokenLogin},
+      {"fruit/user/getReward", &BackendProtocol::GetReward},
+      {"fruit/user/savingPot", &BackendProtocol::SavingPot},
+      {"fruit/user/newcomerPackage", &BackendProtocol::NewcomerPackage},
+      {"fruit/withdrawDeposit/query", &BackendProtocol::WithdrawRecords},
+      {"fruit/withdrawDeposit/returnMoney", &BackendProtocol::ReturnMoney},
+      {"fruit/user/getNow", &BackendProtocol::GetNow},
+      {"fruit/withdrawDeposit/getCount", &BackendProtocol::WithdrawCounts},
+      {"fruit/user/getQiPaoCount", &BackendProtocol::BubbleCount},
+      {"fruit/netease/check", &BackendProtocol::RiskCheck},
+  };
+  return routes;
+}
+
+BackendProtocol::BackendProtocol(Economy& economy, std::string publicUrl)
+    : m_Economy(economy), m_PublicUrl(std::move(publicUrl)) {}
+
+std::vector<std::string_view> BackendProtocol::Paths() {
+  std::vector<std::string_view> paths;
+  for (const auto& route : Routes()) paths.push_back(route.path);
+  return paths;
+}
+
+std::string BackendProtocol::AvatarUrl(std::int64_t uid) const {
+  return fmt::format("{}avatar/{}.bmp", m_PublicUrl, uid);
+}
+
+std::string BackendProtocol::Answer(std::string_view path, std::string_view body) {
+  const auto route = std::find_if(Routes().begin(), Routes().end(),
+                                  [&](const Route& r) { return r.path == path; });
+  if (route == Routes().end()) return ErrorReply(404, "接口不存在");
+  // Only the clock query is meaningful without a body.
+  const Json request = body.empty() && route->handler == &BackendProtocol::GetNow
+                           ? Json::object()
+                           : Json::parse(body, nullptr, false);
+  if (!request.is_object()) return ErrorReply(400, "请求格式错误");
+  try {
+    return (this->*(route->handler))(request);
+  } catch (const BadRequest& bad) {
+    return ErrorReply(400, fmt::format("请求参数错误：{}", bad.what()));
+  } catch (const std::exception& fault) {
+    fmt::print(stderr, "[backend] {} failed: {}\n", path, fault.what());
+    return ErrorReply(500, "服务器繁忙，请稍后再试");
+  }
+}
+
+std::string BackendProtocol::Login(const Json& request) {
+  const std::string code = RequireText(request, "code", kTextBytes);
+  const std::string channel = OptionalText(request, "channel", kTextBytes);
+  CheckInformational(request,
+                     {"eventId", "eventType", "blackBox", "ipAddress", "appId", "appName"});
+  return ReplyTo(Protocol::LOGIN, m_Economy.LoginByCode(code, channel),
+                 [&](const AccountState& s) { return LoginData(s, AvatarUrl(s.account.uid)); });
+}
+
+std::string BackendProtocol::TokenLogin(const Json& request) {
+  const std::int64_t uid = RequireUid(request);
+  CheckInformational(request, {"eventId", "eventType", "blackBox", "ipAddress"});
+  return ReplyTo(Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid), [&](const AccountState& s) {
+    return UserMessageData(s, AvatarUrl(s.account.uid));
+  });
+}
+
+std::string BackendProtocol::GetReward(const Json& request) {
+  const RewardKind& reward = RewardKindOf(RequireInt(request, "type", 0, 255));
+  GrantRequest grant;
+  grant.uid = RequireUid(request);
+  grant.kind = reward.kind;
+  CheckInformational(request, {"channel", "eventId", "eventType", "ipAddress", "appName"});
+  if (reward.kind == LedgerKind::FruitSlice) {
+    grant.claim = RequireInt(request, "redPacket");
+    grant.adId = RequireInt(request, "adId");
+  } else {
+    // The risk token is fresh for every request the game sends: it is what makes a grant
+    // unique. A request without one cannot be told from its replay.
+    const std::string token = OptionalText(request, "blackBox", kTokenBytes);
+    if (token.empty()) return ErrorReply(401, "风控校验失败，请稍后再试");
+    grant.key = Sha256Hex(token);
+    if (reward.kind == LedgerKind::Bubble || reward.kind == LedgerKind::Other) {
+      grant.adId = RequireInt(request, "adId");
+    }
+  }
+  return ReplyTo(reward.reply, m_Economy.Grant(grant), RedPacketData);
+}
+
+std::string BackendProtocol::SavingPot(const Json& request) {
+  return ReplyTo(Protocol::SAVING_POT, m_Economy.TakeSavingPot(RequireUid(request)), SavingPotData);
+}
+
+std::string BackendProtocol::NewcomerPackage(const Json& request) {
+  const std::int64_t uid = RequireUid(request);
+  CheckInformational(request, {"channel"});
+  return ReplyTo(Protocol::NEWCOMER_PACKAGE, m_Economy.TakeNewcomerPackage(uid),
+                 NewcomerPackageData);
+}
+
+std::string BackendProtocol::WithdrawRecords(const Json& request) {
+  return ReplyTo(Protocol::WITHDRAW_DEPOSIT_MESSAGE, m_Economy.WithdrawRecords(RequireUid(request)),
+                 WithdrawRecordsData);
+}
+
+std::string BackendProtocol::ReturnMoney(const Json& request) {
+  const std::int64_t uid = RequireUid(request);
+  const auto option = static_cast<int>(RequireInt(request, "returnMoneyId", 0, INT32_MAX));
+  const auto type = static_cast<int>(RequireInt(request, "type", 0, INT32_MAX));
+  CheckInformational(request, {"channel", "appId"});
+  return ReplyTo(Protocol::RETURN_MONEY, m_Economy.Withdraw(uid, option, type), ReturnMoneyData);
+}
+
+std::string BackendProtocol::GetNow(const Json&) {
+  Json data;
+  data["nowTime"] = m_Economy.Now();
+  return SuccessReply(Protocol::GET_NOW, data);
+}
+
+std::string BackendProtocol::WithdrawCounts(const Json& request) {
+  return ReplyTo(Protocol::RETURN_MONEY_DATA,
+                 m_Economy.RemainingWithdrawCounts(RequireUid(request)), WithdrawCountsData);
+}
+
+std::string BackendProtocol::BubbleCount(const Json& request) {
+  return ReplyTo(Protocol::QI_PAO_MESSAGE, m_Economy.LoginByUid(RequireUid(request)),
+                 [](const AccountState& s) {
+                   Json data;
+                   data["qiPaoCount"] = s.bubbleLeft;
+                   return data;
+                 });
+}
+
+// The device check has no record of its own on the game's side: any known account passes.
+std::string BackendProtocol::RiskCheck(const Json& request) {
+  const std::int64_t uid = RequireUid(request);
+  CheckInformational(request, {"eventId", "eventType", "blackBox", "ipAddress"});
+  return ReplyTo(Protocol::YI_DUN_CHECK, m_Economy.LoginByUid(uid),
+                 [](const AccountState&) { return Json::object(); });
+}
+
+}  // namespace redslice::backend
