@@ -1,0 +1,19 @@
+#include "app/Bootstrap.h"
+
+#include "core/LoopController.h"
+#include "core/Main.h"
+#include "engine/scene/World.h"
+#include "engine/templates/ComponentRegistry.h"
+
+void RegisterGameComponents() {
+  engine::ComponentRegistry::Register<Main>("Main");
+  engine::ComponentRegistry::Register<LoopController>("LoopController");
+}
+
+void BuildStartScene() {
+  engine::World& world = engine::World::Get();
+  engine::SceneObject& root = world.CreateObject("GameRoot");
+  engine::SceneObject& mainObject = world.CreateObject("Main");
+  Main& main = mainObject.AddComponent<Main>();
+  main.m_GameRoot = &root;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The desktop launcher's own options (the game itself takes none).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct LaunchOptions {
+  bool headless = false;
+  int64_t frames = -1;
+  std::string dataDir;
+  std::string backend;
+  std::string inputFile;
+  bool autoplay = false;
+  bool gallery = false;
+  std::vector<std::pair<int64_t, std::string>> screenshots;
+  std::optional<uint64_t> seed;
+  float scale = 0;
+  bool help = false;
+};
+
+// Null (with the reason in error) on an unknown or malformed option.
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error);
+const char* LaunchUsage();

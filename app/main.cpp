@@ -1,0 +1,65 @@
+// The desktop launcher: options, data folder, log file, resource roots, then the frame loop.
+#include <cstdio>
+#include <string>
+
+#include "app/Bootstrap.h"
+#include "app/LaunchOptions.h"
+#include "engine/app/Application.h"
+#include "engine/files/Files.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/resources/Resources.h"
+
+namespace {
+
+void SetUpResources() {
+  // The environment wins so tests and installed copies can point elsewhere.
+  std::vector<std::string> roots;
+  const char* r = std::getenv("REDSLICE_RESOURCES");
+  const char* g = std::getenv("REDSLICE_GENERATED");
+  roots.emplace_back(r && *r ? r : REDSLICE_RESOURCE_DIR);
+  roots.emplace_back(g && *g ? g : REDSLICE_GENERATED_DIR);
+  engine::Resources::SetRoots(std::move(roots));
+}
+
+engine::AppConfig ToAppConfig(const LaunchOptions& o) {
+  engine::AppConfig c;
+  c.headless = o.headless;
+  c.frames = o.frames;
+  c.scale = o.scale;
+  c.screenshots = o.screenshots;
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = ParseLaunchOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "redslice: %s\n%s", error.c_str(), LaunchUsage());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(LaunchUsage(), stdout);
+    return 0;
+  }
+  if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
+  engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
+  if (options->seed) engine::Random::Seed(*options->seed);
+  SetUpResources();
+  if (!options->inputFile.empty() && !engine::Input::LoadScript(options->inputFile)) {
+    std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(), LaunchUsage());
+    return 2;
+  }
+
+  engine::Application app(ToAppConfig(*options));
+  if (!app.Init()) {
+    std::fprintf(stderr, "redslice: no usable display; run with --headless (see --help)\n");
+    return 1;
+  }
+  RegisterGameComponents();
+  BuildStartScene();
+  return app.Run();
+}

@@ -1,0 +1,21 @@
+# redslice_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+# One GoogleTest program; every test case runs in its own process (singletons are per process).
+set(REDSLICE_TEST_ENV
+  "SDL_AUDIODRIVER=dummy"
+  "SDL_VIDEODRIVER=offscreen"
+  "REDSLICE_RESOURCES=${REDSLICE_RESOURCE_DIR}"
+  "REDSLICE_GENERATED=${REDSLICE_GENERATED_DIR}"
+  "REDSLICE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "REDSLICE_BINARY_DIR=${CMAKE_BINARY_DIR}"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+function(redslice_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${REDSLICE_TEST_ENV};${T_ENV}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,95 @@
+#pragma once
+// Callbacks without a result, with zero to six arguments. Each arity and argument list is a
+// distinct type. Two callbacks are equal when they bind the same object and method (or the
+// same free function); a callback made from a lambda equals only its own copies.
+#include <any>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace detail {
+
+struct ActionIdentity {
+  const void* target = nullptr;
+  std::array<unsigned char, 16> method{};
+  uint64_t unique = 0;
+  bool operator==(const ActionIdentity& o) const {
+    return target == o.target && method == o.method && unique == o.unique;
+  }
+};
+
+uint64_t NextActionId();
+
+template <class Pointer>
+std::array<unsigned char, 16> MethodBytes(Pointer p) {
+  static_assert(sizeof(Pointer) <= 16, "method pointer larger than expected");
+  std::array<unsigned char, 16> bytes{};
+  std::memcpy(bytes.data(), &p, sizeof(Pointer));
+  return bytes;
+}
+
+}  // namespace detail
+
+template <class... Args>
+class EventAction {
+  static_assert(sizeof...(Args) <= 6, "EventAction takes at most six arguments");
+
+ public:
+  EventAction() = default;
+
+  // Binds a method of an object (the object must outlive the registration).
+  template <class C>
+  EventAction(C* target, void (C::*method)(Args...))
+      : fn_([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }) {
+    id_.target = target;
+    id_.method = detail::MethodBytes(method);
+  }
+  template <class C>
+  EventAction(const C* target, void (C::*method)(Args...) const)
+      : fn_([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }) {
+    id_.target = target;
+    id_.method = detail::MethodBytes(method);
+  }
+  EventAction(void (*function)(Args...)) : fn_(function) { id_.method = detail::MethodBytes(function); }
+  // Any other callable: equal only to copies of this callback.
+  template <class F>
+    requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>> &&
+             !std::is_same_v<std::decay_t<F>, EventAction>)
+  EventAction(F f) : fn_(std::move(f)) {
+    id_.unique = detail::NextActionId();
+  }
+
+  void Invoke(Args... args) const {
+    if (fn_) fn_(std::forward<Args>(args)...);
+  }
+  void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  bool operator==(const EventAction& o) const { return static_cast<bool>(fn_) == static_cast<bool>(o.fn_) && id_ == o.id_; }
+
+ private:
+  std::function<void(Args...)> fn_;
+  detail::ActionIdentity id_;
+};
+
+// A callback of any EventAction type, as the event bus stores it.
+class AnyEventAction {
+ public:
+  template <class... Args>
+  AnyEventAction(EventAction<Args...> action) : value_(std::move(action)) {}
+
+  // The callback when it is exactly EventAction<Args...>, else null.
+  template <class... Args>
+  const EventAction<Args...>* As() const {
+    return std::any_cast<EventAction<Args...>>(&value_);
+  }
+  template <class... Args>
+  bool Equals(const EventAction<Args...>& action) const {
+    const auto* mine = As<Args...>();
+    return mine && *mine == action;
+  }
+
+ private:
+  std::any value_;
+};

@@ -1,0 +1,55 @@
+#include "core/EventCenter.h"
+
+#include <exception>
+
+#include "engine/log/Log.h"
+
+namespace {
+
+void RunVisitor(const EventCenter::IndexedVisitor& visitor, int index, const AnyEventAction& callback) {
+  try {
+    visitor(index, callback);
+  } catch (const std::exception& e) {
+    engine::Log::Info("{}", e.what());
+  }
+}
+
+}  // namespace
+
+const EventCenter::List* EventCenter::Find(const EventKey& key) const {
+  auto type = m_EventMap.find(key.type);
+  if (type == m_EventMap.end()) return nullptr;
+  auto list = type->second.find(key.value);
+  return list == type->second.end() ? nullptr : &list->second;
+}
+
+void EventCenter::Erase(const EventKey& key, int index) {
+  auto& list = m_EventMap[key.type][key.value];
+  if (index >= 0 && index < static_cast<int>(list.size())) list.erase(list.begin() + index);
+}
+
+void EventCenter::Clear() {
+  for (auto& [type, table] : m_EventMap) table.clear();
+}
+
+void EventCenter::ForwardIterate(const EventKey& key, const IndexedVisitor& visitor) {
+  const List* list = Find(key);
+  const int count = list ? static_cast<int>(list->size()) : 0;
+  for (int i = 0; i < count; ++i) {
+    std::shared_ptr<const AnyEventAction> callback = (*Find(key))[i];
+    RunVisitor(visitor, i, *callback);
+    const List* now = Find(key);
+    if (!now || static_cast<int>(now->size()) != count) throw std::out_of_range("不能在Foreach中对集合数据进行修改");
+  }
+}
+
+void EventCenter::ReverseIterate(const EventKey& key, const IndexedVisitor& visitor) {
+  const List* list = Find(key);
+  if (!list) return;
+  for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
+    const List* now = Find(key);
+    if (!now || i >= static_cast<int>(now->size())) continue;
+    std::shared_ptr<const AnyEventAction> callback = (*now)[i];
+    RunVisitor(visitor, i, *callback);
+  }
+}

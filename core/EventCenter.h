@@ -1,0 +1,120 @@
+#pragma once
+// The game's publish/subscribe bus. Keys are values of any enumeration type (the same number
+// under two enumerations is two keys). A raise calls, in registration order, every callback
+// of the key whose type is exactly the EventAction of the raise's argument types; others are
+// skipped silently. A listener's failure is logged and the next one runs; adding or removing
+// callbacks of the key being raised, from inside the raise, aborts it with an error.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "core/EventAction.h"
+#include "core/Singletion.h"
+
+class EventCenter : public Singletion<EventCenter> {
+ public:
+  struct EventKey {
+    std::type_index type;
+    int64_t value;
+    auto operator<=>(const EventKey&) const = default;
+  };
+  using Visitor = std::function<void(const AnyEventAction&)>;
+  using IndexedVisitor = std::function<void(int, const AnyEventAction&)>;
+
+  template <class E>
+  std::type_index GetType(E eventType) {
+    EventKey key = KeyOf(eventType);
+    return m_TypeMap.try_emplace(key, key.type).first->second;
+  }
+
+  template <class E, class... Args>
+  void RegisterEvent(E eventType, EventAction<Args...> action) {
+    GetType(eventType);
+    m_EventMap[typeid(E)][Value(eventType)].push_back(std::make_shared<const AnyEventAction>(std::move(action)));
+  }
+
+  template <class E, class... Args>
+  void TriggerEvent(E eventType, Args... args) {
+    Foreach(eventType, [&](int, const AnyEventAction& callback) {
+      if (const auto* action = callback.As<Args...>()) action->Invoke(args...);
+    });
+  }
+
+  template <class E, class... Args>
+  void RemoveEvent(E eventType, const EventAction<Args...>& action) {
+    InvertedForeach(eventType, [&](int index, const AnyEventAction& callback) {
+      if (callback.Equals(action)) Erase(KeyOf(eventType), index);
+    });
+  }
+
+  template <class E>
+  void RemoveEvents(E eventType) {
+    InvertedForeach(eventType, [&](int index, const AnyEventAction&) { Erase(KeyOf(eventType), index); });
+  }
+
+  void Clear();
+
+  template <class E>
+  int EventCount(E eventType) const {
+    const auto* list = Find(KeyOf(eventType));
+    return list ? static_cast<int>(list->size()) : 0;
+  }
+
+  template <class E>
+  void Foreach(E eventType, const Visitor& action) {
+    if (action) ForwardIterate(KeyOf(eventType), [&](int, const AnyEventAction& c) { action(c); });
+  }
+  template <class E>
+  void Foreach(E eventType, const IndexedVisitor& action) {
+    if (action) ForwardIterate(KeyOf(eventType), action);
+  }
+  template <class E>
+  void InvertedForeach(E eventType, const Visitor& action) {
+    if (action) ReverseIterate(KeyOf(eventType), [&](int, const AnyEventAction& c) { action(c); });
+  }
+  template <class E>
+  void InvertedForeach(E eventType, const IndexedVisitor& action) {
+    if (action) ReverseIterate(KeyOf(eventType), action);
+  }
+
+ protected:
+  void Init() override {}
+
+ private:
+  // Shared so a raise can keep a callback alive while that callback removes itself.
+  using List = std::vector<std::shared_ptr<const AnyEventAction>>;
+
+  template <class E>
+  static int64_t Value(E e) {
+    static_assert(std::is_enum_v<E>, "event keys are enumeration values");
+    return static_cast<int64_t>(e);
+  }
+  template <class E>
+  static EventKey KeyOf(E e) {
+    return {typeid(E), Value(e)};
+  }
+  const List* Find(const EventKey& key) const;
+  void Erase(const EventKey& key, int index);
+  void ForwardIterate(const EventKey& key, const IndexedVisitor& visitor);
+  void ReverseIterate(const EventKey& key, const IndexedVisitor& visitor);
+
+  std::map<EventKey, std::type_index> m_TypeMap;
+  std::map<std::type_index, std::map<int64_t, List>> m_EventMap;
+};
+
+// The four iteration operations, key first.
+struct EventCenterExtension {
+  template <class E, class V>
+  static void Foreach(E eventType, const V& action) {
+    EventCenter::Instance().Foreach(eventType, action);
+  }
+  template <class E, class V>
+  static void InvertedForeach(E eventType, const V& action) {
+    EventCenter::Instance().InvertedForeach(eventType, action);
+  }
+};

@@ -1,0 +1,224 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/routine/Routines.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+Application* g_current = nullptr;
+
+// Fixed steps a slow frame may catch up on; beyond that the game slows down instead of
+// spiralling.
+constexpr int kMaxFixedStepsPerFrame = 8;
+
+float FitScale(const AppConfig& c) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 0.4f;
+  float s = std::min(usable.w / float(c.designWidth), usable.h / float(c.designHeight)) * 0.95f;
+  return std::clamp(s, 0.1f, 1.0f);
+}
+
+}  // namespace
+
+Application::Application(AppConfig config) : config_(std::move(config)) { g_current = this; }
+
+Application::~Application() {
+  Shutdown();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+  if (g_current == this) g_current = nullptr;
+}
+
+Application* Application::Current() { return g_current; }
+
+bool Application::Init() {
+  if (config_.headless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error("app: cannot start the video system: {}", SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  float scale = config_.scale > 0 ? config_.scale : (config_.headless ? 1.0f : FitScale(config_));
+  int w = std::max(1, int(config_.designWidth * scale));
+  int h = std::max(1, int(config_.designHeight * scale));
+  Uint32 flags = config_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    Log::Error("app: cannot open a window: {}", SDL_GetError());
+    return false;
+  }
+  Uint32 rflags = config_.headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Log::Error("app: cannot create a renderer: {}", SDL_GetError());
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, config_.designWidth, config_.designHeight);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  frameStartTicks_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+int Application::Run() {
+  while (!quitRequested_) {
+    Step();
+    if (config_.frames >= 0 && Time::FrameCount() >= config_.frames) RequestQuit();
+  }
+  Shutdown();
+  return 0;
+}
+
+void Application::Step() {
+  World& world = World::Get();
+  Input::BeginFrame();
+  PumpEvents();
+  Input::PlayScript(Time::UnscaledSinceStart());
+  FixedSteps();
+  world.Update();
+  Routines::ResumeFrame();
+  RunHooks(Phase::Animate);
+  world.LateUpdate();
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_, Uint8(clear_.r * 255), Uint8(clear_.g * 255), Uint8(clear_.b * 255), 255);
+    SDL_RenderClear(renderer_);
+  }
+  RunHooks(Phase::Draw);
+  RunHooks(Phase::DrawUI);
+  Routines::ResumeEndOfFrame();
+  RunHooks(Phase::BeginOverlay);
+  world.GUI();
+  RunHooks(Phase::EndOverlay);
+  TakeScreenshots();
+  if (renderer_) SDL_RenderPresent(renderer_);
+  world.FlushDestroyed();
+  Pace();
+}
+
+void Application::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  World& world = World::Get();
+  world.ApplicationQuit();
+  world.Clear();
+  Routines::Clear();
+}
+
+void Application::RaisePause(bool paused) { World::Get().ApplicationPause(paused); }
+void Application::RaiseFocus(bool hasFocus) { World::Get().ApplicationFocus(hasFocus); }
+
+void Application::PumpEvents() {
+  if (!sdlStarted_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    bool consumed = false;
+    for (const EventHook& hook : eventHooks_) consumed = hook(e) || consumed;
+    if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
+  }
+}
+
+Vec2 Application::ToDesign(float windowX, float windowY) const {
+  float lx = windowX, ly = windowY;
+  if (renderer_) SDL_RenderWindowToLogical(renderer_, int(windowX), int(windowY), &lx, &ly);
+  return {lx, ly};
+}
+
+void Application::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: RequestQuit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: RaisePause(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: RaisePause(false); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RaiseFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) RaiseFocus(false);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) RaisePause(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) RaisePause(false);
+      break;
+    // With a logical size set, SDL already reports mouse positions in design pixels.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown(0, {float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION: Input::PointerMove(0, {float(e.motion.x), float(e.motion.y)}); break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(0, {float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      Vec2 p = ToDesign(e.tfinger.x * w, e.tfinger.y * h);
+      int id = 1 + int(e.tfinger.fingerId & 0x3fff);
+      if (e.type == SDL_FINGERDOWN) Input::PointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION) Input::PointerMove(id, p);
+      else Input::PointerUp(id, p);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Application::RunHooks(Phase phase) {
+  for (const Hook& hook : hooks_[static_cast<int>(phase)]) hook();
+}
+
+void Application::FixedSteps() {
+  World& world = World::Get();
+  fixedAccumulator_ += Time::DeltaTime();
+  const double step = Time::FixedDeltaTime();
+  for (int i = 0; fixedAccumulator_ + 1e-9 >= step && i < kMaxFixedStepsPerFrame; ++i) {
+    fixedAccumulator_ -= step;
+    world.FixedUpdate();
+    RunHooks(Phase::Physics);
+  }
+  fixedAccumulator_ = std::min(fixedAccumulator_, step);
+}
+
+void Application::TakeScreenshots() {
+  for (const auto& [frame, path] : config_.screenshots)
+    if (frame == Time::FrameCount()) SaveScreenshot(path);
+}
+
+bool Application::SaveScreenshot(const std::string& path) const {
+  if (!renderer_) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  bool ok = surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0 &&
+            IMG_SavePNG(surface, path.c_str()) == 0;
+  if (surface) SDL_FreeSurface(surface);
+  if (ok) Log::Info("app: screenshot of frame {} saved to {}", Time::FrameCount(), path);
+  else Log::Error("app: cannot save screenshot {}: {}", path, SDL_GetError());
+  return ok;
+}
+
+void Application::Pace() {
+  double delta = 1.0 / Time::TargetFrameRate();
+  if (!config_.headless && sdlStarted_) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    double elapsed = double(SDL_GetPerformanceCounter() - frameStartTicks_) / freq;
+    if (elapsed < delta) SDL_Delay(Uint32((delta - elapsed) * 1000.0));
+    uint64_t now = SDL_GetPerformanceCounter();
+    delta = std::min(0.25, double(now - frameStartTicks_) / freq);  // a stall is not a time jump
+    frameStartTicks_ = now;
+  }
+  Time::Advance(delta);
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/files/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+
+bool& FailRename() {
+  static bool fail = false;
+  return fail;
+}
+
+std::string DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/redslice";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/redslice";
+  return "redslice-data";
+}
+
+bool WriteFully(int fd, std::string_view data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string& Files::DataFolder() {
+  std::string& folder = Folder();
+  if (folder.empty()) SetDataFolder(DefaultDataFolder());
+  return folder;
+}
+
+void Files::SetDataFolder(std::string path) {
+  Folder() = std::move(path);
+  EnsureFolder(Folder());
+}
+
+std::string Files::DataPath(std::string_view fileName) {
+  return DataFolder() + "/" + std::string(fileName);
+}
+
+bool Files::Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool Files::EnsureFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) Log::Error("files: cannot create folder {}: {}", path, ec.message());
+  return !ec;
+}
+
+std::optional<std::string> Files::ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(buffer).str();
+}
+
+bool Files::WriteAtomic(const std::string& path, std::string_view data) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("files: cannot write {}: {}", path, std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteFully(fd, data) && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && std::exchange(FailRename(), false)) {
+    savedErrno = EIO;
+    ok = false;
+  }
+  if (!ok || !Rename(temp, path)) {
+    Log::Error("files: cannot write {}: {}", path, std::strerror(savedErrno ? savedErrno : EIO));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Files::Rename(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void Files::FailNextRenameForTesting() { FailRename() = true; }
+
+}  // namespace engine

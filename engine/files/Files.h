@@ -1,0 +1,30 @@
+#pragma once
+// The persistent data folder and whole-file reading and writing. Writes are atomic: the
+// data goes to a temporary file beside the target, is flushed to disk, then renamed over the
+// target, so a crash mid-write leaves either the old or the new file, never a torn one.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Files {
+ public:
+  // The folder that survives restarts (the launcher sets it; created on first use).
+  static const std::string& DataFolder();
+  static void SetDataFolder(std::string path);
+  static std::string DataPath(std::string_view fileName);
+
+  static bool Exists(const std::string& path);
+  static std::optional<std::string> ReadAll(const std::string& path);
+  // Returns false (and logs) when the file could not be written; the previous file is intact.
+  static bool WriteAtomic(const std::string& path, std::string_view data);
+  static bool Rename(const std::string& from, const std::string& to);
+  static bool EnsureFolder(const std::string& path);
+
+  // Test seam: the next WriteAtomic fails after the temporary file is written, before the
+  // rename, as a crash or a full disk at that moment would.
+  static void FailNextRenameForTesting();
+};
+
+}  // namespace engine

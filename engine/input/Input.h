@@ -1,0 +1,48 @@
+#pragma once
+// Pointer input from the mouse and touch screens, in design pixels (1080 x 1920, origin top
+// left), and a scripted source for tests and demos. Pointer 0 is the first finger or the
+// mouse. Down/Up are true only in the frame they happened.
+//
+// Script file: one event per line, times in seconds since start (unscaled), '#' comments:
+//   0.5 down 540 1500
+//   0.6 move 560 1300
+//   0.7 up   580 1100
+//   1.0 swipe 1.2 100 1200 980 1000   # down at 1.0, moves each frame, up at 1.2
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct Pointer {
+  int id = 0;
+  Vec2 position{};
+  Vec2 delta{};  // movement since the previous frame
+  bool down = false;
+  bool held = false;
+  bool up = false;
+};
+
+class Input {
+ public:
+  static int PointerCount();
+  // Null when fewer pointers exist.
+  static const Pointer* GetPointer(int index);
+  static bool AnyPointerHeld() { return GetPointer(0) && GetPointer(0)->held; }
+
+  // Fed by the application (window events) and by the script.
+  static void BeginFrame();
+  static void PointerDown(int id, Vec2 position);
+  static void PointerMove(int id, Vec2 position);
+  static void PointerUp(int id, Vec2 position);
+
+  // Loads a script; logs each bad line and returns false when the file is unusable.
+  static bool LoadScript(const std::string& path);
+  static bool ParseScript(const std::string& text, const std::string& name);
+  // Applies script events due by `now` (seconds since start).
+  static void PlayScript(double now);
+  static bool ScriptFinished();
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Engine log: information, warning and error lines to the terminal and to a log file.
+// Messages may carry rich-text colour tags ("<color=#00FCFF>…</color>"); the terminal shows
+// them as 24-bit colours, the file keeps plain text.
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  template <class... A>
+  static void Info(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+  }
+  template <class... A>
+  static void Warning(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+  }
+  template <class... A>
+  static void Error(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+  }
+
+  static void Write(LogLevel level, std::string_view message);
+
+  // Opens (appends to) the log file; an empty path closes it.
+  static void SetFile(const std::string& path);
+  // Extra receivers of every line (tests, overlays). Returns an id for RemoveSink.
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+  // Terminal output on or off (benchmarks and noisy tests turn it off).
+  static void SetConsole(bool enabled);
+
+  // "<color=#RRGGBB>x</color>" → ANSI colour sequences (or removed when ansi is false).
+  static std::string TranslateColorTags(std::string_view text, bool ansi);
+};
+
+}  // namespace engine
