@@ -1,0 +1,115 @@
+#include "BackendFixture.h"
+
+#include <httplib.h>
+#include <unistd.h>
+
+namespace redslice::backend::test {
+
+void BackendFixture::SetUp() {
+  m_Dir = std::filesystem::temp_directory_path() /
+          ("redslice-backend-test-" + std::to_string(getpid()));
+  std::filesystem::remove_all(m_Dir);
+  std::filesystem::create_directories(m_Dir);
+}
+
+void BackendFixture::TearDown() {
+  StopServer();
+  std::filesystem::remove_all(m_Dir);
+}
+
+void BackendFixture::StartServer(const std::string& rules) {
+  BackendConfig config;
+  config.port = 0;
+  config.dbPath = (m_Dir / "backend.db").string();
+  config.rulesText = rules;
+  config.seed = 7;
+  config.threads = 16;
+  config.clock = [this] { return m_Now.load(); };
+  m_Server = std::make_unique<BackendServer>(std::move(config));
+  m_Port = m_Server->Bind();
+  m_ServeThread = std::thread([this] { m_Server->Serve(); });
+}
+
+void BackendFixture::StopServer() {
+  if (!m_Server) return;
+  m_Server->Stop();
+  m_ServeThread.join();
+  m_Server.reset();
+}
+
+Json BackendFixture::PostText(const std::string& path, const std::string& body, int* httpStatus) {
+  httplib::Client client("127.0.0.1", m_Port);
+  client.set_tcp_nodelay(true);
+  const auto result = client.Post("/" + path, body, "application/json");
+  if (!result) {
+    ADD_FAILURE() << "no reply from " << path;
+    return Json();
+  }
+  if (httpStatus) *httpStatus = result->status;
+  return Json::parse(result->body, nullptr, false);
+}
+
+Json BackendFixture::Post(const std::string& path, const Json& body) {
+  return PostText(path, body.dump());
+}
+
+std::int64_t BackendFixture::Login(const std::string& code) {
+  const Json request = {
+      {"code", code},         {"channel", "kuaishou"},     {"eventId", "Login_android_20211029"},
+      {"eventType", "Login"}, {"blackBox", "login-token"}, {"ipAddress", "127.0.0.1"},
+      {"appId", nullptr},     {"appName", "tvbrx_and"}};
+  return DataOf(Post("fruit/user/login", request), 12)["uid"].get<std::int64_t>();
+}
+
+Json BackendFixture::GrantRequest(std::int64_t uid, int type, const std::string& token,
+                                  std::int64_t adId) {
+  if (type == 3) {
+    return {{"uid", uid}, {"redPacket", 40}, {"adId", 0}, {"type", 3}, {"channel", "kuaishou"}};
+  }
+  Json request = {{"uid", uid}, {"type", type}};
+  if (type == 1 || type == 4) request["adId"] = adId;
+  request["channel"] = "kuaishou";
+  request["eventId"] = "Marketing_android_20211029";
+  request["eventType"] = "Marketing";
+  request["blackBox"] = token;
+  request["ipAddress"] = "127.0.0.1";
+  request["appName"] = "tvbrx_and";
+  return request;
+}
+
+Json BackendFixture::Grant(std::int64_t uid, int type, const std::string& token,
+                           std::int64_t adId) {
+  return Post("fruit/user/getReward", GrantRequest(uid, type, token, adId));
+}
+
+Json BackendFixture::Balances(std::int64_t uid) {
+  const Json request = {{"uid", uid},
+                        {"eventId", "Login_android_20211029"},
+                        {"eventType", "Login"},
+                        {"blackBox", "token-login"},
+                        {"ipAddress", "127.0.0.1"}};
+  return DataOf(Post("fruit/user/getUserMessage", request), 7);
+}
+
+std::vector<std::string> Keys(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
+Json DataOf(const Json& reply, int mid) {
+  EXPECT_EQ(reply.value("mid", -1), mid) << reply.dump();
+  if (reply.value("mid", -1) != mid) return Json::object();
+  EXPECT_EQ(Keys(reply["message"]), (std::vector<std::string>{"code", "msg", "data"}));
+  return reply["message"]["data"];
+}
+
+int ErrorCodeOf(const Json& reply) {
+  EXPECT_EQ(reply.value("mid", -1), 11) << reply.dump();
+  if (reply.value("mid", -1) != 11) return 0;
+  EXPECT_EQ(Keys(reply["message"]), (std::vector<std::string>{"code", "msg"}));
+  EXPECT_FALSE(reply["message"]["msg"].get<std::string>().empty());
+  return reply["message"]["code"].get<int>();
+}
+
+}  // namespace redslice::backend::test

@@ -1,0 +1,77 @@
+#include <httplib.h>
+
+#include <fstream>
+
+#include "BackendFixture.h"
+#include "BackendProcess.h"
+
+namespace redslice::backend::test {
+namespace {
+
+class BackendExecutable : public BackendFixture {
+ protected:
+  std::unique_ptr<BackendProcess> Launch() {
+    std::string error;
+    auto process = BackendProcess::Start(REDSLICE_BACKEND_EXE,
+                                         {"--port", "0", "--db", DbPath(), "--seed", "3"}, error);
+    EXPECT_TRUE(process) << error;
+    return process;
+  }
+  std::string DbPath() const { return (m_Dir / "backend.db").string(); }
+  static Json PostTo(const BackendProcess& process, const std::string& path, const Json& body) {
+    httplib::Client client("127.0.0.1", process.Port());
+    const auto result = client.Post("/" + path, body.dump(), "application/json");
+    return result ? Json::parse(result->body, nullptr, false) : Json();
+  }
+};
+
+TEST_F(BackendExecutable, ServesStopsCleanlyAndKeepsDataAcrossRestarts) {
+  std::int64_t uid = 0, red = 0;
+  {
+    auto process = Launch();
+    ASSERT_TRUE(process);
+    uid = DataOf(PostTo(*process, "fruit/user/login", {{"code", "child"}}), 12)["uid"];
+    red = DataOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, "once")),
+                 2)["addRedPacket"];
+    EXPECT_EQ(process->Stop(), 0);
+    EXPECT_NE(process->Output().find("redslice-backend stopped"), std::string::npos);
+  }
+  auto process = Launch();
+  ASSERT_TRUE(process);
+  const Json& user = DataOf(PostTo(*process, "fruit/user/getUserMessage", {{"uid", uid}}), 7);
+  EXPECT_EQ(user["redPacket"], red);
+  EXPECT_EQ(ErrorCodeOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, "once"))),
+            409);
+}
+
+TEST_F(BackendExecutable, RefusesBadCommandLinesAndUnusableFiles) {
+  {
+    std::ofstream junk(m_Dir / "junk.db");
+    junk << "this is not a database, just some text that is long enough to have a header";
+  }
+  const std::string junk = (m_Dir / "junk.db").string();
+  const std::string rules = (m_Dir / "rules.json").string();
+  std::ofstream(rules) << R"({"grants": {"bubble": {"red": [5, 1]}}})";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"--port", "0"}, 2},
+      {{"--db", DbPath()}, 2},
+      {{"--port", "70000", "--db", DbPath()}, 2},
+      {{"--port", "0", "--db", DbPath(), "--bogus", "1"}, 2},
+      {{"--port", "0", "--db"}, 2},
+      {{"--port", "0", "--db", junk}, 1},
+      {{"--port", "0", "--db", DbPath(), "--rules", rules}, 1},
+      {{"--port", "0", "--db", DbPath(), "--rules", (m_Dir / "missing.json").string()}, 2},
+      {{"--port", "0", "--db", DbPath(), "--host", "192.0.2.1"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(RunToExit(REDSLICE_BACKEND_EXE, c.args), c.exitCode);
+  }
+}
+
+}  // namespace
+}  // namespace redslice::backend::test
