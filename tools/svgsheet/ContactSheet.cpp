@@ -39,14 +39,36 @@ void FillChecker(SDL_Surface* sheet, int cell) {
   }
 }
 
+// The rasteriser keeps the aspect ratio, so scale until both sides cover the sheet; the blit
+// crops the rest.
+SurfacePtr RasteriseToCover(const std::string& path, int width, int height) {
+  SurfacePtr natural = LoadSized(path, 0, 0);
+  if (!natural) return nullptr;
+  const float scale = std::max(static_cast<float>(width) / static_cast<float>(natural->w),
+                               static_cast<float>(height) / static_cast<float>(natural->h));
+  return LoadSized(path, static_cast<int>(std::ceil(natural->w * scale)),
+                   static_cast<int>(std::ceil(natural->h * scale)));
+}
+
+SDL_Color ToColor(Uint32 rgb) {
+  return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                   static_cast<Uint8>(rgb & 0xFF), 0xFF};
+}
+
 void FillBackground(SDL_Surface* sheet, const SheetOptions& options) {
+  if (!options.backdrop.empty()) {
+    SurfacePtr backdrop = RasteriseToCover(options.backdrop, sheet->w, sheet->h);
+    if (backdrop) {
+      SDL_BlitSurface(backdrop.get(), nullptr, sheet, nullptr);
+      return;
+    }
+  }
   if (options.checker) {
     FillChecker(sheet, 16);
     return;
   }
-  const Uint32 rgb = options.background;
-  SDL_FillRect(sheet, nullptr,
-               SDL_MapRGB(sheet->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  const SDL_Color color = ToColor(options.background);
+  SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, color.r, color.g, color.b));
 }
 
 }  // namespace
@@ -88,6 +110,10 @@ SurfacePtr BuildSheet(const std::vector<SurfacePtr>& sprites, const SheetOptions
       if (index >= sprites.size()) break;
       SDL_Surface* sprite = sprites[index].get();
       SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
+      if (options.tinted) {
+        const SDL_Color tint = ToColor(options.tint);
+        SDL_SetSurfaceColorMod(sprite, tint.r, tint.g, tint.b);
+      }
       // Centred in its cell, as the engine draws sprites around their centre.
       SDL_Rect target{x + (columnWidths[column] - sprite->w) / 2,
                       y + (rowHeights[row] - sprite->h) / 2, sprite->w, sprite->h};

@@ -19,6 +19,9 @@ struct SheetOptions {
   int gap = 16;                  // pixels between cells and around the sheet
   Uint32 background = 0x000000;  // 0xRRGGBB, or checkerboard when `checker` is set
   bool checker = false;          // show transparency as a grey checkerboard
+  std::string backdrop;          // an SVG stretched under the sprites (e.g. the play field)
+  bool tinted = false;           // multiply every sprite by `tint`, as the game tints juice
+  Uint32 tint = 0xFFFFFF;        // 0xRRGGBB
 };
 
 // Rasterises one SVG file at its declared size times `scale` (null and a logged message on

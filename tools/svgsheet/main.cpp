@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: svgsheet [--scale S] [--columns N] [--background RRGGBB | --checker] "
-    "-o OUT.png FILE.svg...\n";
+    "usage: svgsheet [--scale S] [--columns N] [--gap PX] [--background RRGGBB | --checker]\n"
+    "                [--backdrop FIELD.svg] [--tint RRGGBB] -o OUT.png FILE.svg...\n";
 
 struct Arguments {
   svgsheet::SheetOptions options;
@@ -30,6 +30,13 @@ bool ReadNumber(std::string_view text, float& value) {
   return end != copy.c_str() && *end == '\0' && value > 0.0f;
 }
 
+bool ReadColor(std::string_view text, Uint32& value) {
+  char* end = nullptr;
+  const std::string copy(text);
+  value = static_cast<Uint32>(std::strtoul(copy.c_str(), &end, 16));
+  return copy.size() == 6 && *end == '\0';
+}
+
 bool ReadOption(std::string_view flag, std::string_view value, Arguments& args) {
   float number = 0.0f;
   if (flag == "-o") {
@@ -41,16 +48,19 @@ bool ReadOption(std::string_view flag, std::string_view value, Arguments& args) 
     args.options.scale = number;
     return true;
   }
-  if (flag == "--columns") {
+  if (flag == "--columns" || flag == "--gap") {
     if (!ReadNumber(value, number)) return false;
-    args.options.columns = static_cast<int>(number);
+    (flag == "--gap" ? args.options.gap : args.options.columns) = static_cast<int>(number);
     return true;
   }
-  if (flag == "--background") {
-    char* end = nullptr;
-    const std::string copy(value);
-    args.options.background = static_cast<Uint32>(std::strtoul(copy.c_str(), &end, 16));
-    return end != copy.c_str() && *end == '\0';
+  if (flag == "--background") return ReadColor(value, args.options.background);
+  if (flag == "--tint") {
+    args.options.tinted = true;
+    return ReadColor(value, args.options.tint);
+  }
+  if (flag == "--backdrop") {
+    args.options.backdrop = value;
+    return true;
   }
   return false;
 }
