@@ -14,8 +14,11 @@ function(redslice_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The environment goes through `env` as the test's launcher: a list-valued ENVIRONMENT
+  # property does not survive gtest_discover_tests, a launcher's arguments do.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${REDSLICE_TEST_ENV};${T_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${REDSLICE_TEST_ENV};${T_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

@@ -23,7 +23,6 @@ class Builder {
  public:
   SceneObject& Build(const Json& node, Transform* parent) {
     SceneObject& root = BuildNode(node, parent);
-    context_.root = &root;
     for (auto& [component, fields] : pending_) {
       try {
         ComponentRegistry::FindFor(*component)->read(*fields, *component, &context_);
@@ -60,6 +59,7 @@ class Builder {
     if (!node.is_object()) throw FieldError("an object entry must be a JSON object");
     const Json* name = Member(node, "name", &Json::is_string, "a string");
     SceneObject& object = World::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
+    if (!context_.root) context_.root = &object;  // so a failed build can remove what it made
     try {
       if (const Json* active = Member(node, "active", &Json::is_boolean, "true or false")) object.SetActive(active->get<bool>());
       if (auto it = node.find("layer"); it != node.end()) object.SetLayer(LayerOf(*it));

@@ -1,0 +1,48 @@
+#include "tests/support/Harness.h"
+
+#include <stdexcept>
+
+#include "engine/time/Time.h"
+
+namespace testing_support {
+
+HeadlessApp::HeadlessApp(int fps) {
+  engine::AppConfig config;
+  config.headless = true;
+  config.scale = 0.25f;  // small offscreen surface: tests that need full size set their own
+  app_ = std::make_unique<engine::Application>(config);
+  if (!app_->Init()) throw std::runtime_error("headless application did not start");
+  engine::Time::SetTargetFrameRate(fps);
+}
+
+HeadlessApp::~HeadlessApp() = default;
+
+void HeadlessApp::Frames(int n) {
+  for (int i = 0; i < n; ++i) app_->Step();
+}
+
+LogCapture::LogCapture() {
+  sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) { lines_.emplace_back(level, std::string(text)); });
+}
+
+LogCapture::~LogCapture() { engine::Log::RemoveSink(sink_); }
+
+bool LogCapture::Contains(const std::string& text) const {
+  for (const auto& [level, line] : lines_)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool LogCapture::Contains(engine::LogLevel wanted, const std::string& text) const {
+  for (const auto& [level, line] : lines_)
+    if (level == wanted && line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int LogCapture::Count(engine::LogLevel wanted) const {
+  int n = 0;
+  for (const auto& entry : lines_) n += entry.first == wanted;
+  return n;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+// Shared helpers for tests: a headless application stepped frame by frame, and a log
+// capture to assert on logged lines.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/log/Log.h"
+
+namespace testing_support {
+
+// A headless application at the given frame rate (fixed steps of 1/fps).
+class HeadlessApp {
+ public:
+  explicit HeadlessApp(int fps = 15);
+  ~HeadlessApp();
+  void Frames(int n);
+  engine::Application& App() { return *app_; }
+
+ private:
+  std::unique_ptr<engine::Application> app_;
+};
+
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  const std::vector<std::pair<engine::LogLevel, std::string>>& Lines() const { return lines_; }
+  bool Contains(const std::string& text) const;
+  bool Contains(engine::LogLevel level, const std::string& text) const;
+  int Count(engine::LogLevel level) const;
+
+ private:
+  int sink_ = 0;
+  std::vector<std::pair<engine::LogLevel, std::string>> lines_;
+};
+
+}  // namespace testing_support

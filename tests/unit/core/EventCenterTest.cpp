@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "core/EventCenter.h"
+#include "core/EventType.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+enum class Protocol { Four = 4 };
+
+struct Receiver {
+  std::vector<int64_t> got;
+  void Money(int64_t red, int64_t gold) { got.insert(got.end(), {red, gold}); }
+  void Ints(int a, int) { got.push_back(a); }
+  void None() { got.push_back(-1); }
+};
+
+}  // namespace
+
+TEST(EventCenter, DispatchesOnlyToTheExactSignature) {
+  EventCenter& bus = EventCenter::Instance();
+  Receiver r;
+  bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int64_t, int64_t>(&r, &Receiver::Money));
+  bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int, int>(&r, &Receiver::Ints));
+  bus.TriggerEvent(EventType::RefreshCurrency, int64_t{5}, int64_t{6});
+  bus.TriggerEvent(EventType::RefreshCurrency, 1, 2);
+  bus.TriggerEvent(EventType::RefreshCurrency);  // nobody takes no arguments: nothing happens
+  bus.TriggerEvent(EventType::StageClear);       // nobody registered
+  EXPECT_EQ(r.got, (std::vector<int64_t>{5, 6, 1}));
+}
+
+TEST(EventCenter, KeysOfTwoEnumerationsAreIndependentAndCountDoesNotCreate) {
+  EventCenter& bus = EventCenter::Instance();
+  Receiver r;
+  EXPECT_EQ(bus.EventCount(EventType::RefreshSavingPot), 0);
+  EXPECT_EQ(bus.EventCount(EventType::RefreshSavingPot), 0);
+  bus.RegisterEvent(Protocol::Four, EventAction<>(&r, &Receiver::None));
+  EXPECT_EQ(bus.EventCount(EventType::RefreshSavingPot), 0);
+  EXPECT_EQ(bus.EventCount(Protocol::Four), 1);
+  bus.TriggerEvent(EventType::RefreshSavingPot);
+  EXPECT_TRUE(r.got.empty());
+}
+
+TEST(EventCenter, DuplicateRegistrationsRunTwiceAndOneRemoveTakesBoth) {
+  EventCenter& bus = EventCenter::Instance();
+  testing_support::LogCapture log;
+  Receiver r;
+  EventAction<> a(&r, &Receiver::None);
+  bus.RegisterEvent(EventType::GameOver, a);
+  bus.RegisterEvent(EventType::GameOver, a);
+  bus.TriggerEvent(EventType::GameOver);
+  EXPECT_EQ(r.got.size(), 2u);
+  bus.RemoveEvent(EventType::GameOver, EventAction<>(&r, &Receiver::None));
+  EXPECT_EQ(bus.EventCount(EventType::GameOver), 0);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(EventCenter, AFailingListenerIsLoggedAndTheNextRuns) {
+  EventCenter& bus = EventCenter::Instance();
+  testing_support::LogCapture log;
+  Receiver r;
+  bus.RegisterEvent(EventType::StageClear, EventAction<>([] { throw std::runtime_error("listener broke"); }));
+  bus.RegisterEvent(EventType::StageClear, EventAction<>(&r, &Receiver::None));
+  bus.TriggerEvent(EventType::StageClear);
+  EXPECT_EQ(r.got.size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "listener broke"));
+}
+
+TEST(EventCenter, ChangingTheListDuringARaiseAbortsIt) {
+  EventCenter& bus = EventCenter::Instance();
+  Receiver r;
+  EventAction<> self;
+  self = EventAction<>([&] { bus.RemoveEvent(EventType::DestoryEntity, self); });
+  bus.RegisterEvent(EventType::DestoryEntity, self);
+  bus.RegisterEvent(EventType::DestoryEntity, EventAction<>(&r, &Receiver::None));
+  try {
+    bus.TriggerEvent(EventType::DestoryEntity);
+    FAIL() << "expected the raise to abort";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "不能在Foreach中对集合数据进行修改");
+  }
+  EXPECT_TRUE(r.got.empty()) << "the remaining callbacks are not called";
+  EXPECT_EQ(bus.EventCount(EventType::DestoryEntity), 1);
+}
+
+TEST(EventCenter, IterationVisitsInBothOrders) {
+  EventCenter& bus = EventCenter::Instance();
+  Receiver r;
+  bus.RegisterEvent(Protocol::Four, EventAction<int, int>(&r, &Receiver::Ints));
+  bus.RegisterEvent(Protocol::Four, EventAction<>(&r, &Receiver::None));
+  std::vector<int> order;
+  EventCenterExtension::Foreach(Protocol::Four, EventCenter::IndexedVisitor([&](int i, const AnyEventAction&) { order.push_back(i); }));
+  EventCenterExtension::InvertedForeach(Protocol::Four, EventCenter::IndexedVisitor([&](int i, const AnyEventAction& c) {
+    order.push_back(i);
+    if (const auto* a = c.As<int, int>()) a->Invoke(9, 9);
+  }));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(r.got, (std::vector<int64_t>{9}));
+  bus.RemoveEvents(Protocol::Four);
+  EXPECT_EQ(bus.EventCount(Protocol::Four), 0);
+}
