@@ -114,6 +114,7 @@ void Application::Step() {
 void Application::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  Log::Info("app: quitting after {} frames", Time::FrameCount());
   World& world = World::Get();
   world.ApplicationQuit();
   world.Clear();
