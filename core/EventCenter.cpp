@@ -6,7 +6,8 @@
 
 namespace {
 
-void RunVisitor(const EventCenter::IndexedVisitor& visitor, int index, const AnyEventAction& callback) {
+template <class V>
+void RunVisitor(const V& visitor, int index, const AnyEventAction& callback) {
   try {
     visitor(index, callback);
   } catch (const std::exception& e) {
@@ -28,28 +29,29 @@ void EventCenter::Erase(const EventKey& key, int index) {
   if (index >= 0 && index < static_cast<int>(list.size())) list.erase(list.begin() + index);
 }
 
+// Lists are emptied, never erased, so a raise may hold on to its list while listeners run.
 void EventCenter::Clear() {
-  for (auto& [type, table] : m_EventMap) table.clear();
+  for (auto& [type, table] : m_EventMap)
+    for (auto& [value, list] : table) list.clear();
 }
 
-void EventCenter::ForwardIterate(const EventKey& key, const IndexedVisitor& visitor) {
+void EventCenter::ForwardIterate(const EventKey& key, VisitorRef visitor) {
   const List* list = Find(key);
   const int count = list ? static_cast<int>(list->size()) : 0;
   for (int i = 0; i < count; ++i) {
-    std::shared_ptr<const AnyEventAction> callback = (*Find(key))[i];
+    std::shared_ptr<const AnyEventAction> callback = (*list)[i];
     RunVisitor(visitor, i, *callback);
-    const List* now = Find(key);
-    if (!now || static_cast<int>(now->size()) != count) throw std::out_of_range("不能在Foreach中对集合数据进行修改");
+    if (static_cast<int>(list->size()) != count) throw std::out_of_range("不能在Foreach中对集合数据进行修改");
   }
 }
 
-void EventCenter::ReverseIterate(const EventKey& key, const IndexedVisitor& visitor) {
+void EventCenter::ReverseIterate(const EventKey& key, VisitorRef visitor) {
   const List* list = Find(key);
   if (!list) return;
   for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
     const List* now = Find(key);
     if (!now || i >= static_cast<int>(now->size())) continue;
-    std::shared_ptr<const AnyEventAction> callback = (*now)[i];
+    std::shared_ptr<const AnyEventAction> callback = (*list)[i];
     RunVisitor(visitor, i, *callback);
   }
 }

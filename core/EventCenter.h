@@ -40,9 +40,10 @@ class EventCenter : public Singletion<EventCenter> {
 
   template <class E, class... Args>
   void TriggerEvent(E eventType, Args... args) {
-    Foreach(eventType, [&](int, const AnyEventAction& callback) {
+    auto visit = [&](int, const AnyEventAction& callback) {
       if (const auto* action = callback.As<Args...>()) action->Invoke(args...);
-    });
+    };
+    ForwardIterate(KeyOf(eventType), VisitorRef(visit));
   }
 
   template <class E, class... Args>
@@ -67,19 +68,21 @@ class EventCenter : public Singletion<EventCenter> {
 
   template <class E>
   void Foreach(E eventType, const Visitor& action) {
-    if (action) ForwardIterate(KeyOf(eventType), [&](int, const AnyEventAction& c) { action(c); });
+    auto visit = [&](int, const AnyEventAction& c) { action(c); };
+    if (action) ForwardIterate(KeyOf(eventType), VisitorRef(visit));
   }
   template <class E>
   void Foreach(E eventType, const IndexedVisitor& action) {
-    if (action) ForwardIterate(KeyOf(eventType), action);
+    if (action) ForwardIterate(KeyOf(eventType), VisitorRef(action));
   }
   template <class E>
   void InvertedForeach(E eventType, const Visitor& action) {
-    if (action) ReverseIterate(KeyOf(eventType), [&](int, const AnyEventAction& c) { action(c); });
+    auto visit = [&](int, const AnyEventAction& c) { action(c); };
+    if (action) ReverseIterate(KeyOf(eventType), VisitorRef(visit));
   }
   template <class E>
   void InvertedForeach(E eventType, const IndexedVisitor& action) {
-    if (action) ReverseIterate(KeyOf(eventType), action);
+    if (action) ReverseIterate(KeyOf(eventType), VisitorRef(action));
   }
 
  protected:
@@ -98,10 +101,22 @@ class EventCenter : public Singletion<EventCenter> {
   static EventKey KeyOf(E e) {
     return {typeid(E), Value(e)};
   }
+  // A non-owning view of a visitor: raises build no std::function, so they do not allocate.
+  class VisitorRef {
+   public:
+    template <class F>
+    VisitorRef(const F& f) : object_(&f), call_([](const void* o, int i, const AnyEventAction& c) { (*static_cast<const F*>(o))(i, c); }) {}
+    void operator()(int i, const AnyEventAction& c) const { call_(object_, i, c); }
+
+   private:
+    const void* object_;
+    void (*call_)(const void*, int, const AnyEventAction&);
+  };
+
   const List* Find(const EventKey& key) const;
   void Erase(const EventKey& key, int index);
-  void ForwardIterate(const EventKey& key, const IndexedVisitor& visitor);
-  void ReverseIterate(const EventKey& key, const IndexedVisitor& visitor);
+  void ForwardIterate(const EventKey& key, VisitorRef visitor);
+  void ReverseIterate(const EventKey& key, VisitorRef visitor);
 
   std::map<EventKey, std::type_index> m_TypeMap;
   std::map<std::type_index, std::map<int64_t, List>> m_EventMap;
