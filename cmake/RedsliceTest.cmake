@@ -2,7 +2,7 @@
 # One GoogleTest program; every test case runs in its own process (singletons are per process).
 set(REDSLICE_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
-  "SDL_VIDEODRIVER=offscreen"
+  "SDL_VIDEODRIVER=dummy"
   "REDSLICE_RESOURCES=${REDSLICE_RESOURCE_DIR}"
   "REDSLICE_GENERATED=${REDSLICE_GENERATED_DIR}"
   "REDSLICE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

@@ -44,7 +44,9 @@ Application* Application::Current() { return g_current; }
 
 bool Application::Init() {
   if (config_.headless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The dummy driver gives a framebuffer window for the software renderer and loads no
+    // GL/EGL stack (which would leak at exit and cost start-up time).
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
