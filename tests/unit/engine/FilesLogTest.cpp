@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/files/Files.h"
+#include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/routine/Routines.h"
+#include "engine/scene/World.h"
+#include "tests/support/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+std::string TempFolder() {
+  auto dir = std::filesystem::temp_directory_path() / ("redslice-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+}  // namespace
+
+TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
+  Files::SetDataFolder(TempFolder());
+  const std::string path = Files::DataPath("save.json");
+  ASSERT_TRUE(Files::WriteAtomic(path, "old"));
+  ASSERT_TRUE(Files::WriteAtomic(path, "new"));
+  EXPECT_EQ(Files::ReadAll(path).value(), "new");
+
+  testing_support::LogCapture log;
+  Files::FailNextRenameForTesting();
+  EXPECT_FALSE(Files::WriteAtomic(path, "torn"));
+  EXPECT_EQ(Files::ReadAll(path).value(), "new") << "a failed write leaves the previous file";
+  EXPECT_FALSE(Files::Exists(path + ".tmp"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "save.json"));
+
+  EXPECT_FALSE(Files::WriteAtomic(Files::DataPath("no/such/folder/x"), "x"));
+  EXPECT_FALSE(Files::ReadAll(Files::DataPath("missing")));
+}
+
+TEST(Log, ColourTagsBecomeTerminalColoursOrPlainText) {
+  struct Case {
+    const char* in;
+    const char* ansi;
+    const char* plain;
+  } cases[] = {
+      {"<color=#00FCFF>net</color> ok", "\x1b[38;2;0;252;255mnet\x1b[0m ok", "net ok"},
+      {"<color=#FF0000AA>x</color>", "\x1b[38;2;255;0;0mx\x1b[0m", "x"},
+      {"<color=red>x</color>", "<color=red>x\x1b[0m", "<color=red>x"},
+      {"no tags", "no tags", "no tags"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Log::TranslateColorTags(c.in, true), c.ansi);
+    EXPECT_EQ(Log::TranslateColorTags(c.in, false), c.plain);
+  }
+}
+
+TEST(Resources, AsyncLoadCompletesInALaterFrameFromTheCache) {
+  testing_support::HeadlessApp app;
+  const std::string root = TempFolder();
+  std::filesystem::create_directories(root + "/Configs");
+  ASSERT_TRUE(Files::WriteAtomic(root + "/Configs/Table.json", "[1,2]"));
+  Resources::SetRoots({root});
+  struct Host : Component {};
+  Host& host = World::Get().CreateObject("host").AddComponent<Host>();
+  std::shared_ptr<TextAsset> got;
+  Routines::Start(host, [](std::shared_ptr<TextAsset>& out) -> Routine {
+    out = co_await Resources::LoadAsync<TextAsset>("Configs/Table");
+  }(got));
+  EXPECT_FALSE(got);
+  app.Frames(2);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->text, "[1,2]");
+  EXPECT_EQ(Resources::Load<TextAsset>("Configs/Table"), got) << "loaded once, cached";
+}
