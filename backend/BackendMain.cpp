@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <thread>
 
 #include "BackendOptions.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // inherited by every server thread
   try {
+    // A fresh data folder is normal for a first run.
+    const auto folder = std::filesystem::path(config->dbPath).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
     BackendServer server(*config);
     server.Bind();
     std::thread stopper([&server, signals] {

@@ -42,6 +42,12 @@ BackendServer::BackendServer(BackendConfig config)
   // httplib takes ownership of the queue it is handed.
   m_Http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   m_Http->set_tcp_nodelay(true);
+  // Address reuse for quick restarts, but no port sharing: httplib's default would let a
+  // second backend (with another database) answer on the same port.
+  m_Http->set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   m_Http->set_payload_max_length(kMaxBody);
   m_Http->set_keep_alive_max_count(1000);
   m_Http->set_read_timeout(5, 0);

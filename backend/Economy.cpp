@@ -102,12 +102,21 @@ Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_vi
   return state;
 }
 
-Outcome<AccountState> Economy::LoginByUid(std::int64_t uid) {
+template <typename T, typename Body>
+Outcome<T> Economy::InAccount(std::int64_t uid, Body&& body) {
   const std::int64_t now = Now();
   Store::Transaction transaction(m_Store);
   const auto account = m_Store.FindAccount(uid);
   if (!account) return UnknownUser();
-  return StateOf(*account, now);
+  Outcome<T> outcome = body(*account, now);
+  // A refusal leaves the store as it was.
+  if (std::holds_alternative<T>(outcome)) transaction.Commit();
+  return outcome;
+}
+
+Outcome<AccountState> Economy::LoginByUid(std::int64_t uid) {
+  return InAccount<AccountState>(
+      uid, [&](const Account& account, std::int64_t now) { return StateOf(account, now); });
 }
 
 bool Economy::AccountExists(std::int64_t uid) {
@@ -166,99 +175,89 @@ Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const Grant
 }
 
 Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
-  const std::int64_t now = Now();
-  Store::Transaction transaction(m_Store);
-  const auto account = m_Store.FindAccount(request.uid);
-  if (!account) return UnknownUser();
-  // Checked before anything is drawn; the key's UNIQUE constraint in Record is the backstop.
-  if (request.key && m_Store.KeyUsed(*request.key)) {
-    return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
-  }
-  auto outcome = request.kind == LedgerKind::FruitSlice
-                     ? PayFruitSlice(*account, request, now)
-                     : PayDrawn(*account, request.kind, request, now);
-  if (std::holds_alternative<AccountState>(outcome)) transaction.Commit();
-  return outcome;
+  return InAccount<AccountState>(
+      request.uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        // Checked before anything is drawn; the key's UNIQUE constraint in Record is the
+        // backstop.
+        if (request.key && m_Store.KeyUsed(*request.key)) {
+          return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
+        }
+        return request.kind == LedgerKind::FruitSlice
+                   ? PayFruitSlice(account, request, now)
+                   : PayDrawn(account, request.kind, request, now);
+      });
 }
 
 Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid) {
-  const std::int64_t now = Now();
-  Store::Transaction transaction(m_Store);
-  const auto account = m_Store.FindAccount(uid);
-  if (!account) return UnknownUser();
-  GrantRequest request;
-  request.uid = uid;
-  request.kind = LedgerKind::NewcomerPackage;
-  auto outcome = PayDrawn(*account, request.kind, request, now);
-  if (std::holds_alternative<AccountState>(outcome)) transaction.Commit();
-  return outcome;
+  return InAccount<AccountState>(uid, [&](const Account& account, std::int64_t now) {
+    GrantRequest request;
+    request.uid = uid;
+    request.kind = LedgerKind::NewcomerPackage;
+    return PayDrawn(account, request.kind, request, now);
+  });
 }
 
 Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid) {
-  const std::int64_t now = Now();
-  Store::Transaction transaction(m_Store);
-  const auto account = m_Store.FindAccount(uid);
-  if (!account) return UnknownUser();
-  const std::int64_t day = Today(now);
-  if (m_Store.CountKind(uid, LedgerKind::SavingPot, day) > 0) {
-    return Refusal{kCapCode, "今天已经提取过啦，请明天再来叭！"};
-  }
-  if (account->potRed == 0 && account->potGold == 0) {
-    AccountState state = StateOf(*account, now);
-    state.paid = false;
-    return state;
-  }
-  LedgerEntry entry = EntryFor(uid, LedgerKind::SavingPot, day, now);
-  entry.red = account->potRed;
-  entry.gold = account->potGold;
-  entry.potRed = -account->potRed;
-  entry.potGold = -account->potGold;
-  auto outcome = Settle(entry, now);
-  transaction.Commit();
-  return outcome;
+  return InAccount<AccountState>(
+      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        const std::int64_t day = Today(now);
+        if (m_Store.CountKind(uid, LedgerKind::SavingPot, day) > 0) {
+          return Refusal{kCapCode, "今天已经提取过啦，请明天再来叭！"};
+        }
+        if (account.potRed == 0 && account.potGold == 0) {
+          AccountState state = StateOf(account, now);
+          state.paid = false;
+          return state;
+        }
+        LedgerEntry entry = EntryFor(uid, LedgerKind::SavingPot, day, now);
+        entry.red = account.potRed;
+        entry.gold = account.potGold;
+        entry.potRed = -account.potRed;
+        entry.potGold = -account.potGold;
+        return Settle(entry, now);
+      });
 }
 
 Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type) {
-  const std::int64_t now = Now();
-  Store::Transaction transaction(m_Store);
-  const auto account = m_Store.FindAccount(uid);
-  if (!account) return UnknownUser();
-  const WithdrawOption* option = m_Rules.FindWithdraw(optionId);
-  if (!option || option->type != type) return Refusal{400, "提现选项不存在"};
-  const std::int64_t balance = option->type == kWithdrawRedPacket ? account->red : account->gold;
-  if (balance < option->amount) return Refusal{402, "余额不足，无法提现"};
-  const std::int64_t day = Today(now);
-  if (m_Store.CountWithdrawals(uid, option->id, day) >= option->dailyCount) {
-    return Refusal{kCapCode, "提现次数不足，明日可再提现"};
-  }
-  if (m_Store.CountAdVideoGrants(uid) < option->minAdGrants) {
-    return Refusal{403, fmt::format("累计观看{}次广告，即可提现", option->minAdGrants)};
-  }
-  LedgerEntry entry = EntryFor(uid, LedgerKind::Withdraw, day, now);
-  (option->type == kWithdrawRedPacket ? entry.red : entry.gold) = -option->amount;
-  const auto ledgerId = m_Store.Record(entry);
-  m_Store.AddWithdrawal(uid, *option, ledgerId.value(), day, now);
-  AccountState state = StateOf(*m_Store.FindAccount(uid), now);
-  transaction.Commit();
-  return state;
+  return InAccount<AccountState>(
+      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        const WithdrawOption* option = m_Rules.FindWithdraw(optionId);
+        if (!option || option->type != type) return Refusal{400, "提现选项不存在"};
+        const bool red = option->type == kWithdrawRedPacket;
+        if ((red ? account.red : account.gold) < option->amount) {
+          return Refusal{402, "余额不足，无法提现"};
+        }
+        const std::int64_t day = Today(now);
+        if (m_Store.CountWithdrawals(uid, option->id, day) >= option->dailyCount) {
+          return Refusal{kCapCode, "提现次数不足，明日可再提现"};
+        }
+        if (m_Store.CountAdVideoGrants(uid) < option->minAdGrants) {
+          return Refusal{403, fmt::format("累计观看{}次广告，即可提现", option->minAdGrants)};
+        }
+        LedgerEntry entry = EntryFor(uid, LedgerKind::Withdraw, day, now);
+        (red ? entry.red : entry.gold) = -option->amount;
+        const auto ledgerId = m_Store.Record(entry);
+        m_Store.AddWithdrawal(uid, *option, ledgerId.value(), day, now);
+        return StateOf(*m_Store.FindAccount(uid), now);
+      });
 }
 
 Outcome<std::vector<WithdrawCount>> Economy::RemainingWithdrawCounts(std::int64_t uid) {
-  const std::int64_t day = Today(Now());
-  Store::Transaction transaction(m_Store);
-  if (!m_Store.FindAccount(uid)) return UnknownUser();
-  std::vector<WithdrawCount> counts;
-  for (const auto& option : m_Rules.withdraw) {
-    const int used = m_Store.CountWithdrawals(uid, option.id, day);
-    counts.push_back({option.countName, std::max(0, option.dailyCount - used)});
-  }
-  return counts;
+  return InAccount<std::vector<WithdrawCount>>(uid, [&](const Account&, std::int64_t now) {
+    const std::int64_t day = Today(now);
+    std::vector<WithdrawCount> counts;
+    for (const auto& option : m_Rules.withdraw) {
+      const int used = m_Store.CountWithdrawals(uid, option.id, day);
+      counts.push_back({option.countName, std::max(0, option.dailyCount - used)});
+    }
+    return counts;
+  });
 }
 
 Outcome<std::vector<WithdrawalRecord>> Economy::WithdrawRecords(std::int64_t uid) {
-  Store::Transaction transaction(m_Store);
-  if (!m_Store.FindAccount(uid)) return UnknownUser();
-  return m_Store.ListWithdrawals(uid, m_Rules.recordLimit);
+  return InAccount<std::vector<WithdrawalRecord>>(uid, [&](const Account&, std::int64_t) {
+    return m_Store.ListWithdrawals(uid, m_Rules.recordLimit);
+  });
 }
 
 }  // namespace redslice::backend

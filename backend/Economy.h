@@ -70,6 +70,10 @@ class Economy {
   std::int64_t Now() const { return m_Clock(); }
 
  private:
+  // Runs `body(account, now)` in one transaction on an existing account; commits unless it
+  // refuses.
+  template <typename T, typename Body>
+  Outcome<T> InAccount(std::int64_t uid, Body&& body);
   std::int64_t Today(std::int64_t now) const;
   AccountState StateOf(const Account& account, std::int64_t now);
   Outcome<AccountState> PayDrawn(const Account& account, LedgerKind kind,

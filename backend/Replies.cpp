@@ -19,91 +19,154 @@ std::string Dump(const Json& reply) {
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Where each member of an account record takes its value from.
+enum class From {
+  Uid,
+  NickName,
+  AvatarUrl,
+  Red,
+  Gold,
+  PotRed,
+  PotGold,
+  PotRed32,
+  PotGold32,
+  Withdrawals,
+  HasWithdrawn,
+  Always,
+  Openid,
+  CreateTime,
+  Now,
+  BubbleLeft,
+  NewcomerTaken,
+  PotTakenToday,
+  Paid,
+};
+
+Json ValueOf(const AccountState& state, std::string_view avatarUrl, From from) {
+  const Account& a = state.account;
+  switch (from) {
+    case From::Uid:
+      return a.uid;
+    case From::NickName:
+      return a.nickName;
+    case From::AvatarUrl:
+      return avatarUrl;
+    case From::Red:
+      return a.red;
+    case From::Gold:
+      return a.gold;
+    case From::PotRed:
+      return a.potRed;
+    case From::PotGold:
+      return a.potGold;
+    case From::PotRed32:
+      return Narrow(a.potRed);
+    case From::PotGold32:
+      return Narrow(a.potGold);
+    case From::Withdrawals:
+      return state.withdrawals;
+    case From::HasWithdrawn:
+      return state.withdrawals > 0;
+    case From::Always:
+      return true;
+    case From::Openid:
+      return a.openid;
+    case From::CreateTime:
+      return a.createdAt;
+    case From::Now:
+      return state.now;
+    case From::BubbleLeft:
+      return state.bubbleLeft;
+    case From::NewcomerTaken:
+      return state.newcomerTaken;
+    case From::PotTakenToday:
+      return state.potTakenToday;
+    case From::Paid:
+      return state.paid;
+  }
+  return nullptr;
+}
+
+using Members = std::initializer_list<std::pair<const char*, From>>;
+
+Json Record(const AccountState& state, Members members, std::string_view avatarUrl = {}) {
+  Json data = Json::object();
+  for (const auto& [name, from] : members) data[name] = ValueOf(state, avatarUrl, from);
+  return data;
+}
+
 }  // namespace
 
 Json LoginData(const AccountState& state, std::string_view avatarUrl) {
-  const Account& a = state.account;
-  Json data;
-  data["uid"] = a.uid;
-  data["nickName"] = a.nickName;
-  data["avatarUrl"] = avatarUrl;
-  data["redPacket"] = a.red;
-  data["goldIngot"] = a.gold;
-  data["savePotRed"] = a.potRed;
-  data["savePotGold"] = a.potGold;
-  data["returnMoney"] = state.withdrawals;
-  data["status"] = true;
-  data["wxOpenid"] = a.openid;
-  data["createTime"] = a.createdAt;
-  data["nowTime"] = state.now;
-  data["qiPaoCount"] = state.bubbleLeft;
-  data["newcomerPackageStatus"] = state.newcomerTaken;
-  return data;
+  return Record(state,
+                {{"uid", From::Uid},
+                 {"nickName", From::NickName},
+                 {"avatarUrl", From::AvatarUrl},
+                 {"redPacket", From::Red},
+                 {"goldIngot", From::Gold},
+                 {"savePotRed", From::PotRed},
+                 {"savePotGold", From::PotGold},
+                 {"returnMoney", From::Withdrawals},
+                 {"status", From::Always},
+                 {"wxOpenid", From::Openid},
+                 {"createTime", From::CreateTime},
+                 {"nowTime", From::Now},
+                 {"qiPaoCount", From::BubbleLeft},
+                 {"newcomerPackageStatus", From::NewcomerTaken}},
+                avatarUrl);
 }
 
 Json UserMessageData(const AccountState& state, std::string_view avatarUrl) {
-  const Account& a = state.account;
-  Json data;
-  data["uid"] = a.uid;
-  data["nickName"] = a.nickName;
-  data["avatarUrl"] = avatarUrl;
-  data["returnMoneyStatus"] = state.withdrawals > 0;
-  data["redPacket"] = a.red;
-  data["goldIngot"] = a.gold;
-  data["savePotRed"] = a.potRed;
-  data["savePotGold"] = a.potGold;
-  data["createTime"] = a.createdAt;
-  data["savePotStatus"] = state.potTakenToday;
-  data["qiPaoCount"] = state.bubbleLeft;
-  data["nowTime"] = state.now;
-  data["newcomerPackageStatus"] = state.newcomerTaken;
-  return data;
+  return Record(state,
+                {{"uid", From::Uid},
+                 {"nickName", From::NickName},
+                 {"avatarUrl", From::AvatarUrl},
+                 {"returnMoneyStatus", From::HasWithdrawn},
+                 {"redPacket", From::Red},
+                 {"goldIngot", From::Gold},
+                 {"savePotRed", From::PotRed},
+                 {"savePotGold", From::PotGold},
+                 {"createTime", From::CreateTime},
+                 {"savePotStatus", From::PotTakenToday},
+                 {"qiPaoCount", From::BubbleLeft},
+                 {"nowTime", From::Now},
+                 {"newcomerPackageStatus", From::NewcomerTaken}},
+                avatarUrl);
 }
 
 Json RedPacketData(const AccountState& state) {
-  const Account& a = state.account;
-  Json data;
-  data["addRedPacket"] = a.red;  // new totals, not increments
-  data["addGoldIngot"] = a.gold;
-  data["savePotRed"] = a.potRed;
-  data["savePotGold"] = a.potGold;
-  data["date"] = state.now;
-  data["qiPaoCount"] = state.bubbleLeft;
-  return data;
+  // The two "add" members carry the new totals, not increments.
+  return Record(state, {{"addRedPacket", From::Red},
+                        {"addGoldIngot", From::Gold},
+                        {"savePotRed", From::PotRed},
+                        {"savePotGold", From::PotGold},
+                        {"date", From::Now},
+                        {"qiPaoCount", From::BubbleLeft}});
 }
 
 Json SavingPotData(const AccountState& state) {
-  const Account& a = state.account;
-  Json data;
-  data["uid"] = a.uid;
-  data["returnMoneyStatus"] = state.paid;
-  data["redPacket"] = a.red;
-  data["goldIngot"] = a.gold;
-  data["savePotRed"] = a.potRed;
-  data["savePotGold"] = a.potGold;
-  return data;
+  return Record(state, {{"uid", From::Uid},
+                        {"returnMoneyStatus", From::Paid},
+                        {"redPacket", From::Red},
+                        {"goldIngot", From::Gold},
+                        {"savePotRed", From::PotRed},
+                        {"savePotGold", From::PotGold}});
 }
 
 Json NewcomerPackageData(const AccountState& state) {
-  const Account& a = state.account;
-  Json data;
-  data["uid"] = a.uid;
-  data["returnMoneyStatus"] = state.newcomerTaken;
-  data["redPacket"] = a.red;
-  data["goldIngot"] = a.gold;
-  data["savePotStatus"] = state.potTakenToday;
-  return data;
+  return Record(state, {{"uid", From::Uid},
+                        {"returnMoneyStatus", From::NewcomerTaken},
+                        {"redPacket", From::Red},
+                        {"goldIngot", From::Gold},
+                        {"savePotStatus", From::PotTakenToday}});
 }
 
 Json ReturnMoneyData(const AccountState& state) {
-  const Account& a = state.account;
-  Json data;
-  data["redPacket"] = a.red;
-  data["goldIngot"] = a.gold;
-  data["savePotRed"] = Narrow(a.potRed);
-  data["savePotGold"] = Narrow(a.potGold);
-  data["returnMoneyStatus"] = state.paid;
-  return data;
+  return Record(state, {{"redPacket", From::Red},
+                        {"goldIngot", From::Gold},
+                        {"savePotRed", From::PotRed32},
+                        {"savePotGold", From::PotGold32},
+                        {"returnMoneyStatus", From::Paid}});
 }
 
 Json WithdrawCountsData(const std::vector<WithdrawCount>& counts) {

@@ -20,6 +20,7 @@ CREATE TABLE IF NOT EXISTS accounts (
   gold       INTEGER NOT NULL DEFAULT 0 CHECK (gold >= 0),
   pot_red    INTEGER NOT NULL DEFAULT 0 CHECK (pot_red >= 0),
   pot_gold   INTEGER NOT NULL DEFAULT 0 CHECK (pot_gold >= 0),
+  ad_videos  INTEGER NOT NULL DEFAULT 0,
   created_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS ledger (
@@ -36,7 +37,14 @@ CREATE TABLE IF NOT EXISTS ledger (
   day            INTEGER NOT NULL,
   created_at     INTEGER NOT NULL
 );
-CREATE INDEX IF NOT EXISTS ledger_by_day ON ledger (uid, kind, day);
+CREATE INDEX IF NOT EXISTS ledger_by_uid ON ledger (uid);
+CREATE TABLE IF NOT EXISTS daily_counts (
+  uid   INTEGER NOT NULL,
+  kind  TEXT    NOT NULL,
+  day   INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (uid, kind, day)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS withdrawals (
   id         INTEGER PRIMARY KEY,
   uid        INTEGER NOT NULL REFERENCES accounts (uid),
@@ -72,9 +80,13 @@ struct Store::Statements {
                       "INSERT INTO accounts (openid, nick_name, channel, created_at) "
                       "VALUES (?1, ?2, ?3, ?4)"),
         setChannel(db, "UPDATE accounts SET channel = ?2 WHERE uid = ?1"),
-        countToday(db, "SELECT COUNT(*) FROM ledger WHERE uid = ?1 AND kind = ?2 AND day = ?3"),
-        countEver(db, "SELECT COUNT(*) FROM ledger WHERE uid = ?1 AND kind = ?2"),
-        countAdVideo(db, "SELECT COUNT(*) FROM ledger WHERE uid = ?1 AND ad_video = 1"),
+        countToday(db, "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3"),
+        countEver(db,
+                  "SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2"),
+        countUp(db,
+                "INSERT INTO daily_counts (uid, kind, day, count) VALUES (?1, ?2, ?3, 1) "
+                "ON CONFLICT (uid, kind, day) DO UPDATE SET count = count + 1"),
+        countAdVideo(db, "SELECT ad_videos FROM accounts WHERE uid = ?1"),
         keyUsed(db, "SELECT 1 FROM ledger WHERE grant_key = ?1"),
         insertLedger(db,
                      "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, "
@@ -82,7 +94,8 @@ struct Store::Statements {
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
         moveBalances(db,
                      "UPDATE accounts SET red = red + ?2, gold = gold + ?3, "
-                     "pot_red = pot_red + ?4, pot_gold = pot_gold + ?5 WHERE uid = ?1"),
+                     "pot_red = pot_red + ?4, pot_gold = pot_gold + ?5, "
+                     "ad_videos = ad_videos + ?6 WHERE uid = ?1"),
         insertWithdrawal(db,
                          "INSERT INTO withdrawals (uid, option_id, type, amount, paid, ledger_id, "
                          "day, created_at) VALUES (?1, ?2, ?3, ?4, 1, ?5, ?6, ?7)"),
@@ -94,7 +107,7 @@ struct Store::Statements {
 
   SqliteStatement begin, commit, rollback;
   SqliteStatement findAccount, findByOpenid, createAccount, setChannel;
-  SqliteStatement countToday, countEver, countAdVideo, keyUsed;
+  SqliteStatement countToday, countEver, countUp, countAdVideo, keyUsed;
   SqliteStatement insertLedger, moveBalances;
   SqliteStatement insertWithdrawal, countWithdrawals, listWithdrawals;
 };
@@ -210,10 +223,15 @@ std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
 
   StatementScope move(m_Statements->moveBalances);
   move->Bind(1, entry.uid).Bind(2, entry.red).Bind(3, entry.gold);
-  move->Bind(4, entry.potRed).Bind(5, entry.potGold);
+  move->Bind(4, entry.potRed).Bind(5, entry.potGold).Bind(6, entry.adVideo ? 1 : 0);
   move->Step();
   // A balance pushed below zero is a fault of the caller's checks, never a normal refusal.
   if (move->ConstraintFailed()) throw SqliteError("balance would go below zero");
+
+  // Kept beside the ledger so that a cap check reads one row however long the account lives.
+  StatementScope count(m_Statements->countUp);
+  count->Bind(1, entry.uid).Bind(2, LedgerKindName(entry.kind)).Bind(3, entry.day);
+  count->Step();
   return id;
 }
 

@@ -87,8 +87,8 @@ class Store {
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
   int CountAdVideoGrants(std::int64_t uid);
   bool KeyUsed(std::string_view key);
-  // Inserts the row and moves the account's balances by its deltas. Returns the row id, or
-  // nothing when the key was already used (nothing is then written).
+  // Inserts the row, moves the account's balances by its deltas and counts it for its day.
+  // Returns the row id, or nothing when the key was already used (nothing is then written).
   std::optional<std::int64_t> Record(const LedgerEntry& entry);
   void AddWithdrawal(std::int64_t uid, const WithdrawOption& option, std::int64_t ledgerId,
                      std::int64_t day, std::int64_t now);

@@ -73,5 +73,14 @@ TEST_F(BackendExecutable, RefusesBadCommandLinesAndUnusableFiles) {
   }
 }
 
+TEST_F(BackendExecutable, RefusesAPortAnotherBackendServes) {
+  auto first = Launch();
+  ASSERT_TRUE(first);
+  const std::string other = (m_Dir / "other.db").string();
+  EXPECT_EQ(
+      RunToExit(REDSLICE_BACKEND_EXE, {"--port", std::to_string(first->Port()), "--db", other}), 1);
+  EXPECT_EQ(first->Stop(), 0);
+}
+
 }  // namespace
 }  // namespace redslice::backend::test

@@ -1,0 +1,212 @@
+// Load on the reference backend from a second process: the server runs as a child
+// (redslice-backend on a free loopback port), this program is the load generator. After each
+// run the server is stopped and its ledger audited: balances must equal the sums of the rows,
+// and the rows must be exactly the grants that were answered as paid.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "BackendProcess.h"
+#include "Economy.h"
+#include "Store.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using namespace redslice::backend;
+
+constexpr int kAccounts = 10;  // shared by all connections, so requests contend on rows
+constexpr std::int64_t kMaxRequestsPerConnection = 2'000'000;
+
+// A fresh database and a running child server with caps high enough not to refuse.
+class LoadTarget {
+ public:
+  LoadTarget() {
+    m_Dir = std::filesystem::temp_directory_path() /
+            ("redslice-backend-bench-" + std::to_string(getpid()) + "-" + std::to_string(++s_Runs));
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directories(m_Dir);
+    const std::string rules = (m_Dir / "rules.json").string();
+    std::ofstream(rules) << R"({"grants": {"other": {"dailyCap": 100000}}})";
+    std::string error;
+    m_Process = BackendProcess::Start(REDSLICE_BACKEND_EXE,
+                                      {"--port", "0", "--db", DbPath(), "--rules", rules}, error);
+    if (!m_Process) throw std::runtime_error(error);
+    httplib::Client client("127.0.0.1", m_Process->Port());
+    for (int i = 0; i < kAccounts; ++i) {
+      const auto reply =
+          client.Post("/fruit/user/login", Json{{"code", "bench-" + std::to_string(i)}}.dump(),
+                      "application/json");
+      if (!reply) throw std::runtime_error("login failed");
+      m_Uids.push_back(Json::parse(reply->body)["message"]["data"]["uid"].get<std::int64_t>());
+    }
+  }
+  ~LoadTarget() { std::filesystem::remove_all(m_Dir); }
+
+  int Port() const { return m_Process->Port(); }
+  std::int64_t Uid(int i) const { return m_Uids[static_cast<std::size_t>(i) % m_Uids.size()]; }
+  // Stops the server and audits what it wrote.
+  LedgerAudit StopAndAudit() {
+    m_Process->Stop();
+    Store store(DbPath());
+    return store.Audit();
+  }
+
+ private:
+  std::string DbPath() const { return (m_Dir / "backend.db").string(); }
+
+  static inline std::atomic<int> s_Runs = 0;
+  std::filesystem::path m_Dir;
+  std::unique_ptr<BackendProcess> m_Process;
+  std::vector<std::int64_t> m_Uids;
+};
+
+std::string GrantBody(std::int64_t uid, const std::string& token) {
+  return Json{{"uid", uid},
+              {"type", 4},
+              {"adId", 946},
+              {"channel", "bench"},
+              {"eventId", "Marketing_android_20211029"},
+              {"eventType", "Marketing"},
+              {"blackBox", token},
+              {"ipAddress", "127.0.0.1"},
+              {"appName", "tvbrx_and"}}
+      .dump();
+}
+
+struct Tally {
+  std::int64_t paid = 0;
+  std::int64_t refused = 0;
+  std::int64_t errors = 0;
+  std::vector<double> latencyMs;
+};
+
+// One connection: grants with fresh tokens until the deadline (or the request bound).
+Tally RunConnection(const LoadTarget& target, int connection, Clock::time_point deadline) {
+  Tally tally;
+  httplib::Client client("127.0.0.1", target.Port());
+  client.set_tcp_nodelay(true);
+  client.set_keep_alive(true);
+  client.set_read_timeout(10, 0);
+  for (std::int64_t i = 0; i < kMaxRequestsPerConnection && Clock::now() < deadline; ++i) {
+    const std::string token = "c" + std::to_string(connection) + "-" + std::to_string(i);
+    const auto start = Clock::now();
+    const auto result = client.Post("/fruit/user/getReward",
+                                    GrantBody(target.Uid(connection), token), "application/json");
+    tally.latencyMs.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const Json reply = result ? Json::parse(result->body, nullptr, false) : Json();
+    if (!result || reply.is_discarded()) {
+      ++tally.errors;
+    } else if (reply.value("mid", -1) == 4) {
+      ++tally.paid;
+    } else {
+      ++tally.refused;
+    }
+  }
+  return tally;
+}
+
+double Percentile(std::vector<double>& samples, double fraction) {
+  if (samples.empty()) return 0;
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1));
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at),
+                   samples.end());
+  return samples[at];
+}
+
+// Arguments: connections, seconds.
+void BM_ConcurrentGrants(benchmark::State& state) {
+  const int connections = static_cast<int>(state.range(0));
+  const auto seconds = std::chrono::seconds(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<LoadTarget> started;
+    try {
+      started = std::make_unique<LoadTarget>();
+    } catch (const std::exception& error) {
+      state.SkipWithError(error.what());
+      break;
+    }
+    LoadTarget& target = *started;
+    state.ResumeTiming();
+    const auto deadline = Clock::now() + seconds;
+    std::vector<Tally> tallies(static_cast<std::size_t>(connections));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections; ++c) {
+      threads.emplace_back(
+          [&, c] { tallies[static_cast<std::size_t>(c)] = RunConnection(target, c, deadline); });
+    }
+    for (auto& thread : threads) thread.join();
+    state.PauseTiming();
+    Tally total;
+    for (auto& tally : tallies) {
+      total.paid += tally.paid;
+      total.refused += tally.refused;
+      total.errors += tally.errors;
+      total.latencyMs.insert(total.latencyMs.end(), tally.latencyMs.begin(), tally.latencyMs.end());
+    }
+    const LedgerAudit audit = target.StopAndAudit();
+    state.counters["requests_per_s"] =
+        benchmark::Counter(static_cast<double>(total.paid + total.refused + total.errors),
+                           benchmark::Counter::kIsRate);
+    state.counters["paid"] = static_cast<double>(total.paid);
+    state.counters["refused"] = static_cast<double>(total.refused);
+    state.counters["errors"] = static_cast<double>(total.errors);
+    state.counters["p50_ms"] = Percentile(total.latencyMs, 0.50);
+    state.counters["p99_ms"] = Percentile(total.latencyMs, 0.99);
+    state.counters["ledger_rows"] = static_cast<double>(audit.rows);
+    // 1 when every balance equals the sum of its rows and every paid reply has exactly one row.
+    state.counters["ledger_exact"] = audit.mismatches == 0 && audit.rows == total.paid ? 1 : 0;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ConcurrentGrants)
+    ->ArgNames({"connections", "seconds"})
+    ->Args({50, 10})
+    ->Args({1, 3})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The same grant without HTTP: one Economy on one store, to separate the store's share of the
+// cost (the part that runs under the store's lock) from the server's.
+void BM_GrantInProcess(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("redslice-backend-bench-store-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    Store store((dir / "backend.db").string());
+    Economy economy(store, LoadRules(R"({"grants": {"other": {"dailyCap": 100000}}})"), SystemNowMs,
+                    1);
+    const auto login = economy.LoginByCode("bench", "");
+    GrantRequest request;
+    request.uid = std::get<AccountState>(login).account.uid;
+    request.kind = LedgerKind::Other;
+    request.adId = 946;
+    std::int64_t i = 0;
+    for (auto _ : state) {
+      request.key = "key-" + std::to_string(++i);
+      benchmark::DoNotOptimize(economy.Grant(request));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ledger_exact"] = store.Audit().mismatches == 0 ? 1 : 0;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GrantInProcess)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
