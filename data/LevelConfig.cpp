@@ -1,0 +1,22 @@
+#include "data/LevelConfig.h"
+
+#include "engine/json/FieldList.h"
+
+std::string LevelConfig::Fault() const {
+  if (EntityCount <= 0) return "EntityCount (the slice quota) must be above 0";
+  if (Bomb.size() != 2) return "Bomb must be [draws, threshold]";
+  return "";
+}
+
+const engine::json::FieldList<LevelConfig>& LevelConfig::Fields() {
+  static const auto fields = engine::json::FieldList<LevelConfig>()
+                                 .Add("ID", &LevelConfig::ID)
+                                 .Add("Level", &LevelConfig::Level)
+                                 .Add("EntityCount", &LevelConfig::EntityCount)
+                                 .Add("Experience", &LevelConfig::Experience)
+                                 .Add("TotalExperience", &LevelConfig::TotalExperience)
+                                 .Add("HasRedPacket", &LevelConfig::HasRedPacket)
+                                 .Add("RedPacketInterval", &LevelConfig::RedPacketInterval)
+                                 .Add("Bomb", &LevelConfig::Bomb);
+  return fields;
+}

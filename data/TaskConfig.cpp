@@ -1,0 +1,20 @@
+#include "data/TaskConfig.h"
+
+#include "engine/json/FieldList.h"
+
+std::string TaskConfig::Fault() const {
+  return Value > 0 ? "" : "Value (the task target) must be above 0";
+}
+
+const engine::json::FieldList<TaskConfig>& TaskConfig::Fields() {
+  static const auto fields = engine::json::FieldList<TaskConfig>()
+                                 .Add("ID", &TaskConfig::ID)
+                                 .Add("Day", &TaskConfig::Day)
+                                 .Add("TaskName", &TaskConfig::TaskName)
+                                 .Add("TaskType", &TaskConfig::TaskType)
+                                 .Add("Value", &TaskConfig::Value)
+                                 .Add("Reward", &TaskConfig::Reward)
+                                 .Add("GotoType", &TaskConfig::GotoType)
+                                 .Add("GotoName", &TaskConfig::GotoName);
+  return fields;
+}
