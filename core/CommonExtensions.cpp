@@ -1,0 +1,26 @@
+#include "core/CommonExtensions.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/log/Log.h"
+
+void CommonExtensions::LogMissingMatch() {
+  engine::Log::Error("mathc IsNull");
+}
+
+double CommonExtensions::ParseNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  bool whole = error == std::errc() && end == text.data() + text.size();
+  return whole && std::isfinite(value) ? value : 0;
+}
+
+std::string CommonExtensions::CountingText(double from, int64_t to, double progress) {
+  if (progress >= 1) return std::to_string(to);
+  double value = from + (static_cast<double>(to) - from) * progress;
+  return std::to_string(std::llround(value));
+}
