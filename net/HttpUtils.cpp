@@ -1,0 +1,84 @@
+#include "net/HttpUtils.h"
+
+#include <utility>
+
+#include "core/LoopManager.h"
+#include "engine/log/Log.h"
+
+using engine::web::WebRequest;
+
+void HttpUtils::Get(const std::string& path, RequestHandle completed,
+                    RequestHandle progressAction) {
+  LoopManager::Instance().StartRoutine(
+      Async_Get(path, std::move(completed), std::move(progressAction)));
+}
+
+void HttpUtils::Post(const std::string& host, const std::string& json, RequestHandle completed,
+                     ErrorHandle onError) {
+  LoopManager::Instance().StartRoutine(
+      Async_Post(host, json, std::move(completed), std::move(onError)));
+}
+
+void HttpUtils::GetTexture(const std::string& host, PictureHandle completed, ErrorHandle onError) {
+  LoopManager::Instance().StartRoutine(
+      Async_GetTexture(host, std::move(completed), std::move(onError)));
+}
+
+bool HttpUtils::Internal_CheckError(const WebRequest& request) {
+  if (!request.Failed() && request.Status() < 400) return false;
+  Internal_OnError(request.Error());
+  return true;
+}
+
+void HttpUtils::Internal_OnError(const std::string& error) {
+  engine::Log::Error("HttpUtils Error:{}", error);
+}
+
+std::string HttpUtils::ForLog(std::string_view text) {
+  constexpr size_t kMax = 4096;
+  if (text.size() <= kMax) return std::string(text);
+  return std::string(text.substr(0, kMax)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
+engine::Routine HttpUtils::Async_Get(std::string path, RequestHandle completed,
+                                     RequestHandle progressAction) {
+  WebRequest request = WebRequest::Get(std::move(path));
+  request.Send();
+  while (!request.IsDone()) {
+    if (progressAction) progressAction(request);
+    co_await engine::Wait::NextFrame();
+  }
+  if (completed) completed(request);
+}
+
+engine::Routine HttpUtils::Async_Post(std::string host, std::string json, RequestHandle completed,
+                                      ErrorHandle onError) {
+  WebRequest request = WebRequest::Post(std::move(host), std::move(json));
+  request.SetHeader("Content-Type", "application/json");
+  request.Send();
+  co_await request;
+  if (Internal_CheckError(request)) {
+    if (onError) onError(request.Error());
+  } else if (completed) {
+    completed(request);
+  }
+}
+
+engine::Routine HttpUtils::Async_GetTexture(std::string host, PictureHandle completed,
+                                            ErrorHandle onError) {
+  WebRequest request = WebRequest::Get(std::move(host));
+  request.Send();
+  co_await request;
+  if (Internal_CheckError(request)) {
+    if (onError) onError(request.Error());
+    co_return;
+  }
+  std::string error;
+  auto picture = engine::web::Picture::Decode(request.Body(), &error);
+  if (!picture) {
+    Internal_OnError(error);
+    if (onError) onError(error);
+  } else if (completed) {
+    completed(std::move(*picture));
+  }
+}

@@ -1,0 +1,43 @@
+#include "net/NetBridge.h"
+
+#include "data/ConstValue.h"
+#include "engine/app/Application.h"
+#include "engine/log/Log.h"
+
+std::string& NetBridge::Host_Http_Server() {
+  return ConstValue::Host_Http_Server;
+}
+std::string& NetBridge::Host_Request_IPAddress() {
+  return ConstValue::Host_Request_IPAddress;
+}
+int64_t& NetBridge::UserID() {
+  return ConstValue::UserID;
+}
+std::string& NetBridge::Channel() {
+  return ConstValue::Channel;
+}
+int64_t& NetBridge::RedPacket() {
+  return ConstValue::RedPacket;
+}
+int64_t& NetBridge::Gold() {
+  return ConstValue::Gold;
+}
+int64_t& NetBridge::SavingPot_RedPacket() {
+  return ConstValue::SavingPot_RedPacket;
+}
+int64_t& NetBridge::SavingPot_Gold() {
+  return ConstValue::SavingPot_Gold;
+}
+// SDKManager.GetWeChatAPPID reads this value once the platform bridge exists.
+std::string& NetBridge::WeChatAPPID() {
+  return ConstValue::WeChatAPPID;
+}
+
+// Until UITip exists the tip goes to the log.
+void NetBridge::Tip(const std::string& text) {
+  engine::Log::Warning("Tip: {}", text);
+}
+
+void NetBridge::Quit() {
+  if (engine::Application* app = engine::Application::Current()) app->RequestQuit();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Everything net/ takes from other folders: the settings and run-wide account values of
+// ConstValue (data/), the WeChat application id of the platform bridge and the player-facing
+// tip (ui/, still to come). Code in net/ reaches them only through here, so a change of owner
+// touches NetBridge.cpp alone. The references are the values themselves.
+#include <cstdint>
+#include <string>
+
+struct NetBridge {
+  // Backend base address, an absolute URL ending in "/" (ConstValue.Host_Http_Server).
+  static std::string& Host_Http_Server();
+  // Public-address lookup endpoint (ConstValue.Host_Request_IPAddress).
+  static std::string& Host_Request_IPAddress();
+
+  static int64_t& UserID();
+  static std::string& Channel();
+  static int64_t& RedPacket();
+  static int64_t& Gold();
+  static int64_t& SavingPot_RedPacket();
+  static int64_t& SavingPot_Gold();
+  // The WeChat application id (SDKManager.GetWeChatAPPID / ConstValue.WeChatAPPID).
+  static std::string& WeChatAPPID();
+
+  // Shows a message to the player (UITip.Tip); written to the log until tips exist.
+  static void Tip(const std::string& text);
+  // Ends the application (forced exit requested by the backend).
+  static void Quit();
+};
