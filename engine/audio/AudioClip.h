@@ -1,0 +1,46 @@
+#pragma once
+// A sound loaded by resource path ("Audios/投掷" → Audios/投掷.wav or .ogg). Its length comes
+// from the file's header, so it is known with or without an audio device; the samples are
+// decoded for the device the first time the clip is played.
+#include <memory>
+#include <string>
+
+#include "engine/resources/Resources.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class AudioClip {
+ public:
+  AudioClip(std::string name, std::string file, double seconds);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& Name() const { return name_; }              // the resource path
+  float Length() const { return static_cast<float>(seconds_); }  // seconds
+
+  // Decoded samples for the open device; null without a device, or (after one warning) when
+  // the file cannot be decoded.
+  Mix_Chunk* Chunk() const;
+
+ private:
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const;
+  };
+  std::string name_;
+  std::string file_;
+  double seconds_ = 0;
+  mutable std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk_;
+  mutable bool decodeFailed_ = false;
+};
+
+template <>
+struct ResourceType<AudioClip> {
+  static constexpr const char* kName = "audio clip";
+  static std::vector<std::string> Extensions() { return {".wav", ".ogg"}; }
+  static std::shared_ptr<AudioClip> Load(const std::string& file, const std::string& resourcePath);
+};
+
+}  // namespace engine
