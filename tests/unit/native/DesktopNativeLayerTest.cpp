@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <SDL.h>
+
+#include "engine/files/Files.h"
+#include "engine/input/Input.h"
+#include "engine/json/Json.h"
+#include "engine/native/NativeClass.h"
+#include "engine/resources/Resources.h"
+#include "native/AdOverlay.h"
+#include "native/DesktopNativeLayer.h"
+#include "tests/support/Harness.h"
+#include "tests/unit/native/NativeRecorder.h"
+
+namespace {
+
+using desktop::DesktopNativeLayer;
+
+// The game's side of the boundary, as the desktop layer sees it.
+class SdkListener : public native_test::RecordingListener {
+ public:
+  SdkListener() : RecordingListener("test.SDKListener", {"ReturnChannel", "OnWeChatLogin"}) {
+    AddMethod("OnADCompleted", [this](std::string a, std::string b, std::string c) {
+      Record("OnADCompleted", {a, b, c});
+    });
+    AddMethod("OnReceiveToken", [this](int32_t c, std::string m, std::string t) {
+      Record("OnReceiveToken", {c, m, t});
+    });
+  }
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> calls;
+    for (const auto& d : deliveries) calls.push_back(d.call);
+    return calls;
+  }
+};
+
+class DesktopLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir =
+        std::filesystem::path(::testing::TempDir()) /
+        ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dataDir);
+    engine::Files::SetDataFolder(dataDir.string());
+    const char* resources = std::getenv("REDSLICE_RESOURCES");  // set by the test launcher
+    ASSERT_NE(resources, nullptr);
+    engine::Resources::SetRoots({resources});
+  }
+  void Start(bool instantAds = true) {
+    layer = DesktopNativeLayer::Install(app.App(), instantAds);
+    ASSERT_TRUE(sdk.CallStatic("RegisterListener", listener).Ok());
+  }
+  std::vector<std::string> EventLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(dataDir / DesktopNativeLayer::kEventsFile);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::filesystem::path dataDir;
+  testing_support::HeadlessApp app;
+  SdkListener listener;
+  std::unique_ptr<DesktopNativeLayer> layer;
+  engine::NativeClass sdk{DesktopNativeLayer::kMainClass};
+};
+
+// Third argument of an OnADCompleted or OnReceiveToken call text.
+std::string ThirdArgument(const std::string& call) {
+  size_t last = call.rfind(", ");
+  return call.substr(last + 2, call.size() - last - 3);
+}
+
+}  // namespace
+
+TEST_F(DesktopLayer, AnswersTheListenerInALaterFrameAndReturnsItsValues) {
+  Start();
+  EXPECT_EQ(sdk.CallStatic<std::string>("GetChannel").value, "desktop");
+  EXPECT_FALSE(sdk.CallStatic<std::string>("GetWeChatAPPID").value.empty());
+  EXPECT_TRUE(sdk.CallStatic("PlayScreenAD").Ok());
+  EXPECT_TRUE(sdk.CallStatic("PlayImageAD", int32_t(1700), int32_t(0)).Ok());
+  EXPECT_TRUE(sdk.CallStatic("HideImageAD").Ok());
+  EXPECT_TRUE(listener.deliveries.empty()) << "nothing on the caller's stack";
+  app.Frames(2);
+  EXPECT_EQ(listener.Calls(), std::vector<std::string>{"ReturnChannel(desktop)"});
+}
+
+TEST_F(DesktopLayer, EveryLoginAndEveryRiskTokenRequestGetsAFreshSecret) {
+  Start();
+  for (int i = 0; i < 3; ++i) sdk.CallStatic("Rise");
+  for (int i = 0; i < 2; ++i) sdk.CallStatic("WeChatLogin");
+  app.Frames(2);
+  std::set<std::string> tokens, codes;
+  for (const std::string& call : listener.Calls()) {
+    if (call.starts_with("OnReceiveToken(0, success, ")) tokens.insert(ThirdArgument(call));
+    if (call.starts_with("OnWeChatLogin(")) codes.insert(call.substr(14, call.size() - 15));
+  }
+  EXPECT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(codes.size(), 2u);
+  for (const auto& s : tokens) EXPECT_GE(s.size(), 32u);
+}
+
+TEST_F(DesktopLayer, RewardedAdsReportTheirPositionAndAdUnitsOfThePriceTable) {
+  Start();
+  auto table = engine::Resources::Load<engine::TextAsset>("Configs/EventConfig");
+  ASSERT_TRUE(table);
+  engine::json::Json rows;
+  ASSERT_TRUE(engine::json::Parse(table->text, rows));
+  std::set<std::string> priced;
+  for (const auto& row : rows) priced.insert(std::to_string(row["ID"].get<int64_t>()));
+  const int views = int(priced.size()) + 1;  // one more view than units: some unit repeats
+  for (int i = 0; i < views; ++i) sdk.CallStatic("PlayStimulateAD", "shipin-qipao");
+  app.Frames(2);
+  std::set<std::string> seen;
+  int answers = 0;
+  for (const std::string& call : listener.Calls()) {
+    if (!call.starts_with("OnADCompleted(shipin-qipao, desktop, ")) continue;
+    ++answers;
+    seen.insert(ThirdArgument(call));
+  }
+  EXPECT_EQ(answers, views);
+  EXPECT_LT(int(seen.size()), views);
+  for (const auto& id : seen) EXPECT_TRUE(priced.contains(id)) << id;
+}
+
+TEST_F(DesktopLayer, ACountdownAdHoldsThePointerAndCompletesWhenItsSecondsAreUp) {
+  Start(/*instantAds=*/false);
+  engine::Time::SetTargetFrameRate(10);
+  sdk.CallStatic("PlayStimulateAD", "shipin-changzhu");
+  app.Frames(2);
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 540;
+  down.button.y = 960;
+  SDL_PushEvent(&down);
+  app.Frames(1);
+  EXPECT_FALSE(engine::Input::AnyPointerHeld()) << "the ad takes the pointer";
+  const int countdownFrames = int(desktop::AdOverlay::kRewardedSeconds * 10);
+  app.Frames(countdownFrames - 5);
+  EXPECT_TRUE(listener.Calls().size() == 1u) << "only the channel so far";
+  app.Frames(5);
+  ASSERT_EQ(listener.Calls().size(), 2u);
+  EXPECT_TRUE(listener.Calls()[1].starts_with("OnADCompleted(shipin-changzhu, desktop, "));
+}
+
+TEST_F(DesktopLayer, AnalyticsAndAttributionEventsAreAppendedAsJsonLines) {
+  Start();
+  sdk.CallStatic("OnLogin", "100013");
+  sdk.CallStatic("MobClickAgent", "Jiangli");
+  sdk.CallStatic("ADTracking", "_cust1");
+  sdk.CallStatic("SyncKuaiShouEvent", "_cust4");
+  sdk.CallStatic("SyncJuLiangEvent", "_cust4", "shipin-qipao", int32_t(0));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"OnLogin", R"(["100013"])"},
+      {"MobClickAgent", R"(["Jiangli"])"},
+      {"ADTracking", R"(["_cust1"])"},
+      {"SyncKuaiShouEvent", R"(["_cust4"])"},
+      {"SyncJuLiangEvent", R"(["_cust4","shipin-qipao",0])"},
+  };
+  const auto lines = EventLines();
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    engine::json::Json line;
+    ASSERT_TRUE(engine::json::Parse(lines[i], line)) << lines[i];
+    EXPECT_EQ(line["method"], expected[i].first);
+    EXPECT_EQ(engine::json::Dump(line["args"]), expected[i].second);
+    EXPECT_GT(line["time"].get<int64_t>(), 1600000000000);
+  }
+}
