@@ -39,38 +39,55 @@ class EventAction {
  public:
   EventAction() = default;
 
-  // Binds a method of an object (the object must outlive the registration).
+  // Binds a method of an object (the object must outlive the registration). The object and
+  // method are the identity and are called through a thunk, so binding never allocates.
   template <class C>
-  EventAction(C* target, void (C::*method)(Args...))
-      : fn_([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }) {
+  EventAction(C* target, void (C::*method)(Args...)) : thunk_(&CallMethod<C, decltype(method)>) {
     id_.target = target;
     id_.method = detail::MethodBytes(method);
   }
   template <class C>
   EventAction(const C* target, void (C::*method)(Args...) const)
-      : fn_([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }) {
+      : thunk_(&CallMethod<const C, decltype(method)>) {
     id_.target = target;
     id_.method = detail::MethodBytes(method);
   }
-  EventAction(void (*function)(Args...)) : fn_(function) { id_.method = detail::MethodBytes(function); }
+  EventAction(void (*function)(Args...)) : thunk_(&CallFunction) { id_.method = detail::MethodBytes(function); }
   // Any other callable: equal only to copies of this callback.
   template <class F>
     requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>> &&
              !std::is_same_v<std::decay_t<F>, EventAction>)
-  EventAction(F f) : fn_(std::move(f)) {
+  EventAction(F f) : thunk_(&CallStored), fn_(std::move(f)) {
     id_.unique = detail::NextActionId();
   }
 
   void Invoke(Args... args) const {
-    if (fn_) fn_(std::forward<Args>(args)...);
+    if (thunk_) thunk_(*this, std::forward<Args>(args)...);
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
-  explicit operator bool() const { return static_cast<bool>(fn_); }
-  bool operator==(const EventAction& o) const { return static_cast<bool>(fn_) == static_cast<bool>(o.fn_) && id_ == o.id_; }
+  explicit operator bool() const { return thunk_ != nullptr; }
+  bool operator==(const EventAction& o) const { return (thunk_ == nullptr) == (o.thunk_ == nullptr) && id_ == o.id_; }
 
  private:
-  std::function<void(Args...)> fn_;
+  template <class Pointer>
+  Pointer Method() const {
+    Pointer p;
+    std::memcpy(&p, id_.method.data(), sizeof(Pointer));
+    return p;
+  }
+  template <class C, class Pointer>
+  static void CallMethod(const EventAction& self, Args... a) {
+    C* target = static_cast<C*>(const_cast<void*>(self.id_.target));
+    (target->*self.Method<Pointer>())(std::forward<Args>(a)...);
+  }
+  static void CallFunction(const EventAction& self, Args... a) {
+    self.Method<void (*)(Args...)>()(std::forward<Args>(a)...);
+  }
+  static void CallStored(const EventAction& self, Args... a) { self.fn_(std::forward<Args>(a)...); }
+
   detail::ActionIdentity id_;
+  void (*thunk_)(const EventAction&, Args...) = nullptr;
+  std::function<void(Args...)> fn_;  // only for callables that are not a method or function
 };
 
 // A callback of any EventAction type, as the event bus stores it.
