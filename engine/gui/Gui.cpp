@@ -1,0 +1,142 @@
+#include "engine/gui/Gui.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <memory>
+
+#include "engine/app/Application.h"
+#include "engine/gui/GuiRenderer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kButtons = 3;
+
+struct State {
+  Application* app = nullptr;
+  bool running = false;  // a context exists
+  bool visible = true;
+  std::shared_ptr<Texture> font;
+  // The pointer as the events report it, in design pixels (SDL converts event positions to the
+  // renderer's logical size; polling would give window pixels).
+  ImVec2 mouse{-FLT_MAX, -FLT_MAX};
+  bool down[kButtons] = {};
+  bool pressed[kButtons] = {};  // went down since the last GUI frame (a click within one frame)
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Stop() {
+  State& s = S();
+  if (!s.running) return;
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  s.font.reset();
+  s.running = false;
+}
+
+void Start() {
+  State& s = S();
+  if (s.running || !RenderDevice::IsOpen()) return;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini beside the game
+  ImGui_ImplSDL2_InitForSDLRenderer(s.app->Window());
+  s.font = gui_detail::CreateFontTexture();
+  s.running = true;
+  RenderDevice::AddCloseListener(Stop);
+}
+
+int ButtonIndex(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+void TrackMouse(const SDL_Event& e) {
+  State& s = S();
+  if (e.type == SDL_MOUSEMOTION) s.mouse = ImVec2(float(e.motion.x), float(e.motion.y));
+  if (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) return;
+  s.mouse = ImVec2(float(e.button.x), float(e.button.y));
+  int b = ButtonIndex(e.button.button);
+  if (b < 0) return;
+  s.down[b] = e.type == SDL_MOUSEBUTTONDOWN;
+  s.pressed[b] = s.pressed[b] || s.down[b];
+}
+
+bool OnEvent(const SDL_Event& e) {
+  State& s = S();
+  if (!s.running) return false;
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1) {
+    if (!e.key.repeat) s.visible = !s.visible;
+    return true;
+  }
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  TrackMouse(e);
+  // A release always reaches the game too, so a press it saw never sticks.
+  const bool mouse =
+      e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEWHEEL;
+  return s.visible && mouse && ImGui::GetIO().WantCaptureMouse;
+}
+
+void BeginFrame() {
+  State& s = S();
+  if (!s.running) Start();
+  if (!s.running) return;
+  ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  const AppConfig& config = s.app->Config();
+  io.DisplaySize = ImVec2(float(config.designWidth), float(config.designHeight));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.MousePos = s.visible ? s.mouse : ImVec2(-FLT_MAX, -FLT_MAX);
+  for (int b = 0; b < kButtons; ++b) {
+    io.MouseDown[b] = s.visible && (s.down[b] || s.pressed[b]);
+    s.pressed[b] = false;
+  }
+  ImGui::NewFrame();
+}
+
+void EndFrame() {
+  State& s = S();
+  if (!s.running) return;
+  ImGui::Render();
+  if (s.visible) gui_detail::RenderDrawData(*ImGui::GetDrawData());
+}
+
+}  // namespace
+
+void Gui::Install(Application& app) {
+  State& s = S();
+  if (s.app == &app) return;
+  Renderer::Install(app);
+  s.app = &app;
+  Start();
+  app.AddEventHook(OnEvent);
+  app.AddHook(Application::Phase::BeginOverlay, BeginFrame);
+  app.AddHook(Application::Phase::EndOverlay, EndFrame);
+}
+
+bool Gui::IsVisible() {
+  return S().visible;
+}
+void Gui::SetVisible(bool visible) {
+  S().visible = visible;
+}
+
+}  // namespace engine

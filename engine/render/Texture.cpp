@@ -1,0 +1,81 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+#include "engine/log/Log.h"
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+namespace {
+
+// Luma weights of ITU-R BT.601: how bright each channel looks.
+uint8_t Luma(const uint8_t* rgba) {
+  return static_cast<uint8_t>(0.299f * rgba[0] + 0.587f * rgba[1] + 0.114f * rgba[2] + 0.5f);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+  if (!surface) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) {
+    Log::Warning("render: cannot convert the pixels of \"{}\": {}", name, SDL_GetError());
+    return nullptr;
+  }
+  return std::make_shared<Texture>(Token{}, rgba, std::move(name));
+}
+
+Texture::Texture(Token, SDL_Surface* rgba, std::string name)
+    : name_(std::move(name)), pixels_(rgba) {}
+
+Texture::~Texture() {
+  if (handle_ && handleGeneration_ == RenderDevice::Generation()) SDL_DestroyTexture(handle_);
+  SDL_FreeSurface(pixels_);
+}
+
+int Texture::Width() const {
+  return pixels_->w;
+}
+int Texture::Height() const {
+  return pixels_->h;
+}
+
+uint32_t Texture::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= pixels_->w || y >= pixels_->h) return 0;
+  const auto* p = static_cast<const uint8_t*>(pixels_->pixels) + y * pixels_->pitch + x * 4;
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+SDL_Texture* Texture::Handle() const {
+  if (!RenderDevice::IsOpen()) return nullptr;
+  if (handleGeneration_ == RenderDevice::Generation()) return handle_;
+  // A handle from an earlier device went with that renderer: upload again (once per device,
+  // so a texture the device refuses is reported once, not every frame).
+  handleGeneration_ = RenderDevice::Generation();
+  handle_ = SDL_CreateTextureFromSurface(RenderDevice::Get(), pixels_);
+  if (!handle_) {
+    Log::Warning("render: cannot upload \"{}\": {}", name_, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(handle_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(handle_, SDL_ScaleModeLinear);
+  return handle_;
+}
+
+const Texture& Texture::Grey() const {
+  if (grey_) return *grey_;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(pixels_, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!copy) return *this;  // out of memory: colour is better than nothing
+  for (int y = 0; y < copy->h; ++y) {
+    auto* row = static_cast<uint8_t*>(copy->pixels) + y * copy->pitch;
+    for (int x = 0; x < copy->w; ++x) {
+      uint8_t* p = row + x * 4;
+      p[0] = p[1] = p[2] = Luma(p);
+    }
+  }
+  grey_ = std::make_unique<Texture>(Token{}, copy, name_ + " (grey)");
+  return *grey_;
+}
+
+}  // namespace engine
