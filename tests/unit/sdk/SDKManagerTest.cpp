@@ -71,6 +71,17 @@ TEST_F(SDKBridge, EveryCallReachesTheNativeClassByNameWithItsArgumentsAndItsLogL
   }
 }
 
+TEST_F(SDKBridge, TheDesktopLayerTakesEveryCallUnderTheBridgesNames) {
+  EXPECT_STREQ(SDKManager::CLASS_MAIN, desktop::DesktopNativeLayer::kMainClass);
+  InstallDesktopLayer();
+  SDKManager& sdk = SDKManager::Instance();
+  for (const Op& op : Operations()) {
+    LogCapture log;
+    op.call(sdk);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), op.errorLog.empty() ? 0 : 1) << op.native;
+  }
+}
+
 TEST_F(SDKBridge, TheWeChatAppIDIsAskedOnceThenServedFromTheCache) {
   std::vector<std::string> calls;
   RegisterRecordingClass(&calls);
