@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <ctime>
+#include <tuple>
 #include <utility>
 
 #include "core/LoopManager.h"
+#include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/FileUtils.h"
 #include "engine/files/Files.h"
@@ -14,22 +15,19 @@
 
 namespace {
 
-int64_t UnixNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+// The UTC clock reading of now as a date-time; readings carry no zone.
+DateTime UtcNow() {
+  int64_t ms = TimeUtils::NowMilliseconds();
+  std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  return DateTime{
+      utc.tm_year + 1900,         utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+      static_cast<int>(ms % 1000)};
 }
 
-// The local clock reading of a Unix time, as milliseconds on a clock without zones.
-int64_t LocalClockMs(int64_t unixMs) {
-  std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return (static_cast<int64_t>(timegm(&local)) - seconds) * 1000 + unixMs;
-}
-
-// Milliseconds from the epoch read as a local clock to the UTC clock reading of now.
-int64_t UtcNowSinceLocalEpochMs() {
-  return UnixNowMs() - LocalClockMs(0);
+auto Reading(const DateTime& t) {
+  return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
 }
 
 void LogInitError(const std::string& message, const std::string& where) {
@@ -83,7 +81,7 @@ bool DataManager::ReadPlayerData(const std::string& path, std::string& error) {
 
 // The bad file stays beside the new one, so whatever progress it holds can still be recovered.
 void DataManager::KeepCorruptSave(const std::string& path) {
-  std::string kept = path + ".corrupt-" + std::to_string(UnixNowMs());
+  std::string kept = path + ".corrupt-" + std::to_string(TimeUtils::NowMilliseconds());
   if (engine::Files::Rename(path, kept)) {
     engine::Log::Error("InitPlayerData: the unreadable save is kept as {}", kept);
   } else {
@@ -94,7 +92,7 @@ void DataManager::KeepCorruptSave(const std::string& path) {
 void DataManager::CreatePlayerData(const std::string& path) {
   engine::Log::Info("CreatePlayerData");
   m_PlayerData = {};
-  m_PlayerData.CreateTime = UtcNowSinceLocalEpochMs();
+  m_PlayerData.CreateTime = TimeUtils::ConvertTime(UtcNow());
   FileUtils::CreateFile(path, m_PlayerData.ToText());
 }
 
@@ -134,9 +132,10 @@ void DataManager::OnSaveTrigger(bool) {
   SaveData();
 }
 
-// Clock readings compared without zone correction, as the login check does.
+// Clock readings compared without zone correction, as the login check does: the UTC reading of
+// now against the local reading of NextDayTime.
 bool DataManager::IsNextDay() const {
-  return UnixNowMs() > LocalClockMs(m_PlayerData.NextDayTime);
+  return Reading(UtcNow()) > Reading(TimeUtils::ConvertTime(m_PlayerData.NextDayTime));
 }
 
 void DataManager::AddLoadedListener(EventAction<> listener) {

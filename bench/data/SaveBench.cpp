@@ -98,6 +98,12 @@ static void BM_SaveWrite(benchmark::State& state) {
       static_cast<double>(FileUtils::ReadFile(ConstValue::Path_Data_PlayerData).size());
 }
 
+// The text alone: what the write costs apart from the disk (the atomic write syncs the file).
+static void BM_SaveText(benchmark::State& state) {
+  DataManager::Instance().SaveData();
+  for (auto _ : state) benchmark::DoNotOptimize(DataManager::Instance().PlayerData().ToText());
+}
+
 static void BM_SaveRead(benchmark::State& state) {
   DataManager::Instance().SaveData();
   for (auto _ : state) {
@@ -119,6 +125,7 @@ static void BM_SaveWriteThenRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveWriteThenRead)->Unit(benchmark::kMicrosecond);
 

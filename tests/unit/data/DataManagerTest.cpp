@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/LoopManager.h"
+#include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/CoreRecord.h"
 #include "data/DataManager.h"
@@ -174,6 +175,16 @@ TEST_F(DataManagerTest, ADayChangeAtStartUpOnlyOnceTheNextDayHasCome) {
 
   Data().NextDayTime = 4102444800000;  // 2100
   EXPECT_FALSE(DataManager::Instance().IsNextDay());
+
+  // The UTC reading of now is compared with the local reading of NextDayTime, zones aside: at
+  // UTC+8 a NextDayTime one hour ago reads 7 hours ahead.
+  ::setenv("TZ", "CST-8", 1);
+  ::tzset();
+  const int64_t hour = 3'600'000;
+  Data().NextDayTime = TimeUtils::NowMilliseconds() - hour;
+  EXPECT_FALSE(DataManager::Instance().IsNextDay());
+  Data().NextDayTime = TimeUtils::NowMilliseconds() - 9 * hour;
+  EXPECT_TRUE(DataManager::Instance().IsNextDay());
 }
 
 TEST_F(DataManagerTest, ACorruptSaveIsKeptBesideTheFreshOne) {
@@ -277,4 +288,18 @@ TEST_F(DataManagerTest, EveryLoopTriggerWritesTheSave) {
     EXPECT_EQ(saves, t.saves) << "one registration of the same callback";
     EXPECT_TRUE(engine::Files::Exists(SavePath()));
   }
+}
+
+TEST(ConstValue, TheBackendAddressIsASettingEndingInASlash) {
+  LogCapture log;
+  EXPECT_TRUE(ConstValue::SetHostHttpServer("http://127.0.0.1:9100"));
+  EXPECT_EQ(ConstValue::Host_Http_Server, "http://127.0.0.1:9100/");
+  EXPECT_TRUE(ConstValue::SetHostHttpServer("https://api.example.com/game/"));
+  EXPECT_EQ(ConstValue::Host_Http_Server, "https://api.example.com/game/");
+  for (const char* bad : {"", "127.0.0.1:9100", "ftp://host/", "http://"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ConstValue::SetHostHttpServer(bad));
+    EXPECT_EQ(ConstValue::Host_Http_Server, "https://api.example.com/game/");
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "backend address"));
 }
