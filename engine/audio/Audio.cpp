@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 #include "engine/audio/AudioChannels.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"

@@ -19,25 +19,34 @@ void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
 }
 
 Mix_Chunk* AudioClip::Chunk() const {
-  if (chunk_ || decodeFailed_ || !Audio::IsOpen()) return chunk_.get();
-  chunk_.reset(Mix_LoadWAV(file_.c_str()));
-  if (!chunk_) {
-    decodeFailed_ = true;
-    Log::Warning("audio: cannot decode clip \"{}\" ({}): {}", name_, file_, Mix_GetError());
+  if (!chunk_ && !decodeFailed_ && Audio::IsOpen()) {
+    if (auto bytes = Files::ReadAll(file_))
+      Decode(*bytes);
+    else
+      Decode({});
   }
   return chunk_.get();
 }
 
+void AudioClip::Decode(std::string_view bytes) const {
+  chunk_.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+  if (chunk_) return;
+  decodeFailed_ = true;
+  Log::Warning("audio: cannot decode clip \"{}\" ({}): {}", name_, file_, Mix_GetError());
+}
+
 std::shared_ptr<AudioClip> ResourceType<AudioClip>::Load(const std::string& file,
                                                          const std::string& resourcePath) {
-  std::optional<double> seconds;
-  if (auto bytes = Files::ReadAll(file)) seconds = audio_detail::ClipSeconds(*bytes);
+  auto bytes = Files::ReadAll(file);
+  std::optional<double> seconds = bytes ? audio_detail::ClipSeconds(*bytes) : std::nullopt;
   if (!seconds) {
     Log::Warning("audio: cannot read clip \"{}\" ({}): not a WAV or Ogg Vorbis file", resourcePath,
                  file);
     return nullptr;
   }
-  return std::make_shared<AudioClip>(resourcePath, file, *seconds);
+  auto clip = std::make_shared<AudioClip>(resourcePath, file, *seconds);
+  if (Audio::IsOpen()) clip->Decode(*bytes);
+  return clip;
 }
 
 }  // namespace engine

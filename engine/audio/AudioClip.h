@@ -1,15 +1,20 @@
 #pragma once
 // A sound loaded by resource path ("Audios/投掷" → Audios/投掷.wav or .ogg). Its length comes
 // from the file's header, so it is known with or without an audio device; the samples are
-// decoded for the device the first time the clip is played.
+// decoded for the device when the clip loads (or on first play if the device opened later).
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/resources/Resources.h"
 
 struct Mix_Chunk;
 
 namespace engine {
+
+class AudioClip;
+template <>
+struct ResourceType<AudioClip>;
 
 class AudioClip {
  public:
@@ -26,6 +31,9 @@ class AudioClip {
   Mix_Chunk* Chunk() const;
 
  private:
+  friend struct ResourceType<AudioClip>;
+  void Decode(std::string_view bytes) const;
+
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;
   };

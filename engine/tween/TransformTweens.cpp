@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/random/Random.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenWave.h"
 #include "engine/tween/Tweens.h"
@@ -109,6 +108,13 @@ Tween Make(Transform& t, float duration, A&&... args) {
   return made.handle;
 }
 
+// Each shake takes its own path; counting keeps runs reproducible without drawing from the
+// game's random source (a shake must not change what the game draws next).
+uint64_t NextShakeSeed() {
+  static uint64_t shakes = 0;
+  return ++shakes;
+}
+
 Tween Vector(Transform& t, Property p, uint8_t axes, Vec3 to, float duration) {
   return Make<VectorDriver>(t, duration, p, axes, to);
 }
@@ -175,7 +181,7 @@ Tween Tweens::PunchRotation(Transform& t, Vec3 punch, float d, int vibrato, floa
 Tween Tweens::ShakePosition(Transform& t, float d, Vec3 strength, int vibrato, float randomness,
                             bool fadeOut) {
   return Make<WaveDriver>(t, d, kLocalPosition,
-                          ShakeWave(strength, d, vibrato, randomness, fadeOut, Random::Next()));
+                          ShakeWave(strength, d, vibrato, randomness, fadeOut, NextShakeSeed()));
 }
 Tween Tweens::ShakePosition(Transform& t, float d, float strength, int vibrato, float randomness,
                             bool fadeOut) {
@@ -184,7 +190,7 @@ Tween Tweens::ShakePosition(Transform& t, float d, float strength, int vibrato, 
 Tween Tweens::ShakeRotation(Transform& t, float d, Vec3 strength, int vibrato, float randomness,
                             bool fadeOut) {
   return Make<WaveRotationDriver>(
-      t, d, ShakeWave(strength, d, vibrato, randomness, fadeOut, Random::Next()));
+      t, d, ShakeWave(strength, d, vibrato, randomness, fadeOut, NextShakeSeed()));
 }
 
 }  // namespace engine

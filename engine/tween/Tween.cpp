@@ -117,6 +117,15 @@ Sequence& Sequence::Insert(float atSeconds, Tween tween) {
   return *this;
 }
 
+Sequence& Sequence::AddCallback(float at, Tween callback) {
+  if (at < 0)
+    Append(callback);
+  else
+    Insert(at, callback);
+  if (TweenRecord* r = Find(callback); r && !r->nested) TweenPool::Get().Kill(*r, false);
+  return *this;
+}
+
 Sequence& Sequence::AppendInterval(float seconds) {
   if (TweenRecord* r = FindSequence(*this); r && !r->started && seconds > 0) r->duration += seconds;
   return *this;

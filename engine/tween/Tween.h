@@ -97,16 +97,19 @@ class Sequence : public Tween {
   Sequence& AppendInterval(float seconds);
   template <class F>
   Sequence& AppendCallback(F&& f) {
-    return Append(detail::NewDelay(0).OnComplete(std::forward<F>(f)));
+    return AddCallback(-1, detail::NewDelay(0).OnComplete(std::forward<F>(f)));
   }
   template <class F>
   Sequence& InsertCallback(float atSeconds, F&& f) {
-    return Insert(atSeconds, detail::NewDelay(0).OnComplete(std::forward<F>(f)));
+    return AddCallback(atSeconds > 0 ? atSeconds : 0,
+                       detail::NewDelay(0).OnComplete(std::forward<F>(f)));
   }
 
  private:
   friend class Tweens;
   explicit Sequence(Tween tween) : Tween(tween) {}
+  // at < 0: append. A callback the sequence refuses is dropped, never run on its own.
+  Sequence& AddCallback(float at, Tween callback);
 };
 
 }  // namespace engine

@@ -71,6 +71,8 @@ double TweenPool::Span(const TweenRecord& r) {
 }
 
 void TweenPool::Step(float deltaTime, float unscaledDeltaTime) {
+  if (stepping_) return;  // a callback asked for a step inside the step
+  stepping_ = true;
   const size_t count = active_.size();  // tweens made during the step start next frame
   for (size_t i = 0; i < count; ++i) {
     TweenRecord& r = At(active_[i]);
@@ -78,6 +80,7 @@ void TweenPool::Step(float deltaTime, float unscaledDeltaTime) {
     r.elapsed += std::max(0.0f, r.ignoreTimeScale ? unscaledDeltaTime : deltaTime);
     GoTo(r, r.elapsed, false);
   }
+  stepping_ = false;
   Compact();
 }
 
@@ -171,11 +174,12 @@ void TweenPool::KillQuietly(TweenRecord& r) {
 
 bool TweenPool::Adopt(TweenRecord& sequence, const Tween& tween, double at) {
   TweenRecord* child = Find(tween);
+  if (!child) return false;  // already over (its target may be gone): nothing to add
   if (sequence.started) {
     Log::Warning("tween: a sequence that has started takes no more tweens");
     return false;
   }
-  if (!child || child == &sequence || child->nested || child->started) {
+  if (child == &sequence || child->nested || child->started) {
     Log::Warning("tween: only a new, unstarted tween can join a sequence");
     return false;
   }

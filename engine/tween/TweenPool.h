@@ -89,6 +89,7 @@ class TweenPool {
   std::vector<uint32_t> active_;       // top-level records in creation order
   std::vector<uint32_t> pendingFree_;  // killed, reset after the step
   std::vector<uint32_t> freeing_;      // pendingFree_ while it is being reset
+  bool stepping_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/tween/Tweens.h"
 
+#include <cstdint>
+
 #include "engine/app/Application.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenPool.h"
@@ -7,10 +9,19 @@
 namespace engine {
 namespace {
 
-// The applications whose Animate phase already steps the tweens.
-std::vector<const Application*>& Installed() {
-  static std::vector<const Application*> apps;
-  return apps;
+// The frame last stepped by an installed hook: installing twice (on one application or on
+// several in turn) never steps a frame twice.
+struct HookClock {
+  int64_t frame = -1;
+  double unscaled = -1;
+};
+
+void StepThisFrame() {
+  static HookClock last;
+  const HookClock now{Time::FrameCount(), Time::UnscaledSinceStart()};
+  if (now.frame == last.frame && now.unscaled == last.unscaled) return;
+  last = now;
+  Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
 }
 
 }  // namespace
@@ -27,11 +38,7 @@ NewTween CreateTween(Object* target, bool targeted, float duration) {
 }  // namespace detail
 
 void Tweens::Install(Application& app) {
-  auto& apps = Installed();
-  if (std::find(apps.begin(), apps.end(), &app) != apps.end()) return;
-  apps.push_back(&app);
-  app.AddHook(Application::Phase::Animate,
-              [] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+  app.AddHook(Application::Phase::Animate, StepThisFrame);
 }
 
 void Tweens::Update(float deltaTime, float unscaledDeltaTime) {

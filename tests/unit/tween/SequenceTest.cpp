@@ -117,8 +117,11 @@ TEST_F(TweenSequence, OnlyNewTweensJoinAndNestedOnesAreSteeredByTheSequence) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "only a new, unstarted tween"));
   EXPECT_NEAR(seq.Duration(), 0.5f, 1e-6);
   child.Kill();  // ignored: the sequence owns it
-  Run(5);
+  Run(1);
+  seq.AppendCallback(Mark("too late"));  // refused once the sequence runs, and never called
+  Run(4);
   EXPECT_EQ(t.localPosition.x, 10.0f);
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

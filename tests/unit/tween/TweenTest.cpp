@@ -69,13 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{Ease::InOutSine, 3, 2.0610737f}));
 
 TEST_F(TweenFixture, DefaultEaseIsOutQuadAndCompletionRunsOnTheLastFrame) {
+  Tweens::Install(app.App());  // installed twice: still one step a frame
   engine::Transform& t = NewTransform();
   int completedAt = -1, updates = 0;
   int frame = 0;
   Tween tween = Tweens::LocalMoveX(t, 10, 0.5f).OnUpdate([&] { ++updates; }).OnComplete([&] {
     completedAt = frame;
   });
-  for (frame = 1; frame <= 7; ++frame) Frames(1);
+  for (frame = 1; frame <= 7; ++frame) {
+    Frames(1);
+    if (frame == 1) {
+      EXPECT_NEAR(t.localPosition.x, 3.6f, 1e-4);  // OutQuad by default
+    }
+  }
   EXPECT_EQ(completedAt, 5);
   EXPECT_EQ(updates, 5);
   EXPECT_EQ(t.localPosition.x, 10.0f);
