@@ -10,6 +10,9 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/resources/Resources.h"
+#ifdef REDSLICE_NATIVE_LAYER
+#include "native/DesktopNativeLayer.h"
+#endif
 
 namespace {
 
@@ -59,6 +62,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "redslice: no usable display; run with --headless (see --help)\n");
     return 1;
   }
+#ifdef REDSLICE_NATIVE_LAYER
+  // Declared after `app`, so the layer (its textures, its class) goes first.
+  auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
+#endif
   RegisterGameComponents();
   BuildStartScene();
   return app.Run();
