@@ -63,13 +63,17 @@ class InlineFunction;
 template <class R, class... A, size_t Size>
 class InlineFunction<R(A...), Size> {
  public:
-  // An empty std::function or a null function pointer leaves the slot empty.
+  // nullptr, an empty std::function or a null function pointer leaves the slot empty.
   template <class F>
   void Set(F&& f) {
     using Fn = std::decay_t<F>;
-    if constexpr (std::is_pointer_v<Fn> || requires { &Fn::operator bool; })
-      if (!static_cast<bool>(f)) return Reset();
-    box_.template Emplace<Holder<Fn>>(std::forward<F>(f));
+    if constexpr (std::is_null_pointer_v<Fn>) {
+      Reset();
+    } else {
+      if constexpr (std::is_pointer_v<Fn> || requires { &Fn::operator bool; })
+        if (!static_cast<bool>(f)) return Reset();
+      box_.template Emplace<Holder<Fn>>(std::forward<F>(f));
+    }
   }
   void Reset() { box_.Reset(); }
   explicit operator bool() const { return static_cast<bool>(box_); }
