@@ -4,6 +4,7 @@
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
+#include "data/ConstValue.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
   SetUpResources();
+  // The reference backend also answers the address lookup, so both follow --backend.
+  if (!options->backend.empty()) {
+    if (!ConstValue::SetHostHttpServer(options->backend)) {
+      std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
+      return 2;
+    }
+    ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  }
   if (!options->inputFile.empty() && !engine::Input::LoadScript(options->inputFile)) {
     std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(), LaunchUsage());
     return 2;

@@ -9,6 +9,7 @@
 // Include this header only in the .cpp that defines the list: it pulls in the JSON library.
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -134,9 +135,22 @@ struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  // A value that does not fit the member is an error, not a silent truncation.
   static void Read(const Json& j, T& v, const Context*) {
     if (!j.is_number_integer()) throw FieldError("expected an integer");
-    v = j.get<T>();
+    if (j.is_number_unsigned()) {
+      auto u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) throw FieldError("integer out of range");
+      v = static_cast<T>(u);
+      return;
+    }
+    auto i = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (i < 0) throw FieldError("integer out of range");
+    } else if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) || i > static_cast<int64_t>(std::numeric_limits<T>::max())) {
+      throw FieldError("integer out of range");
+    }
+    v = static_cast<T>(i);
   }
   static Json Write(const T& v, const Context*) { return v; }
 };

@@ -63,8 +63,11 @@ TEST(ConfigManager, APathLoadsOnceAndGetConfigFindsTheFirstMatch) {
   EXPECT_EQ(fifty->ID, 6100000101);
   EXPECT_EQ(prices.GetConfig("Configs/Prices", [](const ADPriceConfig& p) { return p.Price > 99; }),
             nullptr);
-  // Another record type reads the same file on its own.
-  EXPECT_EQ(Table<TextConfig>("Configs/Prices").size(), 3u);
+  // Another record type reads the same file on its own: ad ids do not fit a text row's
+  // 32-bit id, so every row is refused rather than truncated.
+  LogCapture log;
+  EXPECT_EQ(Table<TextConfig>("Configs/Prices").size(), 0u);
+  EXPECT_TRUE(log.Contains("integer out of range"));
 }
 
 TEST(ConfigManager, AMalformedTableIsAnErrorNamingTheFileAndLoadsEmpty) {

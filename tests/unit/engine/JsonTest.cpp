@@ -75,6 +75,12 @@ TEST(Json, ReadIgnoresUnknownKeepsDefaultsAndNamesBadMembers) {
     EXPECT_NE(std::string(e.what()).find("m_List"), std::string::npos);
   }
   EXPECT_FALSE(Parse("{\"a\":", j));
+
+  Inner narrow;
+  for (const char* big : {R"({"x":4294967296})", R"({"x":-2147483649})", R"({"x":18446744073709551615})"}) {
+    ASSERT_TRUE(Parse(big, j));
+    EXPECT_THROW(FromJson(j, narrow), FieldError) << big;
+  }
 }
 
 TEST(Json, InvalidUtf8DoesNotBreakTheWriter) {
