@@ -91,6 +91,7 @@ class AudioTest : public ::testing::Test {
   AudioTest() : dir_(fs::temp_directory_path() / ("redslice-audio-" + std::to_string(getpid()))) {
     fs::create_directories(dir_ / "Audios");
     Write("beep.wav", Wav(0.25, 1, 44100));
+    Write("second.wav", Wav(1, 1, 44100));  // long enough to be seen playing on a busy machine
     Write("loop.wav", Wav(0.1, 2, 44100));
     Write("long.wav", Wav(5, 1, 22050));
     Write("stereo.wav", Wav(1.5, 2, 22050));
@@ -163,7 +164,7 @@ TEST_F(AudioTest, MissingOrUnreadableClipsWarnOnceAndPlayNothing) {
 
 TEST_F(AudioTest, ASourcePlaysOnAChannelAndStopsAfterTheClip) {
   ASSERT_TRUE(Audio::Open());
-  AudioSource& s = NewSource("beep");
+  AudioSource& s = NewSource("second");
   s.Play();
   EXPECT_TRUE(s.IsPlaying());
   ASSERT_GE(s.Channel(), 0);
@@ -267,7 +268,7 @@ TEST_F(AudioTest, WithoutADeviceSoundsKeepTimeSilently) {
   EXPECT_FALSE(Audio::Open());
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cannot open the audio device"));
-  AudioSource& s = NewSource("beep");
+  AudioSource& s = NewSource("second");
   s.Play();
   EXPECT_TRUE(s.IsPlaying());
   EXPECT_EQ(s.Channel(), -1);
