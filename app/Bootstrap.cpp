@@ -2,12 +2,18 @@
 
 #include "core/LoopController.h"
 #include "core/Main.h"
+#include "data/DataManager.h"
+#include "net/SDKManager.h"
 #include "engine/scene/World.h"
 #include "engine/templates/ComponentRegistry.h"
 
 void RegisterGameComponents() {
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoopController>("LoopController");
+}
+
+void WireManagers() {
+  DataManager::SetAnalyticsReporter(EventAction<std::string>([](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
 }
 
 void BuildStartScene() {

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
 #endif
   RegisterGameComponents();
+  WireManagers();
   BuildStartScene();
   return app.Run();
 }

@@ -26,10 +26,6 @@ DateTime UtcNow() {
       static_cast<int>(ms % 1000)};
 }
 
-auto Reading(const DateTime& t) {
-  return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
-}
-
 void LogInitError(const std::string& message, const std::string& where) {
   engine::Log::Error("InitPlayerData: Message:{} StackTrace:{}", message, where);
 }
@@ -134,9 +130,10 @@ void DataManager::OnSaveTrigger(bool) {
 
 // Clock readings compared without zone correction, as the login check does: the UTC reading of
 // now against the local reading of NextDayTime.
-bool DataManager::IsNextDay() const {
-  return Reading(UtcNow()) > Reading(TimeUtils::ConvertTime(m_PlayerData.NextDayTime));
-}
+// Both sides are instants. Comparing the UTC clock reading of now with the local clock
+// reading of the next midnight would move the day change by the zone offset (to 08:00 in
+// China), so daily counts would reset hours late.
+bool DataManager::IsNextDay() const { return TimeUtils::NowMilliseconds() >= m_PlayerData.NextDayTime; }
 
 void DataManager::AddLoadedListener(EventAction<> listener) {
   s_LoadedListeners.push_back(std::move(listener));

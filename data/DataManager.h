@@ -19,7 +19,7 @@ class DataManager : public Singletion<DataManager> {
   // Runs every save callback, then writes the file. A callback that throws is logged and its
   // key keeps its previous text; a failed write is logged and leaves the previous file.
   void SaveData();
-  // Whether the current UTC clock reading is past NextDayTime read as a local clock.
+  // Whether the next local midnight recorded at the last login has passed.
   bool IsNextDay() const;
 
   // Run right after an existing save is read (the task manager comes up there, reading its

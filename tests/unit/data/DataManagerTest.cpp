@@ -176,15 +176,15 @@ TEST_F(DataManagerTest, ADayChangeAtStartUpOnlyOnceTheNextDayHasCome) {
   Data().NextDayTime = 4102444800000;  // 2100
   EXPECT_FALSE(DataManager::Instance().IsNextDay());
 
-  // The UTC reading of now is compared with the local reading of NextDayTime, zones aside: at
-  // UTC+8 a NextDayTime one hour ago reads 7 hours ahead.
+  // The day changes at the local midnight itself, whatever the zone: at UTC+8 a midnight one
+  // hour ago has passed, one an hour ahead has not.
   ::setenv("TZ", "CST-8", 1);
   ::tzset();
   const int64_t hour = 3'600'000;
   Data().NextDayTime = TimeUtils::NowMilliseconds() - hour;
-  EXPECT_FALSE(DataManager::Instance().IsNextDay());
-  Data().NextDayTime = TimeUtils::NowMilliseconds() - 9 * hour;
   EXPECT_TRUE(DataManager::Instance().IsNextDay());
+  Data().NextDayTime = TimeUtils::NowMilliseconds() + hour;
+  EXPECT_FALSE(DataManager::Instance().IsNextDay());
 }
 
 TEST_F(DataManagerTest, ACorruptSaveIsKeptBesideTheFreshOne) {
