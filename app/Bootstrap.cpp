@@ -4,8 +4,17 @@
 #include "core/Main.h"
 #include "data/DataManager.h"
 #include "net/SDKManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
 #include "engine/templates/ComponentRegistry.h"
+
+void InstallEngineModules(engine::Application& app) {
+  engine::Tweens::Install(app);
+  engine::Audio::Open();
+}
+
+void ShutdownEngineModules() { engine::Audio::Close(); }
 
 void RegisterGameComponents() {
   engine::ComponentRegistry::Register<Main>("Main");

@@ -75,8 +75,11 @@ int main(int argc, char** argv) {
   // Declared after `app`, so the layer (its textures, its class) goes first.
   auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
 #endif
+  InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();
   BuildStartScene();
-  return app.Run();
+  int rc = app.Run();
+  ShutdownEngineModules();
+  return rc;
 }
