@@ -18,6 +18,16 @@ std::string IPv4() {
   return IPUtils::LocalAddress(engine::web::AddressFamily::IPv4);
 }
 
+// The members of the risk-checked requests: event, risk token and the address of the moment.
+template <class R>
+void FillEvent(R& r, const std::string& eventType, const std::string& eventID,
+               const std::string& blackBox) {
+  r.eventId = eventID;
+  r.eventType = eventType;
+  r.blackBox = blackBox;
+  r.ipAddress = IPv4();
+}
+
 // The members the red-packet requests share, filled from the identity of the moment.
 template <class R>
 R RedPacket(uint8_t type, const std::string& eventType, const std::string& eventID,
@@ -26,10 +36,7 @@ R RedPacket(uint8_t type, const std::string& eventType, const std::string& event
   r.uid = NetBridge::UserID();
   r.type = type;
   r.channel = NetBridge::Channel();
-  r.eventId = eventID;
-  r.eventType = eventType;
-  r.blackBox = blackBox;
-  r.ipAddress = IPv4();
+  FillEvent(r, eventType, eventID, blackBox);
   r.appName = kAppName;
   return r;
 }
@@ -153,10 +160,7 @@ void MessageManager::C2S_Login(const std::string& eventType, const std::string& 
   NP::C2S_Login r;
   r.code = code;
   r.channel = NetBridge::Channel();
-  r.eventId = eventID;
-  r.eventType = eventType;
-  r.blackBox = blackBox;
-  r.ipAddress = IPv4();
+  FillEvent(r, eventType, eventID, blackBox);
   r.appId = NetBridge::WeChatAPPID();
   r.appName = kAppName;
   NetManager::Instance().Send(Protocol::LOGIN, r);
@@ -166,10 +170,7 @@ void MessageManager::C2S_TokenLogin(const std::string& eventType, const std::str
                                     const std::string& blackBox, int64_t uid) {
   NP::C2S_USER_MESSAGE r;
   r.uid = uid;
-  r.eventId = eventID;
-  r.eventType = eventType;
-  r.blackBox = blackBox;
-  r.ipAddress = IPv4();
+  FillEvent(r, eventType, eventID, blackBox);
   NetManager::Instance().Send(Protocol::USER_MESSAGE, r);
 }
 

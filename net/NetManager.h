@@ -27,6 +27,13 @@
 #include "net/MessageManager.h"
 #include "net/NetProtocol.h"
 
+// Text style of the monitor's overlay labels (outside NetManager so std::optional sees it whole).
+struct NetGUIStyle {
+  int fontSize = 40;
+  bool bold = true;
+  engine::Color color{0, 1, 1, 1};  // cyan
+};
+
 class NetManager : public Singletion<NetManager> {
  public:
   using Protocol = NetProtocol::Protocol;
@@ -102,11 +109,7 @@ class NetManager : public Singletion<NetManager> {
     engine::Rect rect;
     std::string text;
   };
-  struct GUIStyle {
-    int fontSize = 40;
-    bool bold = true;
-    engine::Color color{0, 1, 1, 1};  // cyan
-  };
+  using GUIStyle = NetGUIStyle;
   const std::vector<GUILabel>& GUILabels() const { return m_GUILabels; }
 
   EventAction<> onTimeout, onConnected, onDisConnected, onReConnected, onError;
