@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -100,4 +102,51 @@ TEST(Network, InterfaceAddressesLeaveLoopbackOut) {
   EXPECT_EQ(reach == Reachability::NotReachable,
             InterfaceAddresses(AddressFamily::IPv4).empty() &&
                 InterfaceAddresses(AddressFamily::IPv6).empty());
+}
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// In a network namespace of its own (loopback only, unprivileged ICMP allowed there alone),
+// pings 127.0.0.1; the exit code says how it went: 0 answered, 2 no namespace to be had.
+int PingInOwnNamespace() {
+  if (unshare(CLONE_NEWNET) != 0) return 2;
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  request.ifr_flags = IFF_UP | IFF_RUNNING;
+  if (fd < 0 || ioctl(fd, SIOCSIFFLAGS, &request) != 0) return 2;
+  close(fd);
+  int range = open("/proc/sys/net/ipv4/ping_group_range", O_WRONLY);
+  const char kAll[] = "0 2147483647";
+  if (range < 0 || write(range, kAll, sizeof kAll - 1) < 0) return 2;
+  close(range);
+  Ping ping("127.0.0.1");
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ping.IsDone() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return ping.Result() == PingProbe::Outcome::Answered && ping.Time() >= 0 ? 0 : 1;
+}
+
+}  // namespace
+
+TEST(Ping, AnswersWhereUnprivilegedIcmpIsAllowed) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(PingInOwnNamespace());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no network namespace of our own here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
