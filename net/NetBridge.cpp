@@ -3,6 +3,7 @@
 #include "data/ConstValue.h"
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
+#include "net/SDKManager.h"
 
 std::string& NetBridge::Host_Http_Server() {
   return ConstValue::Host_Http_Server;
@@ -28,10 +29,7 @@ int64_t& NetBridge::SavingPot_RedPacket() {
 int64_t& NetBridge::SavingPot_Gold() {
   return ConstValue::SavingPot_Gold;
 }
-// SDKManager.GetWeChatAPPID reads this value once the platform bridge exists.
-std::string& NetBridge::WeChatAPPID() {
-  return ConstValue::WeChatAPPID;
-}
+std::string NetBridge::WeChatAPPID() { return SDKManager::Instance().GetWeChatAPPID(); }
 
 // Until UITip exists the tip goes to the log.
 void NetBridge::Tip(const std::string& text) {

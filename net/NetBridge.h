@@ -18,8 +18,8 @@ struct NetBridge {
   static int64_t& Gold();
   static int64_t& SavingPot_RedPacket();
   static int64_t& SavingPot_Gold();
-  // The WeChat application id (SDKManager.GetWeChatAPPID / ConstValue.WeChatAPPID).
-  static std::string& WeChatAPPID();
+  // The WeChat application id, asked of the platform bridge (cached there once known).
+  static std::string WeChatAPPID();
 
   // Shows a message to the player (UITip.Tip); written to the log until tips exist.
   static void Tip(const std::string& text);
