@@ -1,0 +1,77 @@
+#include "engine/ui/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !out.empty();
+}
+
+bool StartFonts() {
+  if (TTF_WasInit() || TTF_Init() == 0) return true;
+  static bool warned = false;
+  if (!warned) Log::Warning("ui: the font library does not start: {}", TTF_GetError());
+  warned = true;
+  return false;
+}
+
+}  // namespace
+
+void Font::Closer::operator()(TTF_Font* f) const {
+  if (TTF_WasInit()) TTF_CloseFont(f);
+}
+
+std::shared_ptr<Font> Font::Open(std::string name, std::string regularFile, std::string boldFile, long face) {
+  std::vector<uint8_t> regular, bold;
+  if (!ReadFile(regularFile, regular) || (boldFile != regularFile && !ReadFile(boldFile, bold))) {
+    Log::Warning("ui: font \"{}\" cannot be read from {}", name, regularFile);
+    return nullptr;
+  }
+  auto font = std::make_shared<Font>(std::move(name), std::move(regular), std::move(bold), face);
+  if (!font->At(16, false)) return nullptr;
+  return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  static const std::shared_ptr<Font> font = Open("Noto Sans CJK SC", kDefaultRegular, kDefaultBold, kDefaultFace);
+  return font;
+}
+
+Font::Font(std::string name, std::vector<uint8_t> regular, std::vector<uint8_t> bold, long face)
+    : name_(std::move(name)), regular_(std::move(regular)), bold_(std::move(bold)), synthesiseBold_(bold_.empty()), face_(face) {}
+
+Font::~Font() = default;
+
+TTF_Font* Font::At(int size, bool bold, int outline) {
+  const auto key = std::make_tuple(size, bold, outline);
+  if (auto it = opened_.find(key); it != opened_.end()) return it->second.get();
+  TTF_Font* f = nullptr;
+  if (StartFonts()) {
+    const std::vector<uint8_t>& data = bold && !synthesiseBold_ ? bold_ : regular_;
+    f = TTF_OpenFontIndexRW(SDL_RWFromConstMem(data.data(), int(data.size())), 1, size, face_);
+  }
+  if (!f) {
+    Log::Warning("ui: font \"{}\" does not open at size {}: {}", name_, size, TTF_GetError());
+  } else {
+    if (bold && synthesiseBold_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+  }
+  opened_.emplace(key, std::unique_ptr<TTF_Font, Closer>(f));
+  return f;
+}
+
+std::shared_ptr<Font> ResourceType<Font>::Load(const std::string& file, const std::string& resourcePath) {
+  return Font::Open(resourcePath, file, file, 0);
+}
+
+}  // namespace engine

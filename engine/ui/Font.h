@@ -1,0 +1,58 @@
+#pragma once
+// A typeface for interface text: a regular and a bold file, opened at the sizes asked for (each
+// size is opened once and kept). The built-in face is Noto Sans CJK, simplified Chinese (face 2
+// of the system's .ttc collections; face 0 would draw Japanese glyph shapes). Other fonts load
+// by resource path from a .ttf/.otf/.ttc file (face 0; bold drawn by emboldening).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/resources/Resources.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Font {
+ public:
+  static constexpr const char* kDefaultRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  static constexpr const char* kDefaultBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+  static constexpr long kDefaultFace = 2;
+
+  // Null, with one warning, when the files cannot be read.
+  static std::shared_ptr<Font> Open(std::string name, std::string regularFile, std::string boldFile, long face);
+  // The built-in face; null (warned once) when the system fonts are missing.
+  static std::shared_ptr<Font> Default();
+
+  Font(std::string name, std::vector<uint8_t> regular, std::vector<uint8_t> bold, long face);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& Name() const { return name_; }
+  // The face at a pixel size, with an outline of `outline` pixels (0: none); null when the
+  // face cannot be opened at that size.
+  TTF_Font* At(int size, bool bold, int outline = 0);
+
+ private:
+  struct Closer {
+    void operator()(TTF_Font* f) const;
+  };
+  std::string name_;
+  std::vector<uint8_t> regular_, bold_;  // file contents; the opened faces read from them
+  bool synthesiseBold_ = false;
+  long face_ = 0;
+  std::map<std::tuple<int, bool, int>, std::unique_ptr<TTF_Font, Closer>> opened_;
+};
+
+template <>
+struct ResourceType<Font> {
+  static constexpr const char* kName = "font";
+  static std::vector<std::string> Extensions() { return {".ttf", ".otf", ".ttc"}; }
+  static std::shared_ptr<Font> Load(const std::string& file, const std::string& resourcePath);
+};
+
+}  // namespace engine

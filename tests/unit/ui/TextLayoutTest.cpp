@@ -1,0 +1,120 @@
+// Line breaking: Chinese wraps between characters but closing punctuation stays on the line
+// before; "\n" breaks; trailing spaces hang; a word wider than the line is cut; and the real
+// font gives the same breaks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/TextRaster.h"
+
+namespace {
+
+using engine::RichText;
+using engine::TextLayout;
+using engine::TextLayoutOptions;
+
+// Every character one size wide, except ASCII at half: widths in whole characters are easy
+// to reason about.
+class FixedMeasure : public engine::TextMeasure {
+ public:
+  float Width(std::string_view s, const engine::TextStyle& style) override {
+    float w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const auto c = uint8_t(s[i]);
+      if (c < 0x80) w += float(style.size) / 2;
+      else if ((c & 0xC0) == 0xC0) w += float(style.size);
+    }
+    return w;
+  }
+  engine::FontMetrics Metrics(const engine::TextStyle& style) override {
+    return {0.8f * float(style.size), 0.2f * float(style.size), float(style.size)};
+  }
+};
+
+std::vector<std::string> Lines(const TextLayout& layout) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < layout.Lines().size(); ++i) out.push_back(layout.LineText(i));
+  return out;
+}
+
+TEST(UiTextLayout, LinesBreakWhereTheRulesAllow) {
+  struct Case {
+    const char* text;
+    float widthInChars;  // of 10-pixel characters
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"一二三四五六七八", 4, {"一二三四", "五六七八"}},
+      // "，" may not start a line: "四，" moves down together.
+      {"一二三四，五六七", 4, {"一二三", "四，五六", "七"}},
+      {"一二三。」四五", 3, {"一二", "三。」", "四五"}},
+      // "（" may not end one: it goes down with what it opens.
+      {"一二（三）四", 3, {"一二", "（三）", "四"}},
+      {"第一行\n第二行", 10, {"第一行", "第二行"}},
+      {"空行\n\n之后", 10, {"空行", "", "之后"}},
+      {"abc def ghi", 2, {"abc", "def", "ghi"}},  // trailing spaces hang past the line
+      {"abcdefghij", 2, {"abcd", "efgh", "ij"}},    // no break opportunity: cut
+      {"今日剩余 3 次", 20, {"今日剩余 3 次"}},
+  };
+  FixedMeasure measure;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RichText text;
+    text.Parse(c.text, {engine::Color::White(), 10, false});
+    TextLayoutOptions options;
+    options.maxWidth = c.widthInChars * 10;
+    options.base.size = 10;
+    TextLayout layout;
+    layout.Build(text, options, measure);
+    EXPECT_EQ(Lines(layout), c.lines);
+    for (const auto& line : layout.Lines()) EXPECT_LE(line.width, options.maxWidth);
+  }
+}
+
+TEST(UiTextLayout, LinesStackByTheirTallestPieceAndStylesSplitPieces) {
+  RichText text;
+  text.Parse("小<size=20>大</size>小\n下", {engine::Color::White(), 10, false});
+  TextLayoutOptions options;
+  options.maxWidth = 1000;
+  options.base.size = 10;
+  FixedMeasure measure;
+  TextLayout layout;
+  layout.Build(text, options, measure);
+  ASSERT_EQ(layout.Lines().size(), 2u);
+  const auto& first = layout.Lines()[0];
+  EXPECT_EQ(first.pieceCount, 3u);
+  EXPECT_FLOAT_EQ(first.height, 20);
+  EXPECT_FLOAT_EQ(first.baseline, 16);
+  EXPECT_FLOAT_EQ(layout.Pieces()[first.firstPiece + 2].x, 30);
+  EXPECT_FLOAT_EQ(layout.Lines()[1].top, 20);
+  EXPECT_FLOAT_EQ(layout.Height(), 30);
+}
+
+TEST(UiTextLayout, TheChineseFaceKeepsClosingPunctuationOnTheLine) {
+  auto font = engine::Font::Default();
+  ASSERT_NE(font, nullptr) << "Noto Sans CJK is part of the set-up";
+  engine::ui_detail::FontMeasure measure(*font);
+  RichText text;
+  // At 40 pixels a CJK character is 40 wide: nine fit a 370-pixel line, so a naive cut
+  // would put "，" (the tenth) first on the second line.
+  text.Parse("红包已经到账了请查，谢谢你的参与和支持。", {engine::Color::White(), 40, false});
+  TextLayoutOptions options;
+  options.maxWidth = 370;
+  options.base.size = 40;
+  TextLayout layout;
+  layout.Build(text, options, measure);
+  const auto lines = Lines(layout);
+  ASSERT_GE(lines.size(), 2u);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_NE(lines[i].rfind("，", 0), 0u);
+    EXPECT_NE(lines[i].rfind("。", 0), 0u);
+  }
+  EXPECT_EQ(lines[0], "红包已经到账了请");
+  EXPECT_EQ(lines[1].rfind("查，", 0), 0u);
+  for (const auto& line : layout.Lines()) EXPECT_LE(line.width, 370);
+}
+
+}  // namespace
