@@ -50,6 +50,12 @@ void Start() {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini beside the game
+  // The overlay is laid out in design pixels, which the window shows at about half size:
+  // twice ImGui's usual sizes keep it readable.
+  ImFontConfig font;
+  font.SizePixels = 2 * 13.0f;
+  io.Fonts->AddFontDefault(&font);
+  ImGui::GetStyle().ScaleAllSizes(2);
   ImGui_ImplSDL2_InitForSDLRenderer(s.app->Window());
   s.font = gui_detail::CreateFontTexture();
   s.running = true;
@@ -123,7 +129,9 @@ void EndFrame() {
 
 void Gui::Install(Application& app) {
   State& s = S();
-  if (s.app == &app) return;
+  // Stopped with the render device: that application has ended (a later one may sit at the
+  // same address) and this one installs afresh.
+  if (s.app == &app && s.running) return;
   Renderer::Install(app);
   s.app = &app;
   Start();

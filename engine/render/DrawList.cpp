@@ -17,14 +17,22 @@ static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) &&
                   offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord),
               "Vertex must match SDL_Vertex");
 
-SDL_BlendMode ToSdl(BlendMode blend) {
-  return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
-
 // SDL 2.26's software rasteriser overflows (and crashes) when a triangle's area in output
 // pixels times the texels it spans passes about 2^29; a quad beyond half that is drawn as a
 // grid of smaller quads instead, which looks the same.
 constexpr double kSoftwareBudget = double(1 << 28);
+
+SDL_BlendMode ToSdl(BlendMode blend) {
+  return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+bool Outside(const Rect& r, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  auto all = [&](auto pred) { return pred(a) && pred(b) && pred(c) && pred(d); };
+  return all([&](const Vertex& v) { return v.x < r.x; }) ||
+         all([&](const Vertex& v) { return v.y < r.y; }) ||
+         all([&](const Vertex& v) { return v.x > r.x + r.width; }) ||
+         all([&](const Vertex& v) { return v.y > r.y + r.height; });
+}
 
 Vertex Lerp(const Vertex& p, const Vertex& q, float t) {
   auto mix = [t](float a, float b) { return a + (b - a) * t; };
@@ -60,12 +68,58 @@ void AppendCells(std::vector<Vertex>& out, const Vertex* q, int cells) {
       out.insert(out.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
 }
 
-bool Outside(const Rect& r, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
-  auto all = [&](auto pred) { return pred(a) && pred(b) && pred(c) && pred(d); };
-  return all([&](const Vertex& v) { return v.x < r.x; }) ||
-         all([&](const Vertex& v) { return v.y < r.y; }) ||
-         all([&](const Vertex& v) { return v.x > r.x + r.width; }) ||
-         all([&](const Vertex& v) { return v.y > r.y + r.height; });
+// A textured quad that is a (turned) rectangle of one colour showing a whole-texel region,
+// as SDL_RenderCopyEx takes it.
+struct Blit {
+  SDL_Rect source;
+  SDL_FRect dest;
+  double angle;  // degrees, clockwise on the screen
+  SDL_RendererFlip flip;
+  SDL_Color color;
+};
+
+bool Whole(float texels, int* out) {
+  float rounded = std::round(texels);
+  *out = int(rounded);
+  return std::fabs(texels - rounded) < 1e-2f;
+}
+
+bool SameColor(const Vertex& p, const Vertex& q) {
+  return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+}
+
+// Corners a, b, c, d as the sprite emitter makes them: u runs along a → b, v along d → a.
+bool AsBlit(const Vertex* q, const Texture& texture, Blit* blit) {
+  const Vertex &a = q[0], &b = q[1], &c = q[2], &d = q[3];
+  if (!SameColor(a, b) || !SameColor(a, c) || !SameColor(a, d)) return false;
+  if (a.u != d.u || b.u != c.u || a.v != b.v || c.v != d.v) return false;
+  const Vec2 e1{b.x - a.x, b.y - a.y}, e2{d.x - a.x, d.y - a.y};
+  const float w = e1.Length(), h = e2.Length();
+  if (w < 1e-3f || h < 1e-3f) return false;
+  const float tolerance = 1e-3f * std::max(w, h);
+  if (std::fabs(e1.x * e2.x + e1.y * e2.y) > tolerance * std::max(w, h) ||
+      std::fabs(a.x + e1.x + e2.x - c.x) > tolerance ||
+      std::fabs(a.y + e1.y + e2.y - c.y) > tolerance)
+    return false;
+  int x0, x1, y0, y1;
+  if (!Whole(std::min(a.u, b.u) * texture.Width(), &x0) ||
+      !Whole(std::max(a.u, b.u) * texture.Width(), &x1) ||
+      !Whole(std::min(a.v, d.v) * texture.Height(), &y0) ||
+      !Whole(std::max(a.v, d.v) * texture.Height(), &y1) || x1 <= x0 || y1 <= y0)
+    return false;
+  // The texture's x axis on the screen, and its y axis (rows run from d's row to a's).
+  const Vec2 xAxis = (a.u < b.u ? e1 : e1 * -1.0f) * (1.0f / w);
+  const Vec2 yAxis = (a.v > d.v ? e2 * -1.0f : e2) * (1.0f / h);
+  const double angle = std::atan2(xAxis.y, xAxis.x);
+  // SDL turns the rectangle's y axis to (-sin, cos); pointing the other way is a vertical flip.
+  const bool flipped = -std::sin(angle) * yAxis.x + std::cos(angle) * yAxis.y < 0;
+  const Vec2 centre{(a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f};
+  *blit = {{x0, y0, x1 - x0, y1 - y0},
+           {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h},
+           angle * 180.0 / kPi,
+           flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE,
+           {a.r, a.g, a.b, a.a}};
+  return true;
 }
 
 }  // namespace
@@ -94,52 +148,75 @@ void DrawList::Flush(SDL_Renderer* renderer, RenderStats& stats) {
     const Item& b = items_[y];
     return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
   });
-  batch_.clear();
   SDL_RendererInfo info{};
-  const bool software =
+  target_.renderer = renderer;
+  target_.software =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  Vec2 outputScale{1, 1};
-  SDL_RenderGetScale(renderer, &outputScale.x, &outputScale.y);
+  SDL_RenderGetScale(renderer, &target_.outputScale.x, &target_.outputScale.y);
+  target_.unscaled = target_.outputScale.x == 1 && target_.outputScale.y == 1;
+  // One run of neighbours sharing texture and blend mode is one draw call.
   const Texture* texture = nullptr;
   BlendMode blend = BlendMode::Alpha;
+  int runQuads = 0;
+  auto endRun = [&] {
+    DrawPending(texture);
+    stats.drawCalls += runQuads > 0;
+    stats.quads += runQuads;
+    runQuads = 0;
+  };
   for (uint32_t index : order_) {
     const Item& item = items_[index];
-    if (item.vertexCount == 0) continue;
-    if (!batch_.empty() && (item.texture != texture || item.blend != blend))
-      Draw(renderer, texture, blend, stats);
+    SDL_Texture* handle = item.texture ? item.texture->Handle() : nullptr;
+    // A texture that cannot be drawn draws nothing (not its quads as bare colour).
+    if (item.vertexCount == 0 || (item.texture && !handle)) continue;
+    if (runQuads > 0 && (item.texture != texture || item.blend != blend)) endRun();
     texture = item.texture;
     blend = item.blend;
-    for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; v += 4) {
-      const Vertex* quad = &vertices_[v];
-      const int cells = software && texture ? SoftwareCells(quad, *texture, outputScale) : 1;
-      if (cells == 1)
-        batch_.insert(batch_.end(), quad, quad + 4);
-      else
-        AppendCells(batch_, quad, cells);
-    }
-  }
-  if (!batch_.empty()) Draw(renderer, texture, blend, stats);
-  Clear();
-}
-
-void DrawList::Draw(SDL_Renderer* renderer, const Texture* texture, BlendMode blend,
-                    RenderStats& stats) {
-  const int quads = int(batch_.size() / 4);
-  for (int q = int(indices_.size() / 6); q < quads; ++q)
-    indices_.insert(indices_.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 2, 4 * q + 3, 4 * q});
-  SDL_Texture* handle = texture ? texture->Handle() : nullptr;
-  // A texture that cannot be drawn draws nothing (not its quads as bare colour).
-  if (handle || !texture) {
     if (handle)
       SDL_SetTextureBlendMode(handle, ToSdl(blend));
     else
       SDL_SetRenderDrawBlendMode(renderer, ToSdl(blend));
-    SDL_RenderGeometry(renderer, handle, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
-                       int(batch_.size()), indices_.data(), quads * 6);
-    if (!handle) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    ++stats.drawCalls;
-    stats.quads += quads;
+    for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; v += 4, ++runQuads)
+      Submit(&vertices_[v], texture, handle);
   }
+  endRun();
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  Clear();
+}
+
+void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* handle) {
+  if (!target_.software || !texture) {
+    batch_.insert(batch_.end(), quad, quad + 4);
+    return;
+  }
+  // Unscaled, the software renderer blits a rectangle several times faster than it fills two
+  // triangles (scaled, its smooth stretch is slower instead).
+  Blit blit;
+  if (target_.unscaled && AsBlit(quad, *texture, &blit)) {
+    DrawPending(texture);
+    SDL_SetTextureColorMod(handle, blit.color.r, blit.color.g, blit.color.b);
+    SDL_SetTextureAlphaMod(handle, blit.color.a);
+    SDL_RenderCopyExF(target_.renderer, handle, &blit.source, &blit.dest, blit.angle, nullptr,
+                      blit.flip);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    return;
+  }
+  const int cells = SoftwareCells(quad, *texture, target_.outputScale);
+  if (cells == 1)
+    batch_.insert(batch_.end(), quad, quad + 4);
+  else
+    AppendCells(batch_, quad, cells);
+}
+
+void DrawList::DrawPending(const Texture* texture) {
+  if (batch_.empty()) return;
+  const int quads = int(batch_.size() / 4);
+  for (int q = int(indices_.size() / 6); q < quads; ++q)
+    indices_.insert(indices_.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 2, 4 * q + 3, 4 * q});
+  SDL_RenderGeometry(target_.renderer, texture ? texture->Handle() : nullptr,
+                     reinterpret_cast<const SDL_Vertex*>(batch_.data()), int(batch_.size()),
+                     indices_.data(), quads * 6);
   batch_.clear();
 }
 

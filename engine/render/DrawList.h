@@ -10,6 +10,7 @@
 #include "engine/math/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -24,6 +25,9 @@ struct Vertex {
   float u = 0, v = 0;
 };
 
+// drawCalls counts runs of one texture and blend mode: one SDL_RenderGeometry each on the
+// accelerated renderers. (The software renderer blits the plain rectangles of a run one by
+// one when the output is unscaled, which is several times faster there.)
 struct RenderStats {
   int drawCalls = 0;
   int quads = 0;
@@ -51,7 +55,14 @@ class DrawList {
     BlendMode blend;
     uint32_t firstVertex, vertexCount;
   };
-  void Draw(SDL_Renderer* renderer, const Texture* texture, BlendMode blend, RenderStats& stats);
+  struct Target {
+    SDL_Renderer* renderer = nullptr;
+    bool software = false;
+    Vec2 outputScale{1, 1};
+    bool unscaled = true;
+  };
+  void Submit(const Vertex* quad, const Texture* texture, SDL_Texture* handle);
+  void DrawPending(const Texture* texture);
 
   Rect bounds_{0, 0, 1080, 1920};
   std::vector<Item> items_;
@@ -59,6 +70,7 @@ class DrawList {
   std::vector<uint32_t> order_;
   std::vector<Vertex> batch_;
   std::vector<int> indices_;
+  Target target_;
 };
 
 }  // namespace engine

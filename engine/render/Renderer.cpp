@@ -42,7 +42,9 @@ void Open(Application& app) {
 }  // namespace
 
 void Renderer::Install(Application& app) {
-  if (S().installed == &app || !app.Renderer()) return;
+  // A closed device means that application has ended: a later one (tests and benchmarks run
+  // several in one process, often at the same address) installs afresh.
+  if ((S().installed == &app && RenderDevice::IsOpen()) || !app.Renderer()) return;
   S().installed = &app;
   Open(app);
   app.AddHook(Application::Phase::Draw, [&app] {

@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/render/ImageFile.h"
+#include "engine/render/SpritePages.h"
 
 namespace engine {
 
@@ -20,10 +21,15 @@ std::shared_ptr<Sprite> Sprite::Copy(std::string name, std::string resourcePath)
 
 std::shared_ptr<Sprite> ResourceType<Sprite>::Load(const std::string& file,
                                                    const std::string& resourcePath) {
-  std::shared_ptr<Texture> texture = render_detail::LoadImageFile(file, resourcePath);
-  if (!texture) return nullptr;
+  std::shared_ptr<Texture> picture = render_detail::LoadImageFile(file, resourcePath);
+  if (!picture) return nullptr;
   std::string name = resourcePath.substr(resourcePath.find_last_of('/') + 1);
+  std::shared_ptr<const Texture> texture = std::move(picture);
   Rect region{0, 0, float(texture->Width()), float(texture->Height())};
+  if (auto shared = render_detail::PlaceInSharedPage(*texture)) {
+    texture = shared->page;
+    region = shared->region;
+  }
   return std::make_shared<Sprite>(std::move(name), std::move(texture), region, Vec2{0.5f, 0.5f},
                                   SpriteBorder{}, resourcePath);
 }

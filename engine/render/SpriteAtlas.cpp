@@ -83,10 +83,8 @@ SpriteAtlas::SpriteAtlas(std::string path, std::vector<Entry> entries) : path_(s
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     const PackedRect& at = packed.rects[i];
-    SDL_Rect dest{at.x, at.y, e.picture->Width(), e.picture->Height()};
-    SDL_SetSurfaceBlendMode(e.picture->Pixels(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(e.picture->Pixels(), nullptr, pages_[size_t(at.page)]->Pixels(), &dest);
-    Rect region{float(dest.x), float(dest.y), float(dest.w), float(dest.h)};
+    pages_[size_t(at.page)]->Paste(*e.picture, at.x, at.y);
+    Rect region{float(at.x), float(at.y), float(e.picture->Width()), float(e.picture->Height())};
     sprites_[e.name] = std::make_shared<Sprite>(e.name, pages_[size_t(at.page)], region, e.pivot,
                                                 e.border, path_ + "#" + e.name);
   }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/log/Log.h"
 #include "engine/render/RenderDevice.h"
 
@@ -49,10 +51,20 @@ uint32_t Texture::PixelAt(int x, int y) const {
 
 SDL_Texture* Texture::Handle() const {
   if (!RenderDevice::IsOpen()) return nullptr;
-  if (handleGeneration_ == RenderDevice::Generation()) return handle_;
+  if (handleGeneration_ == RenderDevice::Generation()) {
+    if (handle_ && !changed_.Empty()) {
+      SDL_Rect r{changed_.x0, changed_.y0, changed_.x1 - changed_.x0, changed_.y1 - changed_.y0};
+      const auto* first =
+          static_cast<const uint8_t*>(pixels_->pixels) + r.y * pixels_->pitch + r.x * 4;
+      SDL_UpdateTexture(handle_, &r, first, pixels_->pitch);
+    }
+    changed_ = {};
+    return handle_;
+  }
   // A handle from an earlier device went with that renderer: upload again (once per device,
   // so a texture the device refuses is reported once, not every frame).
   handleGeneration_ = RenderDevice::Generation();
+  changed_ = {};
   handle_ = SDL_CreateTextureFromSurface(RenderDevice::Get(), pixels_);
   if (!handle_) {
     Log::Warning("render: cannot upload \"{}\": {}", name_, SDL_GetError());
@@ -63,19 +75,47 @@ SDL_Texture* Texture::Handle() const {
   return handle_;
 }
 
-const Texture& Texture::Grey() const {
-  if (grey_) return *grey_;
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(pixels_, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!copy) return *this;  // out of memory: colour is better than nothing
-  for (int y = 0; y < copy->h; ++y) {
-    auto* row = static_cast<uint8_t*>(copy->pixels) + y * copy->pitch;
-    for (int x = 0; x < copy->w; ++x) {
+void Texture::Desaturate(const Area& area) {
+  for (int y = area.y0; y < area.y1; ++y) {
+    auto* row = static_cast<uint8_t*>(pixels_->pixels) + y * pixels_->pitch;
+    for (int x = area.x0; x < area.x1; ++x) {
       uint8_t* p = row + x * 4;
       p[0] = p[1] = p[2] = Luma(p);
     }
   }
+}
+
+const Texture& Texture::Grey() const {
+  if (grey_) return *grey_;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(pixels_, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!copy) return *this;  // out of memory: colour is better than nothing
   grey_ = std::make_unique<Texture>(Token{}, copy, name_ + " (grey)");
+  grey_->Desaturate({0, 0, copy->w, copy->h});
   return *grey_;
+}
+
+void Texture::Paste(const Texture& picture, int x, int y) {
+  SDL_Rect dest{x, y, picture.Width(), picture.Height()};
+  SDL_SetSurfaceBlendMode(picture.Pixels(), SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(picture.Pixels(), nullptr, pixels_, &dest);
+  const Area area{std::max(x, 0), std::max(y, 0), std::min(x + picture.Width(), Width()),
+                  std::min(y + picture.Height(), Height())};
+  MarkChanged(area);
+  if (grey_) {
+    SDL_BlitSurface(picture.Pixels(), nullptr, grey_->pixels_, &dest);
+    grey_->Desaturate(area);
+    grey_->MarkChanged(area);
+  }
+}
+
+void Texture::MarkChanged(const Area& area) {
+  if (area.Empty()) return;
+  if (changed_.Empty()) {
+    changed_ = area;
+    return;
+  }
+  changed_ = {std::min(changed_.x0, area.x0), std::min(changed_.y0, area.y0),
+              std::max(changed_.x1, area.x1), std::max(changed_.y1, area.y1)};
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Pixels of a sprite sheet or atlas page: kept in memory as RGBA32 (the grey copy is made from
-// them, and a new renderer can be fed again) and uploaded to the render device on first draw.
+// them, pictures are pasted into shared pages, and a new renderer can be fed again) and
+// uploaded to the render device on first draw.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,18 +28,30 @@ class Texture {
   int Height() const;
   // RGBA32 pixels, rows top to bottom.
   SDL_Surface* Pixels() const { return pixels_; }
-  // Red, green, blue and alpha (0..255) of one pixel; zeros outside the texture.
+  // Red, green, blue and alpha (0..255) of one pixel, as 0xRRGGBBAA; 0 outside the texture.
   uint32_t PixelAt(int x, int y) const;
-  // The copy on the open render device, uploaded on first use; null without a device.
+  // The copy on the open render device, uploaded (or brought up to date) on use; null
+  // without a device.
   SDL_Texture* Handle() const;
   // Desaturated copy of the same size, made on first use and kept (the grey material).
   const Texture& Grey() const;
+  // Copies a picture into these pixels with its top-left corner at (x, y); the device copy
+  // and the grey copy follow.
+  void Paste(const Texture& picture, int x, int y);
 
  private:
+  struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  void Desaturate(const Area& area);
+  void MarkChanged(const Area& area);
+
   std::string name_;
   SDL_Surface* pixels_ = nullptr;
   mutable SDL_Texture* handle_ = nullptr;
   mutable uint32_t handleGeneration_ = 0;
+  mutable Area changed_;  // pixels changed since the upload
   mutable std::unique_ptr<Texture> grey_;
 };
 

@@ -64,7 +64,10 @@ void TrailRenderer::BuildSamples(const View& view, double now) {
   };
   const float life = std::max(time, 1e-3f);
   for (const Point& p : points_) add(p.position, float(now - p.birth) / life);
-  if (emitting) add(GetTransform().Position(), 0);
+  // The ribbon reaches the object itself unless a point was just dropped there.
+  const Vec3 here = GetTransform().Position();
+  if (emitting && (points_.empty() || (here - points_.back().position).Length() > 1e-4f))
+    add(here, 0);
 }
 
 void TrailRenderer::Collect(DrawList& list, const View& view, int order, uint64_t sequence) {

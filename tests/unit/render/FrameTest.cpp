@@ -1,6 +1,11 @@
 // Whole frames through the world pass: batching into few draw calls, draw order, and a
 // headless screenshot whose pixels show each sprite where and how it was drawn.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -32,7 +37,8 @@ class RenderFrame : public render_test::RenderFixture {
 
 class RenderPicture : public RenderFrame {
  protected:
-  RenderPicture() : RenderFrame(0.5f) {}
+  // Full size: the software renderer then blits plain rectangles instead of filling triangles.
+  RenderPicture() : RenderFrame(1.0f) {}
 };
 
 TEST_F(RenderFrame, NeighboursSharingATextureAndBlendGoInOneDrawCall) {
@@ -127,6 +133,33 @@ TEST_F(RenderFrame, TemplatesNameSpritesAtlasSpritesAndMaterialsByPath) {
             field->material);
 }
 
+TEST_F(RenderFrame, SpritesLoadedAfterThePageWasDrawnShowUpInColourAndInGrey) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("render_pages_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Sprites");
+  for (auto [name, fill] : {std::pair{"Red", "#FF0000"}, {"Blue", "#0000FF"}}) {
+    std::ofstream(dir / "Sprites" / (std::string(name) + ".svg"))
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 "
+           "100 100\">"
+        << "<rect width=\"100\" height=\"100\" fill=\"" << fill << "\"/></svg>";
+  }
+  Resources::SetRoots({dir.string(), std::getenv("REDSLICE_RESOURCES")});
+  auto grey = Resources::Load<engine::Material>("Materials/ImageGrey");
+  AddCamera();
+  AddSprite(Resources::Load<engine::Sprite>("Sprites/Red"), {-3, 0, 0}).material = grey;
+  Frames(1);  // the shared page and its grey copy are on the device now
+  auto blue = Resources::Load<engine::Sprite>("Sprites/Blue");
+  ASSERT_EQ(&blue->GetTexture(), &Resources::Load<engine::Sprite>("Sprites/Red")->GetTexture());
+  AddSprite(blue, {0, 0, 0});
+  AddSprite(blue, {3, 0, 0}).material = grey;
+  Frames(1);
+  EXPECT_EQ(engine::Renderer::Stats().drawCalls, 3) << "grey, coloured, grey: creation order";
+  auto shot = Screenshot("pages.png");
+  EXPECT_NEAR(shot->At(240, 960).r, 76, 8) << "red in grey";
+  EXPECT_GT(shot->At(540, 960).b, 240) << "blue, pasted after the upload";
+  EXPECT_NEAR(shot->At(840, 960).b, 29, 8) << "blue in grey";
+}
+
 SDL_Surface* TwoColourSurface() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Rect left{0, 0, 50, 100}, right{50, 0, 50, 100};
@@ -164,7 +197,9 @@ TEST_F(RenderPicture, ScreenshotShowsEachSpriteWhereAndHowItWasDrawn) {
   expect(240, 460, 255, 0, 0, "red square centre");
   expect(240 + 40, 460 - 40, 255, 0, 0, "red square corner");
   expect(840, 460, 0, 255, 0, "diamond centre");
-  expect(840 + 65, 460, 0, 255, 0, "diamond tip, outside the unturned square");
+  expect(840 + 60, 460, 0, 255, 0, "diamond tip, outside the unturned square");
+  EXPECT_LT(shot->At(840 + 45, 460 + 45).g, 120)
+      << "beside the diamond, inside the unturned square";
   expect(540, 960, 0, 0, 255, "sorting order beats creation order");
   expect(540 + 110, 960, 255, 255, 0, "yellow beside the blue");
   expect(240 - 25, 960, 0, 0, 255, "flipped: blue on the left");

@@ -56,7 +56,13 @@ TEST_F(RenderSprite, SvgSpriteLoadsAtItsDeclaredSizeWithACentredPivot) {
     EXPECT_EQ(sprite->WorldSize(), (engine::Vec2{c.width / 100, c.height / 100}));
     EXPECT_EQ(sprite->Pivot(), (engine::Vec2{0.5f, 0.5f}));
     EXPECT_EQ(sprite->ResourcePath(), c.path);
-    EXPECT_EQ(sprite->GetTexture().Width(), int(c.width));
+    // Small sprites share a page, large ones keep a texture of their own.
+    const engine::Texture& texture = sprite->GetTexture();
+    if (c.width <= 512 && c.height <= 512) {
+      EXPECT_GT(texture.Width(), int(c.width));
+    } else {
+      EXPECT_EQ(texture.Width(), int(c.width));
+    }
     EXPECT_EQ(Resources::Load<Sprite>(c.path), sprite) << "loaded once and cached";
   }
   EXPECT_EQ(Resources::Load<Sprite>("Sprites/Entity/Bomb")->Name(), "Bomb");
@@ -99,11 +105,11 @@ TEST_F(RenderSprite, EveryAtlasManifestPacksAllItsSpritesWithTheirPixels) {
       ASSERT_NE(alone, nullptr);
       ASSERT_EQ(packed->Size(), alone->Size());
       // The picture in the page is the picture of the file.
-      const engine::Rect r = packed->Region();
+      const engine::Rect r = packed->Region(), a = alone->Region();
       for (auto [fx, fy] : {std::pair{0.5f, 0.5f}, {0.25f, 0.75f}, {0.8f, 0.3f}}) {
         int x = int(r.width * fx), y = int(r.height * fy);
         EXPECT_EQ(packed->GetTexture().PixelAt(int(r.x) + x, int(r.y) + y),
-                  alone->GetTexture().PixelAt(x, y));
+                  alone->GetTexture().PixelAt(int(a.x) + x, int(a.y) + y));
       }
       if (entry.contains("border")) {
         EXPECT_EQ(packed->Border().left, entry["border"][0].get<float>());
