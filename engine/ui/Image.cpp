@@ -23,7 +23,7 @@ const json::FieldList<Image>& Image::Fields() {
   static const json::FieldList<Image> fields = json::FieldList<Image>()
                                                    .Inherit(Graphic::Fields())
                                                    .Add("sprite", &Image::sprite)
-                                                   .Add("type", &Image::type)
+                                                   .Add("imageType", &Image::type)
                                                    .Add("fillMethod", &Image::fillMethod)
                                                    .Add("fillOrigin", &Image::fillOrigin)
                                                    .Add("fillAmount", &Image::fillAmount)

@@ -6,7 +6,7 @@
 //   Filled  only a part, fillAmount 0..1, growing by fillMethod from fillOrigin:
 //           Horizontal (origin 0 left, 1 right), Vertical (0 bottom, 1 top),
 //           Radial360 (0 bottom, 1 right, 2 top, 3 left; clockwise unless fillClockwise is false)
-// Template fields: Graphic's, "sprite" (resource path or "Atlas/<Name>#<Sprite>"), "type"
+// Template fields: Graphic's, "sprite" (resource path or "Atlas/<Name>#<Sprite>"), "imageType"
 // (0 simple, 1 sliced, 2 filled), "fillMethod" (0 horizontal, 1 vertical, 2 radial 360),
 // "fillOrigin", "fillAmount", "fillClockwise", "preserveAspect".
 #include "engine/ui/Graphic.h"

@@ -95,7 +95,8 @@ bool ScrollRect::PointerInView(Vec2 screen, Vec2& local) const {
 void ScrollRect::OnPointerDown(const PointerEventData&) { velocity_ = {}; }
 
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
-  if (!content || !PointerInView(e.position, pointerStart_)) return;
+  // From where the finger went down, so the content stays under it past the drag threshold.
+  if (!content || !PointerInView(e.pressPosition, pointerStart_)) return;
   contentStart_ = content->AnchoredPosition();
   dragging_ = true;
   velocity_ = {};

@@ -31,6 +31,12 @@ void Toggle::Awake() {
   ShowGraphic();
 }
 
+// The check mark may be assigned after the toggle woke.
+void Toggle::LateUpdate() {
+  Selectable::LateUpdate();
+  ShowGraphic();
+}
+
 void Toggle::OnEnable() {
   if (ToggleGroup* g = group_.Get()) {
     g->Register(*this);

@@ -25,6 +25,7 @@ class Toggle : public Selectable, public PointerClickHandler {
   void SetGroup(ToggleGroup* group);
 
   void Awake() override;
+  void LateUpdate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnPointerClick(const PointerEventData& e) override;
