@@ -85,6 +85,13 @@ TEST_F(PhysicsRays, RaycastAllReturnsEveryHitOnTheMaskNearestFirst) {
   Physics::RaycastAll(kOrigin, kForward, 100, entity, hits);
   ASSERT_EQ(hits.size(), 4u);
   EXPECT_NEAR(hits[0].distance, 10.5f, 1e-3f);
+  // A scaled object has a scaled collider; an object moved to another layer leaves the mask.
+  entities[2]->GetTransform().localScale = {2, 2, 2};
+  entities[0]->SetLayer(Layers::NameToLayer("Default"));
+  Physics::RaycastAll(kOrigin, kForward, 100, entity, hits);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_NEAR(hits[0].distance, 10, 1e-3f);
+  EXPECT_EQ(hits[1].collider, pair.GetComponent<SphereCollider>());
 }
 
 TEST_F(PhysicsRays, BodiesLeaveWithTheirObjectAndComeBackAtRest) {
