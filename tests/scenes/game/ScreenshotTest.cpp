@@ -1,0 +1,40 @@
+// A running level at full size, saved for people to look at: the field, fruit in flight,
+// halves, juice and the blade.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/random/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "game/GameManager.h"
+#include "tests/scenes/game/GameScene.h"
+
+using game_test::GameScene;
+
+TEST(ScreenshotTest, ARunningLevelAtFullSize) {
+  game_test::SceneOptions full;
+  full.scale = 1;
+  GameScene scene(full);
+  engine::Random::Seed(11);
+  engine::SceneObject& background = engine::World::Get().CreateObject("Background");
+  background.GetTransform().localPosition = {0, 0, 30};
+  auto& picture = background.AddComponent<engine::SpriteRenderer>();
+  picture.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
+  picture.sortingOrder = -10;
+
+  scene.StartLevel();
+  scene.Frames(40);
+  GameScene::Swipe({150, 1250}, {950, 900}, 0.5, 0);
+  scene.Frames(8);
+  GameScene::Swipe({900, 1500}, {200, 700}, 0.6, 0);
+  scene.Frames(6);
+
+  const std::filesystem::path out = std::filesystem::path(std::getenv("REDSLICE_BINARY_DIR")) /
+                                    "tests/scenes/game/RunningLevel.png";
+  ASSERT_TRUE(scene.App().SaveScreenshot(out.string()));
+  EXPECT_GT(std::filesystem::file_size(out), 10000u);
+}
