@@ -4,6 +4,7 @@
 #include "core/Main.h"
 #include "data/DataManager.h"
 #include "net/SDKManager.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/Physics.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents() {
   engine::RegisterRenderComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
+  engine::RegisterAnimComponents();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoopController>("LoopController");
 }

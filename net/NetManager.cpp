@@ -1,5 +1,7 @@
 #include "net/NetManager.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -269,4 +271,15 @@ void NetManager::GUIDebug() {
     m_GUILabels.push_back({rect, *text});
     rect.y += 50;
   }
+  DrawOverlay();
+}
+
+// The monitor's four lines in a small debug window (F1 shows and hides the overlay).
+void NetManager::DrawOverlay() const {
+  if (!ImGui::GetCurrentContext()) return;  // no debug GUI in this run
+  ImGui::SetNextWindowPos(ImVec2(m_GUIRect.x, m_GUIRect.y), ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("NetDebug", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
+    for (const GUILabel& label : m_GUILabels) ImGui::TextUnformatted(label.text.c_str());
+  }
+  ImGui::End();
 }

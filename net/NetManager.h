@@ -92,6 +92,7 @@ class NetManager : public Singletion<NetManager> {
   // lookup fails or finds nothing.
   void GetHostAddress(const std::string& host, EventAction<std::string> completed);
   void GUIDebug();
+  void DrawOverlay() const;
 
   const std::string& DefaultPingAddress() const { return m_DefaultPingAddress; }
   void DefaultPingAddress(std::string address) { m_DefaultPingAddress = std::move(address); }

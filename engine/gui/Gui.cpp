@@ -1,5 +1,7 @@
 #include "engine/gui/Gui.h"
 
+#include <filesystem>
+
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -10,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/gui/GuiRenderer.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -43,6 +46,29 @@ void Stop() {
   s.running = false;
 }
 
+// Overlays label themselves in Chinese; only the glyphs they use are merged into the font,
+// so the atlas stays small and quick to build. Without the font the labels show as "?".
+constexpr const char* kOverlayGlyphs =
+    "连接状态已未网络有无断开重超时错误帧率每秒内存调试显示隐藏关闭打开当前等级红包金币元宝提现任务新手存钱罐转盘设置";
+constexpr const char* kChineseFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+void MergeChineseGlyphs(ImGuiIO& io, float size) {
+  if (!std::filesystem::exists(kChineseFont)) {
+    Log::Warning("gui: {} missing; Chinese overlay labels show as ?", kChineseFont);
+    return;
+  }
+  static ImVector<ImWchar> ranges;
+  ImFontGlyphRangesBuilder builder;
+  builder.AddText(kOverlayGlyphs);
+  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+  builder.BuildRanges(&ranges);
+  ImFontConfig merge;
+  merge.MergeMode = true;
+  merge.FontNo = 2;  // the .ttc's Simplified Chinese face
+  merge.SizePixels = size;
+  io.Fonts->AddFontFromFileTTF(kChineseFont, size, &merge, ranges.Data);
+}
+
 void Start() {
   State& s = S();
   if (s.running || !RenderDevice::IsOpen()) return;
@@ -55,6 +81,7 @@ void Start() {
   ImFontConfig font;
   font.SizePixels = 2 * 13.0f;
   io.Fonts->AddFontDefault(&font);
+  MergeChineseGlyphs(io, font.SizePixels);
   ImGui::GetStyle().ScaleAllSizes(2);
   ImGui_ImplSDL2_InitForSDLRenderer(s.app->Window());
   s.font = gui_detail::CreateFontTexture();
