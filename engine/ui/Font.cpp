@@ -3,18 +3,21 @@
 #include <SDL_ttf.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/log/Log.h"
 
 namespace engine {
 namespace {
 
+// Font collections are tens of megabytes: one read, not a byte at a time.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !out.empty();
+  const std::streamsize size = in.tellg();
+  if (size <= 0) return false;
+  out.resize(size_t(size));
+  in.seekg(0);
+  return bool(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 bool StartFonts() {

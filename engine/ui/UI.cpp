@@ -31,6 +31,14 @@ const Application*& Installed() {
   return app;
 }
 
+// Lives in the scene, kept across loads, so that the application's shutdown (which clears the
+// world) forgets the installation: a later application, even at the same address, installs
+// afresh.
+class InstallHost : public Component {
+ public:
+  void OnDestroy() override { Installed() = nullptr; }
+};
+
 // Kept across scene loads; made again if the world was cleared mid-run.
 void EnsureEventSystem() {
   if (EventSystem::Current()) return;
@@ -45,6 +53,9 @@ void UI::Install(Application& app) {
   Renderer::Install(app);
   if (Installed() == &app) return;
   Installed() = &app;
+  SceneObject& host = World::Get().CreateObject("UI");
+  host.AddComponent<InstallHost>();
+  World::Get().KeepAcrossLoads(host);
   EnsureEventSystem();
   app.AddHook(Application::Phase::DrawUI, [] {
     EnsureEventSystem();
