@@ -36,7 +36,8 @@ using engine::SceneObject;
 using engine::Vec2;
 
 struct Panel {
-  std::shared_ptr<engine::SpriteAtlas> atlas = engine::Resources::Load<engine::SpriteAtlas>("Atlas/CommonAtlas");
+  std::shared_ptr<engine::SpriteAtlas> atlas =
+      engine::Resources::Load<engine::SpriteAtlas>("Atlas/CommonAtlas");
   engine::Text* counter = nullptr;
   int widgets = 0;
 
@@ -47,13 +48,15 @@ struct Panel {
     rt.SetAnchoredPosition(at);
     return rt;
   }
-  Image& Picture(const std::string& name, engine::Transform& parent, Vec2 at, Vec2 size, const char* sprite) {
+  Image& Picture(const std::string& name, engine::Transform& parent, Vec2 at, Vec2 size,
+                 const char* sprite) {
     auto& image = Node(name, parent, at, size).Owner().AddComponent<Image>();
     image.sprite = atlas ? atlas->GetSprite(sprite) : nullptr;
     image.type = engine::ImageType::Sliced;
     return image;
   }
-  engine::Text& Label(engine::Transform& parent, Vec2 at, Vec2 size, const std::string& text, int fontSize) {
+  engine::Text& Label(engine::Transform& parent, Vec2 at, Vec2 size, const std::string& text,
+                      int fontSize) {
     auto& label = Node("Label", parent, at, size).Owner().AddComponent<engine::Text>();
     label.text = text;
     label.fontSize = fontSize;
@@ -67,7 +70,8 @@ struct Panel {
     root.AddComponent<engine::Canvas>().sortingOrder = 100;
     root.AddComponent<engine::CanvasScaler>();
     root.AddComponent<engine::GraphicRaycaster>();
-    engine::Transform& panel = Picture("Panel", root.GetTransform(), {0, 0}, {1000, 1700}, "TipBg").GetTransform();
+    engine::Transform& panel =
+        Picture("Panel", root.GetTransform(), {0, 0}, {1000, 1700}, "TipBg").GetTransform();
     Label(panel, {0, 760}, {900, 100}, "提现 <color=#FFDE00>0.30</color> 元", 64);
     Label(panel, {0, 660}, {900, 80}, "今日剩余 <color=#00f6ff>3</color> 次", 44);
     Label(panel, {0, -780}, {900, 60}, "满足条件后即可提现，到账时间以平台为准。", 32);
@@ -101,7 +105,9 @@ struct Panel {
     // Two sliders with fill rectangles.
     for (int i = 0; i < 2; ++i, ++widgets) {
       Image& bar = Picture("Bar", panel, {0, -160 - 70.0f * float(i)}, {800, 40}, "CounterBg");
-      auto* fill = Picture("Fill", bar.GetTransform(), {}, {}, "TipBg").Owner().GetComponent<RectTransform>();
+      auto* fill = Picture("Fill", bar.GetTransform(), {}, {}, "TipBg")
+                       .Owner()
+                       .GetComponent<RectTransform>();
       auto& s = bar.Owner().AddComponent<engine::Slider>();
       s.fillRect = fill;
       s.SetValue(0.3f + 0.4f * float(i));
@@ -113,11 +119,14 @@ struct Panel {
     content.anchorMin = content.anchorMax = content.pivot = {0.5f, 1};
     auto& column = content.Owner().AddComponent<engine::VerticalLayoutGroup>();
     column.spacing = 8;
-    content.Owner().AddComponent<engine::ContentSizeFitter>().verticalFit = engine::FitMode::PreferredSize;
+    content.Owner().AddComponent<engine::ContentSizeFitter>().verticalFit =
+        engine::FitMode::PreferredSize;
     for (int i = 0; i < 16; ++i, ++widgets) {
       Image& r = Picture("Row", content.GetTransform(), {}, {880, 90}, "CounterBg");
       r.Owner().AddComponent<engine::Button>();
-      if (i < 4) Label(r.GetTransform(), {0, 0}, {800, 80}, "任务 " + std::to_string(i + 1) + "：观看视频", 36);
+      if (i < 4)
+        Label(r.GetTransform(), {0, 0}, {800, 80}, "任务 " + std::to_string(i + 1) + "：观看视频",
+              36);
     }
     auto& scroll = view.Owner().AddComponent<engine::ScrollRect>();
     scroll.content = &content;
@@ -150,8 +159,8 @@ struct Bench {
   }
 };
 
-void Report(benchmark::State& state, const Panel& panel, uint64_t allocs, uint64_t layouts, uint64_t renders,
-            int64_t frames) {
+void Report(benchmark::State& state, const Panel& panel, uint64_t allocs, uint64_t layouts,
+            uint64_t renders, int64_t frames) {
   const engine::UIStats& s = engine::UI::Stats();
   state.counters["ui_draw_calls"] = s.drawCalls;
   state.counters["ui_quads"] = s.quads;
@@ -181,10 +190,14 @@ void Frame(benchmark::State& state, bool changeCounter) {
          engine::Text::RenderCount() - renders, frames);
 }
 
-void SteadyFrame(benchmark::State& state) { Frame(state, false); }
+void SteadyFrame(benchmark::State& state) {
+  Frame(state, false);
+}
 BENCHMARK(SteadyFrame)->Unit(benchmark::kMicrosecond);
 
-void FrameWithChangingCounter(benchmark::State& state) { Frame(state, true); }
+void FrameWithChangingCounter(benchmark::State& state) {
+  Frame(state, true);
+}
 BENCHMARK(FrameWithChangingCounter)->Unit(benchmark::kMicrosecond);
 
 // The interface pass's own work without drawing: layout, order and raycast lists.

@@ -15,8 +15,12 @@ enum class Alignment {
 };
 
 // 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(Alignment a) { return float(int(a) % 3) * 0.5f; }
+inline float HorizontalFraction(Alignment a) {
+  return float(int(a) % 3) * 0.5f;
+}
 // 0 upper, 0.5 middle, 1 lower.
-inline float VerticalFraction(Alignment a) { return float(int(a) / 3 % 3) * 0.5f; }
+inline float VerticalFraction(Alignment a) {
+  return float(int(a) / 3 % 3) * 0.5f;
+}
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 namespace engine {
 
 const json::FieldList<Button>& Button::Fields() {
-  static const json::FieldList<Button> fields = json::FieldList<Button>().Inherit(Selectable::Fields());
+  static const json::FieldList<Button> fields =
+      json::FieldList<Button>().Inherit(Selectable::Fields());
   return fields;
 }
 

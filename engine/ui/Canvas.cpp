@@ -18,11 +18,12 @@ std::vector<Ref<Canvas>>& List() {
 }  // namespace
 
 const json::FieldList<Canvas>& Canvas::Fields() {
-  static const json::FieldList<Canvas> fields = json::FieldList<Canvas>()
-                                                    .Add("sortingOrder", &Canvas::sortingOrder)
-                                                    .Add("overrideSorting", &Canvas::overrideSorting)
-                                                    .Add("worldCamera", &Canvas::worldCamera)
-                                                    .Add("planeDistance", &Canvas::planeDistance);
+  static const json::FieldList<Canvas> fields =
+      json::FieldList<Canvas>()
+          .Add("sortingOrder", &Canvas::sortingOrder)
+          .Add("overrideSorting", &Canvas::overrideSorting)
+          .Add("worldCamera", &Canvas::worldCamera)
+          .Add("planeDistance", &Canvas::planeDistance);
   return fields;
 }
 
@@ -61,27 +62,22 @@ void Canvas::PlaceInWorld() {
     return;
   }
   const View view = camera->GetView();
-  const float visibleHeight = camera->orthographic
-                                  ? 2 * camera->orthographicSize
-                                  : 2 * planeDistance * std::tan(camera->fieldOfView * 0.5f * kDegToRad);
+  const float visibleHeight =
+      camera->orthographic ? 2 * camera->orthographicSize
+                           : 2 * planeDistance * std::tan(camera->fieldOfView * 0.5f * kDegToRad);
   const float k = visibleHeight / screen.y * s;
   t.SetPosition(view.position + view.Forward() * planeDistance);
   t.SetRotation(view.rotation);
   t.localScale = {k, k, k};
 }
 
+// A handful of canvases run at once: a plain list is enough.
 void Canvas::OnEnable() {
-  runningIndex_ = List().size();
   List().emplace_back(this);
 }
 
 void Canvas::OnDisable() {
-  auto& list = List();
-  if (runningIndex_ >= list.size() || list[runningIndex_].Get() != this) return;
-  list[runningIndex_] = list.back();
-  if (Canvas* moved = list[runningIndex_].Get()) moved->runningIndex_ = runningIndex_;
-  list.pop_back();
-  runningIndex_ = SIZE_MAX;
+  std::erase(List(), Ref<Canvas>(this));
 }
 
 void Canvas::Running(std::vector<Canvas*>& out) {

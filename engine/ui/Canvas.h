@@ -49,9 +49,6 @@ class Canvas : public Component {
   void OnDisable() override;
   // Every running canvas, in no particular order.
   static void Running(std::vector<Canvas*>& out);
-
- private:
-  size_t runningIndex_ = SIZE_MAX;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@ const json::FieldList<CanvasScaler>& CanvasScaler::Fields() {
 }
 
 float CanvasScaler::ScaleFactor(Vec2 screen) const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+    return 1;
   const float w = std::log2(screen.x / referenceResolution.x);
   const float h = std::log2(screen.y / referenceResolution.y);
   return std::exp2(w + (h - w) * Clamp01(matchWidthOrHeight));

@@ -9,15 +9,17 @@
 namespace engine {
 
 const json::FieldList<ContentSizeFitter>& ContentSizeFitter::Fields() {
-  static const json::FieldList<ContentSizeFitter> fields = json::FieldList<ContentSizeFitter>()
-                                                               .Add("horizontalFit", &ContentSizeFitter::horizontalFit)
-                                                               .Add("verticalFit", &ContentSizeFitter::verticalFit);
+  static const json::FieldList<ContentSizeFitter> fields =
+      json::FieldList<ContentSizeFitter>()
+          .Add("horizontalFit", &ContentSizeFitter::horizontalFit)
+          .Add("verticalFit", &ContentSizeFitter::verticalFit);
   return fields;
 }
 
 void ContentSizeFitter::Fit() {
   RectTransform* rt = GetComponent<RectTransform>();
-  if (!rt || (horizontalFit == FitMode::Unconstrained && verticalFit == FitMode::Unconstrained)) return;
+  if (!rt || (horizontalFit == FitMode::Unconstrained && verticalFit == FitMode::Unconstrained))
+    return;
   const Rect rect = rt->LastRect();
   Vec2 want{rect.width, rect.height};
   if (LayoutGroup* group = GetComponent<LayoutGroup>(); group && group->Enabled()) {

@@ -19,7 +19,8 @@ template <class Handler>
 Component* FindHandler(const SceneObject* o) {
   for (; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (!c->IsDestroyed() && c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return c.get();
+      if (!c->IsDestroyed() && c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get()))
+        return c.get();
   return nullptr;
 }
 
@@ -42,7 +43,9 @@ const json::FieldList<EventSystem>& EventSystem::Fields() {
   return fields;
 }
 
-EventSystem* EventSystem::Current() { return CurrentRef().Get(); }
+EventSystem* EventSystem::Current() {
+  return CurrentRef().Get();
+}
 
 void EventSystem::OnEnable() {
   if (!CurrentRef()) CurrentRef() = this;
@@ -78,14 +81,17 @@ void EventSystem::Update() {
     if (!p) continue;
     PointerState& s = StateFor(p->id);
     PointerEventData e{p->id, p->position, p->delta, s.pressPosition};
-    if (p->down) Press(s, e);
-    else if (p->held && s.down) Move(s, e);
+    if (p->down)
+      Press(s, e);
+    else if (p->held && s.down)
+      Move(s, e);
     if (p->up && s.down) Release(s, e);
   }
 }
 
 void EventSystem::Press(PointerState& s, PointerEventData& e) {
-  ui_detail::UIFrame::Get().Prepare();  // this frame's layout: the code of the last frame may have moved things
+  ui_detail::UIFrame::Get()
+      .Prepare();  // this frame's layout: the code of the last frame may have moved things
   const SceneObject* hit = HitObject(e.position);
   s.down = true;
   s.dragging = false;

@@ -34,7 +34,8 @@ void Font::Closer::operator()(TTF_Font* f) const {
   if (TTF_WasInit()) TTF_CloseFont(f);
 }
 
-std::shared_ptr<Font> Font::Open(std::string name, std::string regularFile, std::string boldFile, long face) {
+std::shared_ptr<Font> Font::Open(std::string name, std::string regularFile, std::string boldFile,
+                                 long face) {
   std::vector<uint8_t> regular, bold;
   if (!ReadFile(regularFile, regular) || (boldFile != regularFile && !ReadFile(boldFile, bold))) {
     Log::Warning("ui: font \"{}\" cannot be read from {}", name, regularFile);
@@ -46,12 +47,17 @@ std::shared_ptr<Font> Font::Open(std::string name, std::string regularFile, std:
 }
 
 std::shared_ptr<Font> Font::Default() {
-  static const std::shared_ptr<Font> font = Open("Noto Sans CJK SC", kDefaultRegular, kDefaultBold, kDefaultFace);
+  static const std::shared_ptr<Font> font =
+      Open("Noto Sans CJK SC", kDefaultRegular, kDefaultBold, kDefaultFace);
   return font;
 }
 
 Font::Font(std::string name, std::vector<uint8_t> regular, std::vector<uint8_t> bold, long face)
-    : name_(std::move(name)), regular_(std::move(regular)), bold_(std::move(bold)), synthesiseBold_(bold_.empty()), face_(face) {}
+    : name_(std::move(name)),
+      regular_(std::move(regular)),
+      bold_(std::move(bold)),
+      synthesiseBold_(bold_.empty()),
+      face_(face) {}
 
 Font::~Font() = default;
 
@@ -73,7 +79,8 @@ TTF_Font* Font::At(int size, bool bold, int outline) {
   return f;
 }
 
-std::shared_ptr<Font> ResourceType<Font>::Load(const std::string& file, const std::string& resourcePath) {
+std::shared_ptr<Font> ResourceType<Font>::Load(const std::string& file,
+                                               const std::string& resourcePath) {
   return Font::Open(resourcePath, file, file, 0);
 }
 

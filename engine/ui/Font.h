@@ -18,12 +18,14 @@ namespace engine {
 
 class Font {
  public:
-  static constexpr const char* kDefaultRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  static constexpr const char* kDefaultRegular =
+      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   static constexpr const char* kDefaultBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
   static constexpr long kDefaultFace = 2;
 
   // Null, with one warning, when the files cannot be read.
-  static std::shared_ptr<Font> Open(std::string name, std::string regularFile, std::string boldFile, long face);
+  static std::shared_ptr<Font> Open(std::string name, std::string regularFile, std::string boldFile,
+                                    long face);
   // The built-in face; null (warned once) when the system fonts are missing.
   static std::shared_ptr<Font> Default();
 

@@ -40,7 +40,9 @@ void Image::SetNativeSize() {
   }
 }
 
-Vec2 Image::PreferredSize(float) { return sprite ? sprite->Size() : Vec2{}; }
+Vec2 Image::PreferredSize(float) {
+  return sprite ? sprite->Size() : Vec2{};
+}
 
 Rect Image::Fitted(const Rect& rect) const {
   if (!preserveAspect || !sprite || sprite->Size().y <= 0 || rect.height <= 0) return rect;
@@ -67,8 +69,10 @@ void Image::Emit(UIDraw& draw) {
     case ImageType::Sliced:
       if (s && !s->Border().Empty()) return EmitSliced(draw, rect, c);
       return draw.AddRect(rect, uv, c);
-    case ImageType::Filled: return EmitFilled(draw, Fitted(rect), uv, c);
-    case ImageType::Simple: break;
+    case ImageType::Filled:
+      return EmitFilled(draw, Fitted(rect), uv, c);
+    case ImageType::Simple:
+      break;
   }
   draw.AddRect(Fitted(rect), uv, c);
 }
@@ -79,8 +83,10 @@ void Image::EmitSliced(UIDraw& draw, const Rect& rect, const Color& c) const {
   const SpriteBorder b = s.Border();
   const float tw = float(s.GetTexture().Width()), th = float(s.GetTexture().Height());
   using render_detail::AxisEdges;
-  const auto xs = AxisEdges(rect.x, rect.x + rect.width, uv.x, uv.x + uv.width, b.left, b.right, 1, tw, true);
-  const auto ys = AxisEdges(rect.y, rect.y + rect.height, uv.y, uv.y + uv.height, b.bottom, b.top, 1, th, true);
+  const auto xs =
+      AxisEdges(rect.x, rect.x + rect.width, uv.x, uv.x + uv.width, b.left, b.right, 1, tw, true);
+  const auto ys =
+      AxisEdges(rect.y, rect.y + rect.height, uv.y, uv.y + uv.height, b.bottom, b.top, 1, th, true);
   for (int j = 0; j + 1 < ys.count; ++j) {
     for (int i = 0; i + 1 < xs.count; ++i) {
       const Rect cell{xs.at[i], ys.at[j], xs.at[i + 1] - xs.at[i], ys.at[j + 1] - ys.at[j]};
@@ -93,7 +99,8 @@ void Image::EmitSliced(UIDraw& draw, const Rect& rect, const Color& c) const {
 void Image::EmitFilled(UIDraw& draw, const Rect& rect, const Rect& uv, const Color& c) const {
   const float amount = Clamp01(fillAmount);
   if (amount <= 0) return;
-  if (fillMethod == FillMethod::Radial360) return ui_detail::EmitRadial(draw, rect, uv, c, amount, fillOrigin, fillClockwise);
+  if (fillMethod == FillMethod::Radial360)
+    return ui_detail::EmitRadial(draw, rect, uv, c, amount, fillOrigin, fillClockwise);
   const bool horizontal = fillMethod == FillMethod::Horizontal;
   const bool fromFar = fillOrigin == 1;  // right, or top
   Rect r = rect, t = uv;

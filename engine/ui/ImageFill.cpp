@@ -20,8 +20,8 @@ Vec2 EdgePoint(int origin, float degrees, bool clockwise) {
 
 }  // namespace
 
-void EmitRadial(UIDraw& draw, const Rect& rect, const Rect& uv, const Color& color, float amount, int origin,
-                bool clockwise) {
+void EmitRadial(UIDraw& draw, const Rect& rect, const Rect& uv, const Color& color, float amount,
+                int origin, bool clockwise) {
   if (amount >= 1) return draw.AddRect(rect, uv, color);
   // The centre, the start on the edge, every corner passed (corners lie 45° past each edge
   // middle), and where the hand stops.
@@ -30,7 +30,8 @@ void EmitRadial(UIDraw& draw, const Rect& rect, const Rect& uv, const Color& col
   const float sweep = amount * 360;
   unit[n++] = {0, 0};
   unit[n++] = EdgePoint(origin, 0, clockwise);
-  for (float corner = 45; corner < sweep; corner += 90) unit[n++] = EdgePoint(origin, corner, clockwise);
+  for (float corner = 45; corner < sweep; corner += 90)
+    unit[n++] = EdgePoint(origin, corner, clockwise);
   unit[n++] = EdgePoint(origin, sweep, clockwise);
   Vec2 position[7], texture[7];
   for (int i = 0; i < n; ++i) {

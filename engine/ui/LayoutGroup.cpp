@@ -17,9 +17,10 @@ const json::FieldList<Padding>& Padding::Fields() {
 }
 
 const json::FieldList<LayoutGroup>& LayoutGroup::Fields() {
-  static const json::FieldList<LayoutGroup> fields = json::FieldList<LayoutGroup>()
-                                                         .Add("padding", &LayoutGroup::padding)
-                                                         .Add("childAlignment", &LayoutGroup::childAlignment);
+  static const json::FieldList<LayoutGroup> fields =
+      json::FieldList<LayoutGroup>()
+          .Add("padding", &LayoutGroup::padding)
+          .Add("childAlignment", &LayoutGroup::childAlignment);
   return fields;
 }
 
@@ -34,7 +35,8 @@ const std::vector<RectTransform*>& LayoutGroup::Children() {
 void LayoutGroup::PlaceChild(RectTransform& child, Vec2 topLeft, Vec2 size) {
   child.anchorMin = child.anchorMax = {0, 1};
   child.sizeDelta = size;
-  child.SetAnchoredPosition({topLeft.x + child.pivot.x * size.x, -(topLeft.y + (1 - child.pivot.y) * size.y)});
+  child.SetAnchoredPosition(
+      {topLeft.x + child.pivot.x * size.x, -(topLeft.y + (1 - child.pivot.y) * size.y)});
 }
 
 const json::FieldList<LinearLayoutGroup>& LinearLayoutGroup::Fields() {
@@ -64,12 +66,14 @@ void LinearLayoutGroup::Arrange(const Rect& rect) {
   const auto& kids = Children();
   if (kids.empty()) return;
   const int m = vertical_ ? 1 : 0, x = 1 - m;
-  const float inner[2] = {rect.width - padding.left - padding.right, rect.height - padding.top - padding.bottom};
+  const float inner[2] = {rect.width - padding.left - padding.right,
+                          rect.height - padding.top - padding.bottom};
   const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
   const float gaps = spacing * float(kids.size() - 1);
   const float share = (inner[m] - gaps) / float(kids.size());
   float total = gaps;
-  for (const RectTransform* k : kids) total += expand[m] ? share : (m ? k->sizeDelta.y : k->sizeDelta.x);
+  for (const RectTransform* k : kids)
+    total += expand[m] ? share : (m ? k->sizeDelta.y : k->sizeDelta.x);
   const float fraction[2] = {HorizontalFraction(childAlignment), VerticalFraction(childAlignment)};
   const float start[2] = {padding.left, padding.top};
   float cursor = start[m] + (inner[m] - total) * fraction[m];

@@ -7,12 +7,13 @@
 namespace engine {
 
 const json::FieldList<RectTransform>& RectTransform::Fields() {
-  static const json::FieldList<RectTransform> fields = json::FieldList<RectTransform>()
-                                                           .Add("anchorMin", &RectTransform::anchorMin)
-                                                           .Add("anchorMax", &RectTransform::anchorMax)
-                                                           .Add("pivot", &RectTransform::pivot)
-                                                           .Add("sizeDelta", &RectTransform::sizeDelta)
-                                                           .Add("anchoredPosition", &RectTransform::anchoredPosition_);
+  static const json::FieldList<RectTransform> fields =
+      json::FieldList<RectTransform>()
+          .Add("anchorMin", &RectTransform::anchorMin)
+          .Add("anchorMax", &RectTransform::anchorMax)
+          .Add("pivot", &RectTransform::pivot)
+          .Add("sizeDelta", &RectTransform::sizeDelta)
+          .Add("anchoredPosition", &RectTransform::anchoredPosition_);
   return fields;
 }
 
@@ -59,7 +60,9 @@ Rect RectTransform::Place(const Rect& parentRect) {
   return lastRect_;
 }
 
-Rect RectTransform::GetRect() const { return ui_detail::Resolve(Owner()).rect; }
+Rect RectTransform::GetRect() const {
+  return ui_detail::Resolve(Owner()).rect;
+}
 
 Vec2 RectTransform::Size() const {
   const Rect r = GetRect();
@@ -69,8 +72,10 @@ Vec2 RectTransform::Size() const {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const SceneObject* parent = Owner().Parent();
   const Rect p = parent ? ui_detail::Resolve(*parent).rect : Rect{};
-  if (axis == Axis::Horizontal) sizeDelta.x = size - (anchorMax.x - anchorMin.x) * p.width;
-  else sizeDelta.y = size - (anchorMax.y - anchorMin.y) * p.height;
+  if (axis == Axis::Horizontal)
+    sizeDelta.x = size - (anchorMax.x - anchorMin.x) * p.width;
+  else
+    sizeDelta.y = size - (anchorMax.y - anchorMin.y) * p.height;
 }
 
 void RectTransform::StretchToParent() {
@@ -80,6 +85,8 @@ void RectTransform::StretchToParent() {
   SetAnchoredPosition({0, 0});
 }
 
-Affine2 RectTransform::LocalToScreen() const { return ui_detail::Resolve(Owner()).toScreen; }
+Affine2 RectTransform::LocalToScreen() const {
+  return ui_detail::Resolve(Owner()).toScreen;
+}
 
 }  // namespace engine

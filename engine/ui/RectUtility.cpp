@@ -11,7 +11,8 @@ bool RectUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vec2 s
   return ScreenPointToLocalPointInRectangle(rect, screen, local) && rect.GetRect().Contains(local);
 }
 
-bool RectUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screen, Vec2& local) {
+bool RectUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screen,
+                                                     Vec2& local) {
   Affine2 inverse;
   if (!rect.LocalToScreen().Inverse(inverse)) return false;
   local = inverse.Apply(screen);
@@ -22,7 +23,8 @@ Vec2 RectUtility::LocalPointToScreenPoint(const RectTransform& rect, Vec2 local)
   return rect.LocalToScreen().Apply(local);
 }
 
-bool RectUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vec2 screen, Vec3& world) {
+bool RectUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vec2 screen,
+                                                     Vec3& world) {
   Vec2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, screen, local)) return false;
   world = rect.GetTransform().TransformPoint({local.x, local.y, 0});

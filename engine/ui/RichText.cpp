@@ -14,7 +14,9 @@ Kind KindOf(std::string_view name) {
   return kUnknown;
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // "<name>", "<name=value>" or "</name>": the tag's inside when the text at `at` is one.
 bool TagAt(std::string_view text, size_t at, std::string_view& inside) {
@@ -53,7 +55,8 @@ bool RichText::Parse(std::string_view text, const TextStyle& base, bool markup) 
   while (i < text.size()) {
     size_t next = text.find('<', i);
     std::string_view inside;
-    while (next != std::string_view::npos && !TagAt(text, next, inside)) next = text.find('<', next + 1);
+    while (next != std::string_view::npos && !TagAt(text, next, inside))
+      next = text.find('<', next + 1);
     if (next == std::string_view::npos) next = text.size();
     Append(text.substr(i, next - i), style);
     if (next == text.size()) break;
@@ -80,18 +83,24 @@ bool RichText::Tag(std::string_view tag, TextStyle& style) {
   }
   const size_t eq = tag.find('=');
   const std::string_view name = tag.substr(0, eq);
-  const std::string_view value = eq == std::string_view::npos ? std::string_view() : tag.substr(eq + 1);
+  const std::string_view value =
+      eq == std::string_view::npos ? std::string_view() : tag.substr(eq + 1);
   const Kind kind = KindOf(name);
   TextStyle next = style;
   bool ok = false;
   switch (kind) {
-    case kColor: ok = Color::Parse(std::string(value).c_str(), next.color); break;
-    case kSize: ok = ParseSize(value, next.size); break;
+    case kColor:
+      ok = Color::Parse(std::string(value).c_str(), next.color);
+      break;
+    case kSize:
+      ok = ParseSize(value, next.size);
+      break;
     case kBold:
       ok = eq == std::string_view::npos;
       next.bold = true;
       break;
-    case kUnknown: break;
+    case kUnknown:
+      break;
   }
   if (!ok) return false;
   open_.push_back({kind, style});

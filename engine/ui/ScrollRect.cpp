@@ -27,13 +27,14 @@ float Fit(float vLo, float vHi, float cLo, float cHi, bool keepHigh) {
 }  // namespace
 
 const json::FieldList<ScrollRect>& ScrollRect::Fields() {
-  static const json::FieldList<ScrollRect> fields = json::FieldList<ScrollRect>()
-                                                        .Add("content", &ScrollRect::content)
-                                                        .Add("viewport", &ScrollRect::viewport)
-                                                        .Add("horizontal", &ScrollRect::horizontal)
-                                                        .Add("vertical", &ScrollRect::vertical)
-                                                        .Add("inertia", &ScrollRect::inertia)
-                                                        .Add("decelerationRate", &ScrollRect::decelerationRate);
+  static const json::FieldList<ScrollRect> fields =
+      json::FieldList<ScrollRect>()
+          .Add("content", &ScrollRect::content)
+          .Add("viewport", &ScrollRect::viewport)
+          .Add("horizontal", &ScrollRect::horizontal)
+          .Add("vertical", &ScrollRect::vertical)
+          .Add("inertia", &ScrollRect::inertia)
+          .Add("decelerationRate", &ScrollRect::decelerationRate);
   return fields;
 }
 
@@ -92,7 +93,9 @@ bool ScrollRect::PointerInView(Vec2 screen, Vec2& local) const {
   return view && RectUtility::ScreenPointToLocalPointInRectangle(*view, screen, local);
 }
 
-void ScrollRect::OnPointerDown(const PointerEventData&) { velocity_ = {}; }
+void ScrollRect::OnPointerDown(const PointerEventData&) {
+  velocity_ = {};
+}
 
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
   // From where the finger went down, so the content stays under it past the drag threshold.
@@ -117,7 +120,9 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
   if (dt > 0) velocity_ = (c->AnchoredPosition() - before) * (1 / dt);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+  dragging_ = false;
+}
 
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.Get();

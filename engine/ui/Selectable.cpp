@@ -8,17 +8,20 @@
 namespace engine {
 
 const json::FieldList<Selectable>& Selectable::Fields() {
-  static const json::FieldList<Selectable> fields = json::FieldList<Selectable>()
-                                                        .Add("interactable", &Selectable::interactable)
-                                                        .Add("targetGraphic", &Selectable::targetGraphic)
-                                                        .Add("transition", &Selectable::transition)
-                                                        .Add("normalColor", &Selectable::normalColor)
-                                                        .Add("pressedColor", &Selectable::pressedColor)
-                                                        .Add("disabledColor", &Selectable::disabledColor);
+  static const json::FieldList<Selectable> fields =
+      json::FieldList<Selectable>()
+          .Add("interactable", &Selectable::interactable)
+          .Add("targetGraphic", &Selectable::targetGraphic)
+          .Add("transition", &Selectable::transition)
+          .Add("normalColor", &Selectable::normalColor)
+          .Add("pressedColor", &Selectable::pressedColor)
+          .Add("disabledColor", &Selectable::disabledColor);
   return fields;
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(Owner()); }
+bool Selectable::IsInteractable() const {
+  return interactable && CanvasGroup::AllowsInteraction(Owner());
+}
 
 void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -36,8 +39,12 @@ void Selectable::OnDisable() {
   if (Graphic* g = targetGraphic.Get()) g->SetTint(Color::White());
 }
 
-void Selectable::OnPointerDown(const PointerEventData&) { pressed_ = IsInteractable(); }
+void Selectable::OnPointerDown(const PointerEventData&) {
+  pressed_ = IsInteractable();
+}
 
-void Selectable::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Selectable::OnPointerUp(const PointerEventData&) {
+  pressed_ = false;
+}
 
 }  // namespace engine

@@ -44,8 +44,10 @@ void Slider::Set(float value, bool notify) {
 
 void Slider::ShowValue() {
   const float t = NormalizedValue();
-  const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const bool vertical =
+      direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+  const bool reversed =
+      direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
   auto along = [vertical](Vec2& v, float x) { (vertical ? v.y : v.x) = x; };
   if (RectTransform* fill = fillRect.Get()) {
     fill->anchorMin = {0, 0};
@@ -68,16 +70,19 @@ void Slider::FollowPointer(const PointerEventData& e) {
   if (!IsInteractable()) return;
   // The area the fill (or handle) moves in is its parent's rectangle.
   const RectTransform* moving = fillRect ? fillRect.Get() : handleRect.Get();
-  const SceneObject* areaObject = moving && moving->Owner().Parent() ? moving->Owner().Parent() : &Owner();
+  const SceneObject* areaObject =
+      moving && moving->Owner().Parent() ? moving->Owner().Parent() : &Owner();
   const RectTransform* area = areaObject->GetComponent<RectTransform>();
   Vec2 local;
   if (!area || !RectUtility::ScreenPointToLocalPointInRectangle(*area, e.position, local)) return;
   const Rect r = area->GetRect();
-  const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+  const bool vertical =
+      direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
   const float span = vertical ? r.height : r.width;
   if (span <= 0) return;
   float t = vertical ? (local.y - r.y) / span : (local.x - r.x) / span;
-  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom)
+    t = 1 - t;
   SetNormalizedValue(t);
 }
 

@@ -34,8 +34,12 @@ const json::FieldList<Text>& Text::Fields() {
   return fields;
 }
 
-uint64_t Text::LayoutCount() { return layouts; }
-uint64_t Text::RenderCount() { return renders; }
+uint64_t Text::LayoutCount() {
+  return layouts;
+}
+uint64_t Text::RenderCount() {
+  return renders;
+}
 
 void Text::Capture(Inputs& in, const Rect& rect) const {
   in.text = text;  // reuses the buffer: no allocation unless the text grew
@@ -105,8 +109,10 @@ void Text::Build(Font& face, const Rect& rect) {
     const int mid = (lo + hi) / 2;
     BuildAt(face, mid, width);
     const bool fits = layout_.Height() <= rect.height && (wrap || layout_.Width() <= width);
-    if (fits) best = mid, lo = mid + 1;
-    else hi = mid - 1;
+    if (fits)
+      best = mid, lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   if (usedSize_ != best) BuildAt(face, best, width);
 }
@@ -114,7 +120,8 @@ void Text::Build(Font& face, const Rect& rect) {
 Vec2 Text::PreferredSize(float width) {
   Rect r{0, 0, width, built_.height > 0 ? built_.height : 0};
   if (!UpdateLayout(r)) return {};
-  return {layout_.Width() + effects_.padLeft + effects_.padRight, layout_.Height() + effects_.padTop + effects_.padBottom};
+  return {layout_.Width() + effects_.padLeft + effects_.padRight,
+          layout_.Height() + effects_.padTop + effects_.padBottom};
 }
 
 void Text::Emit(UIDraw& draw) {

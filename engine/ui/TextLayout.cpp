@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-bool IsNewline(char c) { return c == '\n' || c == '\r'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsNewline(char c) {
+  return c == '\n' || c == '\r';
+}
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t';
+}
 
 uint32_t NextCodepoint(const std::string& s, uint32_t i) {
   ++i;
@@ -46,12 +50,15 @@ void TextLayout::AddRange(uint32_t begin, uint32_t end) {
     const StyledRun& run = text_->Runs()[r];
     const uint32_t b = std::max(begin, run.begin), e = std::min(end, run.end);
     if (b >= e) continue;
-    if (pieces_.size() > lineStart_ && pieces_.back().run == r && pieces_.back().end == b) pieces_.back().end = e;
-    else pieces_.push_back({b, e, r});
+    if (pieces_.size() > lineStart_ && pieces_.back().run == r && pieces_.back().end == b)
+      pieces_.back().end = e;
+    else
+      pieces_.push_back({b, e, r});
   }
 }
 
-void TextLayout::Build(const RichText& text, const TextLayoutOptions& options, TextMeasure& measure) {
+void TextLayout::Build(const RichText& text, const TextLayoutOptions& options,
+                       TextMeasure& measure) {
   InitBreaking();
   text_ = &text;
   options_ = &options;
@@ -64,11 +71,14 @@ void TextLayout::Build(const RichText& text, const TextLayoutOptions& options, T
   const std::string& plain = text.Plain();
   const auto n = uint32_t(plain.size());
   breaks_.resize(n);
-  if (n) set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(plain.data()), n, "zh", breaks_.data());
+  if (n)
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(plain.data()), n, "zh", breaks_.data());
   bool endedWithNewline = false;
   for (uint32_t pos = 0; pos < n;) {
     uint32_t last = pos;
-    while (last + 1 < n && breaks_[last] != LINEBREAK_ALLOWBREAK && breaks_[last] != LINEBREAK_MUSTBREAK) ++last;
+    while (last + 1 < n && breaks_[last] != LINEBREAK_ALLOWBREAK &&
+           breaks_[last] != LINEBREAK_MUSTBREAK)
+      ++last;
     const uint32_t end = last + 1;
     uint32_t visible = end;
     while (visible > pos && IsNewline(plain[visible - 1])) --visible;
@@ -132,7 +142,8 @@ void TextLayout::EndLine() {
     p.width = measure_->Width(std::string_view(plain).substr(p.begin, p.end - p.begin), style);
     line.width += p.width;
     const FontMetrics pm = measure_->Metrics(style);
-    m = {std::max(m.ascent, pm.ascent), std::max(m.descent, pm.descent), std::max(m.lineSkip, pm.lineSkip)};
+    m = {std::max(m.ascent, pm.ascent), std::max(m.descent, pm.descent),
+         std::max(m.lineSkip, pm.lineSkip)};
   }
   line.top = height_;
   line.height = std::round(m.lineSkip * options_->lineSpacing);

@@ -15,7 +15,9 @@ const json::FieldList<Toggle>& Toggle::Fields() {
   return fields;
 }
 
-ToggleGroup* Toggle::Group() const { return group_.Get(); }
+ToggleGroup* Toggle::Group() const {
+  return group_.Get();
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
   if (ToggleGroup* old = group_.Get(); old && IsActiveAndEnabled()) old->Unregister(*this);

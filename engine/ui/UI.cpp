@@ -63,9 +63,13 @@ void UI::Install(Application& app) {
   });
 }
 
-void UI::UpdateLayout() { ui_detail::UIFrame::Get().Prepare(); }
+void UI::UpdateLayout() {
+  ui_detail::UIFrame::Get().Prepare();
+}
 
-const UIStats& UI::Stats() { return ui_detail::UIFrame::Get().Stats(); }
+const UIStats& UI::Stats() {
+  return ui_detail::UIFrame::Get().Stats();
+}
 
 void RegisterUIComponents() {
   ComponentRegistry::Register<RectTransform>("RectTransform");

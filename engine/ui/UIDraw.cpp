@@ -9,9 +9,11 @@ namespace {
 
 Vertex Mix(const Vertex& p, const Vertex& q, float t) {
   auto lerp = [t](float a, float b) { return a + (b - a) * t; };
-  auto byte = [t](uint8_t a, uint8_t b) { return uint8_t(float(a) + (float(b) - float(a)) * t + 0.5f); };
-  return {lerp(p.x, q.x),   lerp(p.y, q.y),   byte(p.r, q.r), byte(p.g, q.g), byte(p.b, q.b),
-          byte(p.a, q.a),   lerp(p.u, q.u),   lerp(p.v, q.v)};
+  auto byte = [t](uint8_t a, uint8_t b) {
+    return uint8_t(float(a) + (float(b) - float(a)) * t + 0.5f);
+  };
+  return {lerp(p.x, q.x), lerp(p.y, q.y), byte(p.r, q.r), byte(p.g, q.g),
+          byte(p.b, q.b), byte(p.a, q.a), lerp(p.u, q.u), lerp(p.v, q.v)};
 }
 
 // One edge of the clip box: which side of it a vertex lies on, and where an edge crosses it.
@@ -53,11 +55,14 @@ void UIDraw::SetNode(const Affine2& toScreen, const Rect& rect, float alpha, con
   if (clip) clip_ = *clip;
 }
 
-void UIDraw::Begin(const Texture* texture) { list_.BeginItem(0, sequence_++, texture); }
+void UIDraw::Begin(const Texture* texture) {
+  list_.BeginItem(0, sequence_++, texture);
+}
 
 void UIDraw::AddQuad(const UIQuad& quad, const Color& color) {
   Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = MakeVertex(toScreen_.Apply(quad.position[i]), color, quad.uv[i].x, quad.uv[i].y);
+  for (int i = 0; i < 4; ++i)
+    v[i] = MakeVertex(toScreen_.Apply(quad.position[i]), color, quad.uv[i].x, quad.uv[i].y);
   if (!clipped_) {
     list_.AddQuad(v[0], v[1], v[2], v[3]);
     return;
@@ -68,7 +73,9 @@ void UIDraw::AddQuad(const UIQuad& quad, const Color& color) {
 void UIDraw::AddRect(const Rect& r, const Rect& uv, const Color& color) {
   const float x1 = r.x + r.width, y1 = r.y + r.height;
   const float u1 = uv.x + uv.width, v1 = uv.y + uv.height;
-  AddQuad({{{r.x, r.y}, {x1, r.y}, {x1, y1}, {r.x, y1}}, {{uv.x, uv.y}, {u1, uv.y}, {u1, v1}, {uv.x, v1}}}, color);
+  AddQuad({{{r.x, r.y}, {x1, r.y}, {x1, y1}, {r.x, y1}},
+           {{uv.x, uv.y}, {u1, uv.y}, {u1, v1}, {uv.x, v1}}},
+          color);
 }
 
 void UIDraw::Clipped(const Vertex (&v)[4]) {
@@ -93,7 +100,8 @@ void UIDraw::Clipped(const Vertex (&v)[4]) {
 
 void UIDraw::AddFan(const Vec2* position, const Vec2* uv, int n, const Color& color) {
   Fan(n, [&](int i, int j, int k) {
-    AddQuad({{position[0], position[i], position[j], position[k]}, {uv[0], uv[i], uv[j], uv[k]}}, color);
+    AddQuad({{position[0], position[i], position[j], position[k]}, {uv[0], uv[i], uv[j], uv[k]}},
+            color);
   });
 }
 

@@ -21,8 +21,8 @@ namespace engine::ui_detail {
 namespace {
 
 Rect ScreenBox(const Affine2& m, const Rect& r) {
-  const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
-                     m.Apply({r.x + r.width, r.y + r.height})};
+  const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
+                     m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height})};
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
   for (const Vec2& q : p) {
     x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
@@ -33,7 +33,8 @@ Rect ScreenBox(const Affine2& m, const Rect& r) {
 
 Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  const float x1 = std::min(a.x + a.width, b.x + b.width),
+              y1 = std::min(a.y + a.height, b.y + b.height);
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
@@ -70,8 +71,9 @@ void UIFrame::Prepare() {
   Canvas::Running(canvases_);
   for (Canvas* c : canvases_)
     if (c->IsRootCanvas()) roots_.push_back(c);
-  std::sort(roots_.begin(), roots_.end(),
-            [](const Canvas* a, const Canvas* b) { return HierarchyBefore(a->Owner(), b->Owner()); });
+  std::sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
+    return HierarchyBefore(a->Owner(), b->Owner());
+  });
   for (Canvas* root : roots_) {
     root->PlaceInWorld();
     Fit(root->Owner());
@@ -85,7 +87,8 @@ void UIFrame::Prepare() {
 void UIFrame::Fit(SceneObject& o) {
   if (!o.ActiveSelf()) return;
   for (size_t i = 0; i < o.Children().size(); ++i) Fit(*o.Children()[i]);
-  if (auto* fitter = o.GetComponent<ContentSizeFitter>(); fitter && fitter->Enabled()) fitter->Fit();
+  if (auto* fitter = o.GetComponent<ContentSizeFitter>(); fitter && fitter->Enabled())
+    fitter->Fit();
 }
 
 bool UIFrame::Place(SceneObject& o, const State& parent, bool isRoot, State& s) {
@@ -146,7 +149,8 @@ void UIFrame::Visit(SceneObject& o, const State& parent, bool isRoot) {
   Collect(o, s);
   State inner = s;
   if (auto* mask = o.GetComponent<RectMask>(); mask && mask->Enabled()) inner.clip = AddClip(s);
-  if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->Enabled()) layout->Arrange(s.rect);
+  if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->Enabled())
+    layout->Arrange(s.rect);
   for (size_t i = 0; i < o.Children().size(); ++i) Visit(*o.Children()[i], inner, false);
 }
 
@@ -165,14 +169,17 @@ void UIFrame::Order() {
   for (const Entry& e : entries_) ++starts_[rank_[e.state.group] + 1];
   for (size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];
   ordered_.resize(entries_.size());
-  for (uint32_t i = 0; i < entries_.size(); ++i) ordered_[starts_[rank_[entries_[i].state.group]]++] = i;
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    ordered_[starts_[rank_[entries_[i].state.group]]++] = i;
 }
 
 Graphic* UIFrame::Raycast(Vec2 screen) const {
   for (size_t k = ordered_.size(); k-- > 0;) {
     const Entry& e = entries_[ordered_[k]];
     Graphic* g = e.graphic;
-    if (!g || !e.state.blocks || !e.state.raycaster || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+    if (!g || !e.state.blocks || !e.state.raycaster || !g->raycastTarget ||
+        !g->IsActiveAndEnabled())
+      continue;
     if (e.state.clip >= 0 && !clips_[size_t(e.state.clip)].Contains(screen)) continue;
     Affine2 inverse;
     if (e.state.toScreen.Inverse(inverse) && e.state.rect.Contains(inverse.Apply(screen))) return g;
@@ -199,7 +206,8 @@ void UIFrame::Draw() {
   const RenderStats before = Renderer::Stats();
   Renderer::Flush(list_);
   const RenderStats& after = Renderer::Stats();
-  stats_ = {after.drawCalls - before.drawCalls, after.quads - before.quads, int(entries_.size()), int(groups_.size())};
+  stats_ = {after.drawCalls - before.drawCalls, after.quads - before.quads, int(entries_.size()),
+            int(groups_.size())};
 }
 
 }  // namespace engine::ui_detail

@@ -37,9 +37,9 @@ class UIFrame {
     Affine2 toScreen;
     Rect rect{};
     float alpha = 1;
-    bool blocks = true;     // every canvas group above lets pointers hit
-    bool raycaster = false; // the nearest canvas has an enabled GraphicRaycaster
-    int clip = -1;          // index into clips_, -1: none
+    bool blocks = true;      // every canvas group above lets pointers hit
+    bool raycaster = false;  // the nearest canvas has an enabled GraphicRaycaster
+    int clip = -1;           // index into clips_, -1: none
     uint32_t group = 0;
     Canvas* root = nullptr;
   };

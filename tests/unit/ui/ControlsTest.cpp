@@ -29,7 +29,8 @@ TEST_F(UiControls, ToggleGroupsKeepOneToggleOn) {
   std::vector<Toggle*> toggles;
   std::vector<std::pair<int, bool>> changes;
   for (int i = 0; i < 3; ++i) {
-    engine::Image& look = AddImage("Tab" + std::to_string(i), canvas.GetTransform(), {float(i) * 200 - 200, 0}, {150, 80});
+    engine::Image& look = AddImage("Tab" + std::to_string(i), canvas.GetTransform(),
+                                   {float(i) * 200 - 200, 0}, {150, 80});
     engine::Image& check = AddImage("Check", look.GetTransform(), {0, 0}, {40, 40});
     check.raycastTarget = false;
     Toggle& t = look.Owner().AddComponent<Toggle>();
@@ -39,7 +40,9 @@ TEST_F(UiControls, ToggleGroupsKeepOneToggleOn) {
     toggles.push_back(&t);
   }
   auto tab = [&](int i) { return Screen({float(i) * 200 - 200, 0}); };
-  auto states = [&] { return std::vector<bool>{toggles[0]->IsOn(), toggles[1]->IsOn(), toggles[2]->IsOn()}; };
+  auto states = [&] {
+    return std::vector<bool>{toggles[0]->IsOn(), toggles[1]->IsOn(), toggles[2]->IsOn()};
+  };
 
   toggles[0]->SetIsOn(true);
   Frames(1);
@@ -97,10 +100,12 @@ TEST_F(UiControls, DraggingAScrollViewMovesItsContentAndClicksNoRow) {
   content.anchorMin = content.anchorMax = {0.5f, 1};
   content.pivot = {0.5f, 1};
   content.Owner().AddComponent<engine::VerticalLayoutGroup>();
-  content.Owner().AddComponent<engine::ContentSizeFitter>().verticalFit = engine::FitMode::PreferredSize;
+  content.Owner().AddComponent<engine::ContentSizeFitter>().verticalFit =
+      engine::FitMode::PreferredSize;
   int clicks = 0;
   for (int i = 0; i < 10; ++i) {
-    engine::Image& row = AddImage("Row" + std::to_string(i), content.GetTransform(), {0, 0}, {400, 100});
+    engine::Image& row =
+        AddImage("Row" + std::to_string(i), content.GetTransform(), {0, 0}, {400, 100});
     row.Owner().AddComponent<engine::Button>().onClick.AddListener([&] { ++clicks; });
   }
   auto& scroll = view.Owner().AddComponent<engine::ScrollRect>();

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/input/Input.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectMask.h"
 #include "tests/unit/ui/UiFixture.h"
@@ -54,14 +54,14 @@ TEST_F(UiEvents, PointersReachTheTopmostGraphicThatTakesThem) {
     Vec2 at;
     const char* hit;
   } cases[] = {
-      {{0, 0}, "B-panel"},           // D has no raycaster; B sorts above A
-      {{100, 100}, "C-top"},         // the nested canvas sorts above B
-      {{0, 250}, "B-second"},        // later in the hierarchy is on top
-      {{-220, 220}, "A-back"},       // not a raycast target
-      {{-220, -220}, "A-back"},      // its group lets pointers through
-      {{220, -220}, "B-blocker"},    // faded out but blocking
+      {{0, 0}, "B-panel"},         // D has no raycaster; B sorts above A
+      {{100, 100}, "C-top"},       // the nested canvas sorts above B
+      {{0, 250}, "B-second"},      // later in the hierarchy is on top
+      {{-220, 220}, "A-back"},     // not a raycast target
+      {{-220, -220}, "A-back"},    // its group lets pointers through
+      {{220, -220}, "B-blocker"},  // faded out but blocking
       {{220, 220}, "B-masked"},
-      {{220, 290}, "A-back"},        // outside the mask's box
+      {{220, 290}, "A-back"},  // outside the mask's box
       {{400, 0}, ""},
   };
   for (const Case& k : cases) {
@@ -98,8 +98,10 @@ TEST_F(UiEvents, ButtonsClickWhenPressedAndReleasedOverThemWhileInteractable) {
     clicks = 0;
     button.interactable = c.interactable;
     group.interactable = c.groupInteractable;
-    if (c.down == c.up) Tap(Screen(c.down));
-    else Drag(Screen(c.down), Screen(c.up), 2);
+    if (c.down == c.up)
+      Tap(Screen(c.down));
+    else
+      Drag(Screen(c.down), Screen(c.up), 2);
     EXPECT_EQ(clicks, c.clicks);
   }
 }
@@ -109,7 +111,8 @@ TEST_F(UiEvents, APressedButtonShowsItsStateAndThePointerIsOverUi) {
   engine::Image& image = AddImage("Button", canvas.GetTransform(), {0, 0}, {200, 100});
   auto& button = image.Owner().AddComponent<engine::Button>();
   const Vec2 at = Screen({0, 0});
-  ASSERT_TRUE(engine::Input::ParseScript("0 down " + std::to_string(at.x) + " " + std::to_string(at.y), "hold"));
+  ASSERT_TRUE(engine::Input::ParseScript(
+      "0 down " + std::to_string(at.x) + " " + std::to_string(at.y), "hold"));
   Frames(2);
   EXPECT_TRUE(EventSystem::IsPointerOverUI(0));
   EXPECT_EQ(image.Tint(), button.pressedColor);

@@ -24,24 +24,26 @@ class UiLayout : public ui_test::UiFixture {};
 Rect FromTopLeft(const RectTransform& child, const Rect& parent) {
   const Rect r = child.GetRect();
   const engine::Vec3& p = child.GetTransform().localPosition;
-  return {p.x + r.x - parent.x, parent.y + parent.height - (p.y + r.y + r.height), r.width, r.height};
+  return {p.x + r.x - parent.x, parent.y + parent.height - (p.y + r.y + r.height), r.width,
+          r.height};
+}
+
+using MakeGroup = std::function<void(SceneObject&)>;
+
+template <class Group>
+MakeGroup Linear(float spacing, engine::Padding pad, Alignment a, bool expandWidth = false) {
+  return [=](SceneObject& o) {
+    auto& g = o.AddComponent<Group>();
+    g.spacing = spacing, g.padding = pad, g.childAlignment = a,
+    g.childForceExpandWidth = expandWidth;
+  };
 }
 
 TEST_F(UiLayout, GroupsPlaceTheirActiveChildrenInOrder) {
-  using Setup = std::function<void(SceneObject&)>;
-  auto vertical = [](float spacing, engine::Padding pad, Alignment a, bool expandWidth = false) -> Setup {
-    return [=](SceneObject& o) {
-      auto& g = o.AddComponent<engine::VerticalLayoutGroup>();
-      g.spacing = spacing, g.padding = pad, g.childAlignment = a, g.childForceExpandWidth = expandWidth;
-    };
-  };
-  auto horizontal = [](float spacing, engine::Padding pad, Alignment a, bool expandWidth = false) -> Setup {
-    return [=](SceneObject& o) {
-      auto& g = o.AddComponent<engine::HorizontalLayoutGroup>();
-      g.spacing = spacing, g.padding = pad, g.childAlignment = a, g.childForceExpandWidth = expandWidth;
-    };
-  };
-  auto grid = [](engine::Vec2 cell, engine::Vec2 spacing, engine::GridConstraint c, int count) -> Setup {
+  using Column = engine::VerticalLayoutGroup;
+  using Row = engine::HorizontalLayoutGroup;
+  auto grid = [](engine::Vec2 cell, engine::Vec2 spacing, engine::GridConstraint c,
+                 int count) -> MakeGroup {
     return [=](SceneObject& o) {
       auto& g = o.AddComponent<engine::GridLayoutGroup>();
       g.cellSize = cell, g.spacing = spacing, g.constraint = c, g.constraintCount = count;
@@ -49,22 +51,23 @@ TEST_F(UiLayout, GroupsPlaceTheirActiveChildrenInOrder) {
   };
   struct Case {
     const char* what;
-    Setup setUp;
+    MakeGroup setUp;
     int children;  // of 100 × 50; the second one is inactive when `skipSecond`
     bool skipSecond;
     std::vector<Rect> placed;
+    // clang-format off
   } cases[] = {
-      {"column with padding and spacing", vertical(10, {30, 0, 20, 0}, Alignment::UpperLeft), 3, false,
+      {"column with padding and spacing", Linear<Column>(10, {30, 0, 20, 0}, Alignment::UpperLeft), 3, false,
        {{30, 20, 100, 50}, {30, 80, 100, 50}, {30, 140, 100, 50}}},
-      {"column centred", vertical(0, {}, Alignment::MiddleCenter), 3, false,
+      {"column centred", Linear<Column>(0, {}, Alignment::MiddleCenter), 3, false,
        {{250, 125, 100, 50}, {250, 175, 100, 50}, {250, 225, 100, 50}}},
-      {"column skips inactive children", vertical(0, {}, Alignment::UpperLeft), 3, true,
+      {"column skips inactive children", Linear<Column>(0, {}, Alignment::UpperLeft), 3, true,
        {{0, 0, 100, 50}, {0, 50, 100, 50}}},
-      {"column stretching its children across", vertical(0, {}, Alignment::UpperLeft, true), 2, false,
+      {"column stretching its children across", Linear<Column>(0, {}, Alignment::UpperLeft, true), 2, false,
        {{0, 0, 600, 50}, {0, 50, 600, 50}}},
-      {"row to the upper right", horizontal(20, {0, 10, 0, 0}, Alignment::UpperRight), 3, false,
+      {"row to the upper right", Linear<Row>(20, {0, 10, 0, 0}, Alignment::UpperRight), 3, false,
        {{250, 0, 100, 50}, {370, 0, 100, 50}, {490, 0, 100, 50}}},
-      {"row sharing its width", horizontal(0, {}, Alignment::UpperLeft, true), 3, false,
+      {"row sharing its width", Linear<Row>(0, {}, Alignment::UpperLeft, true), 3, false,
        {{0, 0, 200, 50}, {200, 0, 200, 50}, {400, 0, 200, 50}}},
       {"grid of two columns", grid({100, 80}, {0, 0}, engine::GridConstraint::FixedColumnCount, 2), 5, false,
        {{0, 0, 100, 80}, {100, 0, 100, 80}, {0, 80, 100, 80}, {100, 80, 100, 80}, {0, 160, 100, 80}}},
@@ -73,6 +76,7 @@ TEST_F(UiLayout, GroupsPlaceTheirActiveChildrenInOrder) {
       {"grid of two rows", grid({100, 100}, {0, 0}, engine::GridConstraint::FixedRowCount, 2), 3, false,
        {{0, 0, 100, 100}, {100, 0, 100, 100}, {0, 100, 100, 100}}},
   };
+  // clang-format on
   engine::Canvas& canvas = AddCanvas("Canvas", 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,19 +85,17 @@ TEST_F(UiLayout, GroupsPlaceTheirActiveChildrenInOrder) {
     std::vector<RectTransform*> kids;
     for (int i = 0; i < c.children; ++i) {
       RectTransform& k = AddRect("Child", parent.GetTransform(), {0, 0}, {100, 50});
-      if (c.skipSecond && i == 1) k.Owner().SetActive(false);
-      else kids.push_back(&k);
+      if (c.skipSecond && i == 1)
+        k.Owner().SetActive(false);
+      else
+        kids.push_back(&k);
     }
     engine::UI::UpdateLayout();
     ASSERT_EQ(kids.size(), c.placed.size());
     const Rect p = parent.GetRect();
     for (size_t i = 0; i < kids.size(); ++i) {
       SCOPED_TRACE(i);
-      const Rect got = FromTopLeft(*kids[i], p);
-      EXPECT_FLOAT_EQ(got.x, c.placed[i].x);
-      EXPECT_FLOAT_EQ(got.y, c.placed[i].y);
-      EXPECT_FLOAT_EQ(got.width, c.placed[i].width);
-      EXPECT_FLOAT_EQ(got.height, c.placed[i].height);
+      ui_test::ExpectRect(FromTopLeft(*kids[i], p), c.placed[i]);
     }
     parent.Owner().SetActive(false);
   }

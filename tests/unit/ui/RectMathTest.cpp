@@ -14,15 +14,9 @@ using engine::RectTransform;
 using engine::RectUtility;
 using engine::Vec2;
 using engine::World;
+using ui_test::ExpectRect;
 
 class UiRect : public ui_test::UiFixture {};
-
-void ExpectRect(const Rect& r, const Rect& want) {
-  EXPECT_FLOAT_EQ(r.x, want.x);
-  EXPECT_FLOAT_EQ(r.y, want.y);
-  EXPECT_FLOAT_EQ(r.width, want.width);
-  EXPECT_FLOAT_EQ(r.height, want.height);
-}
 
 TEST_F(UiRect, AnchorsPivotsAndStretchPlaceTheRectangleInItsParent) {
   // The parent is 400 × 200 with its pivot in the centre: its rectangle spans x -200..200,
@@ -31,8 +25,9 @@ TEST_F(UiRect, AnchorsPivotsAndStretchPlaceTheRectangleInItsParent) {
   struct Case {
     const char* what;
     Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
-    Rect rect;     // in the node's own plane
+    Rect rect;      // in the node's own plane
     Vec2 position;  // the node's local position in the parent
+    // clang-format off
   } cases[] = {
       {"centred, fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {-50, -25, 100, 50}, {0, 0}},
       {"centred, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {30, -10}, {-50, -25, 100, 50}, {30, -10}},
@@ -43,6 +38,7 @@ TEST_F(UiRect, AnchorsPivotsAndStretchPlaceTheRectangleInItsParent) {
       {"stretched across the top, 30 high", {0, 1}, {1, 1}, {0.5f, 1}, {0, 30}, {0, 0}, {-200, -30, 400, 30}, {0, 100}},
       {"stretched with pivot at the left", {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0}, {0, -100, 400, 200}, {-200, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::SceneObject& o = World::Get().CreateObject(c.what);

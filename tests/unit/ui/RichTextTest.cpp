@@ -21,8 +21,8 @@ std::string Describe(const RichText& t, const engine::StyledRun& r) {
     return std::string{d[b / 16], d[b % 16]};
   };
   const Color& c = r.style.color;
-  return t.Plain().substr(r.begin, r.end - r.begin) + "|#" + hex(c.r) + hex(c.g) + hex(c.b) + hex(c.a) + "|" +
-         std::to_string(r.style.size) + (r.style.bold ? "|b" : "");
+  return t.Plain().substr(r.begin, r.end - r.begin) + "|#" + hex(c.r) + hex(c.g) + hex(c.b) +
+         hex(c.a) + "|" + std::to_string(r.style.size) + (r.style.bold ? "|b" : "");
 }
 
 TEST(UiRichText, TagsBecomeStyledRunsAndMistakesShowTheTextAsTyped) {
@@ -35,7 +35,9 @@ TEST(UiRichText, TagsBecomeStyledRunsAndMistakesShowTheTextAsTyped) {
       {"plain", true, {"plain|#FFFFFFFF|30"}},
       {"a<color=#FF0000>b</color>c", true, {"a|#FFFFFFFF|30", "b|#FF0000FF|30", "c|#FFFFFFFF|30"}},
       {"<color=#00FF0080>half</color>", true, {"half|#00FF0080|30"}},
-      {"今日剩余 <color=#ffde00>3</color> 次", true, {"今日剩余 |#FFFFFFFF|30", "3|#FFDE00FF|30", " 次|#FFFFFFFF|30"}},
+      {"今日剩余 <color=#ffde00>3</color> 次",
+       true,
+       {"今日剩余 |#FFFFFFFF|30", "3|#FFDE00FF|30", " 次|#FFFFFFFF|30"}},
       {"<size=40>big</size>", true, {"big|#FFFFFFFF|40"}},
       {"<b>bold</b> not", true, {"bold|#FFFFFFFF|30|b", " not|#FFFFFFFF|30"}},
       {"<b><color=#0000FF>x</color>y</b>", true, {"x|#0000FFFF|30|b", "y|#FFFFFFFF|30|b"}},
@@ -45,7 +47,9 @@ TEST(UiRichText, TagsBecomeStyledRunsAndMistakesShowTheTextAsTyped) {
       {"closed </b> without opening", false, {"closed </b> without opening|#FFFFFFFF|30"}},
       {"<b><size=20>crossed</b></size>", false, {"<b><size=20>crossed</b></size>|#FFFFFFFF|30"}},
       {"<i>unknown</i>", false, {"<i>unknown</i>|#FFFFFFFF|30"}},
-      {"<color=#GG0000>bad colour</color>", false, {"<color=#GG0000>bad colour</color>|#FFFFFFFF|30"}},
+      {"<color=#GG0000>bad colour</color>",
+       false,
+       {"<color=#GG0000>bad colour</color>|#FFFFFFFF|30"}},
       {"<color=red>named</color>", false, {"<color=red>named</color>|#FFFFFFFF|30"}},
       {"<size=0>zero</size>", false, {"<size=0>zero</size>|#FFFFFFFF|30"}},
       {"<b=1>valued bold</b>", false, {"<b=1>valued bold</b>|#FFFFFFFF|30"}},

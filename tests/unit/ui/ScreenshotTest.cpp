@@ -26,7 +26,8 @@ class UiScreenshot : public ui_test::UiFixture {
     SDL_Surface* s = nullptr;
     ~Shot() { SDL_FreeSurface(s); }
     SDL_Color At(Vec2 screen) const {
-      const auto* p = static_cast<const uint8_t*>(s->pixels) + int(screen.y) * s->pitch + int(screen.x) * 4;
+      const auto* p =
+          static_cast<const uint8_t*>(s->pixels) + int(screen.y) * s->pitch + int(screen.x) * 4;
       return {p[0], p[1], p[2], p[3]};
     }
     // Pixels within `tolerance` of a colour in a screen box.
@@ -98,7 +99,8 @@ TEST_F(UiScreenshot, ImagesAndAChineseLabelShowInTheirColours) {
   };
   EXPECT_TRUE(near(shot->At(screen({-300, -100})), 255, 40, 40));
   const SDL_Color grey = shot->At(screen({0, -100}));
-  EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b && grey.r > 60) << int(grey.r) << "," << int(grey.g);
+  EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b && grey.r > 60)
+      << int(grey.r) << "," << int(grey.g);
   // A quarter turn from the bottom, clockwise on the screen: the lower-left quarter.
   EXPECT_TRUE(near(shot->At(screen({300 - 50, -100 - 50})), 40, 255, 40));
   EXPECT_TRUE(near(shot->At(screen({300 + 50, -100 + 50})), 0, 0, 0));

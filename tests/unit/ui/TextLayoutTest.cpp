@@ -24,13 +24,28 @@ class FixedMeasure : public engine::TextMeasure {
     float w = 0;
     for (size_t i = 0; i < s.size(); ++i) {
       const auto c = uint8_t(s[i]);
-      if (c < 0x80) w += float(style.size) / 2;
-      else if ((c & 0xC0) == 0xC0) w += float(style.size);
+      if (c < 0x80)
+        w += float(style.size) / 2;
+      else if ((c & 0xC0) == 0xC0)
+        w += float(style.size);
     }
     return w;
   }
   engine::FontMetrics Metrics(const engine::TextStyle& style) override {
     return {0.8f * float(style.size), 0.2f * float(style.size), float(style.size)};
+  }
+};
+
+// A text laid out at a width (pixels) and base size.
+struct Laid {
+  RichText text;
+  TextLayoutOptions options;
+  TextLayout layout;
+  Laid(const char* markup, float width, int size, engine::TextMeasure& measure) {
+    text.Parse(markup, {engine::Color::White(), size, false});
+    options.maxWidth = width;
+    options.base.size = size;
+    layout.Build(text, options, measure);
   }
 };
 
@@ -55,33 +70,22 @@ TEST(UiTextLayout, LinesBreakWhereTheRulesAllow) {
       {"第一行\n第二行", 10, {"第一行", "第二行"}},
       {"空行\n\n之后", 10, {"空行", "", "之后"}},
       {"abc def ghi", 2, {"abc", "def", "ghi"}},  // trailing spaces hang past the line
-      {"abcdefghij", 2, {"abcd", "efgh", "ij"}},    // no break opportunity: cut
+      {"abcdefghij", 2, {"abcd", "efgh", "ij"}},  // no break opportunity: cut
       {"今日剩余 3 次", 20, {"今日剩余 3 次"}},
   };
   FixedMeasure measure;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    RichText text;
-    text.Parse(c.text, {engine::Color::White(), 10, false});
-    TextLayoutOptions options;
-    options.maxWidth = c.widthInChars * 10;
-    options.base.size = 10;
-    TextLayout layout;
-    layout.Build(text, options, measure);
-    EXPECT_EQ(Lines(layout), c.lines);
-    for (const auto& line : layout.Lines()) EXPECT_LE(line.width, options.maxWidth);
+    const Laid laid(c.text, c.widthInChars * 10, 10, measure);
+    EXPECT_EQ(Lines(laid.layout), c.lines);
+    for (const auto& line : laid.layout.Lines()) EXPECT_LE(line.width, laid.options.maxWidth);
   }
 }
 
 TEST(UiTextLayout, LinesStackByTheirTallestPieceAndStylesSplitPieces) {
-  RichText text;
-  text.Parse("小<size=20>大</size>小\n下", {engine::Color::White(), 10, false});
-  TextLayoutOptions options;
-  options.maxWidth = 1000;
-  options.base.size = 10;
   FixedMeasure measure;
-  TextLayout layout;
-  layout.Build(text, options, measure);
+  const Laid laid("小<size=20>大</size>小\n下", 1000, 10, measure);
+  const TextLayout& layout = laid.layout;
   ASSERT_EQ(layout.Lines().size(), 2u);
   const auto& first = layout.Lines()[0];
   EXPECT_EQ(first.pieceCount, 3u);
@@ -96,15 +100,10 @@ TEST(UiTextLayout, TheChineseFaceKeepsClosingPunctuationOnTheLine) {
   auto font = engine::Font::Default();
   ASSERT_NE(font, nullptr) << "Noto Sans CJK is part of the set-up";
   engine::ui_detail::FontMeasure measure(*font);
-  RichText text;
   // At 40 pixels a CJK character is 40 wide: nine fit a 370-pixel line, so a naive cut
   // would put "，" (the tenth) first on the second line.
-  text.Parse("红包已经到账了请查，谢谢你的参与和支持。", {engine::Color::White(), 40, false});
-  TextLayoutOptions options;
-  options.maxWidth = 370;
-  options.base.size = 40;
-  TextLayout layout;
-  layout.Build(text, options, measure);
+  const Laid laid("红包已经到账了请查，谢谢你的参与和支持。", 370, 40, measure);
+  const TextLayout& layout = laid.layout;
   const auto lines = Lines(layout);
   ASSERT_GE(lines.size(), 2u);
   for (size_t i = 1; i < lines.size(); ++i) {

@@ -21,6 +21,13 @@ std::string OutputPath(const std::string& file) {
   return (dir / file).string();
 }
 
+void ExpectRect(const engine::Rect& got, const engine::Rect& want) {
+  EXPECT_FLOAT_EQ(got.x, want.x);
+  EXPECT_FLOAT_EQ(got.y, want.y);
+  EXPECT_FLOAT_EQ(got.width, want.width);
+  EXPECT_FLOAT_EQ(got.height, want.height);
+}
+
 UiFixture::UiFixture(float scale) {
   engine::AppConfig config;
   config.headless = true;
@@ -39,8 +46,8 @@ void UiFixture::Frames(int n) {
   for (int i = 0; i < n; ++i) app_->Step();
 }
 
-engine::Canvas& UiFixture::AddCanvas(const std::string& name, int sortingOrder, engine::Transform* parent,
-                                     bool raycaster) {
+engine::Canvas& UiFixture::AddCanvas(const std::string& name, int sortingOrder,
+                                     engine::Transform* parent, bool raycaster) {
   engine::SceneObject& o = engine::World::Get().CreateObject(name, parent);
   o.AddComponent<engine::RectTransform>();
   auto& canvas = o.AddComponent<engine::Canvas>();
@@ -50,8 +57,8 @@ engine::Canvas& UiFixture::AddCanvas(const std::string& name, int sortingOrder, 
   return canvas;
 }
 
-engine::RectTransform& UiFixture::AddRect(const std::string& name, engine::Transform& parent, engine::Vec2 at,
-                                          engine::Vec2 size) {
+engine::RectTransform& UiFixture::AddRect(const std::string& name, engine::Transform& parent,
+                                          engine::Vec2 at, engine::Vec2 size) {
   engine::SceneObject& o = engine::World::Get().CreateObject(name, &parent);
   auto& rt = o.AddComponent<engine::RectTransform>();
   rt.sizeDelta = size;
@@ -59,8 +66,8 @@ engine::RectTransform& UiFixture::AddRect(const std::string& name, engine::Trans
   return rt;
 }
 
-engine::Image& UiFixture::AddImage(const std::string& name, engine::Transform& parent, engine::Vec2 at,
-                                   engine::Vec2 size, engine::Color color) {
+engine::Image& UiFixture::AddImage(const std::string& name, engine::Transform& parent,
+                                   engine::Vec2 at, engine::Vec2 size, engine::Color color) {
   auto& image = AddRect(name, parent, at, size).Owner().AddComponent<engine::Image>();
   image.color = color;
   return image;
@@ -83,7 +90,8 @@ void UiFixture::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
   std::string script = fmt::format("{} down {} {}\n", t, from.x, from.y);
   for (int i = 1; i <= steps; ++i) {
     const float k = float(i) / float(steps);
-    script += fmt::format("{} move {} {}\n", t + i * frame, from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k);
+    script += fmt::format("{} move {} {}\n", t + i * frame, from.x + (to.x - from.x) * k,
+                          from.y + (to.y - from.y) * k);
   }
   script += fmt::format("{} up {} {}\n", t + (steps + 1) * frame, to.x, to.y);
   Play(script, steps + 3);
