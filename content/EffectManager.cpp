@@ -1,0 +1,76 @@
+#include "content/EffectManager.h"
+
+#include <utility>
+
+#include "core/TransformExtensions.h"
+#include "core/Utils.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/templates/Template.h"
+
+namespace {
+constexpr const char* kPoolName = "EffectPools";
+}
+
+void EffectManager::Init() {
+  Internal_Pool();
+}
+
+// Found or made once, and made again should anything have destroyed it (the end of a run, a
+// scene load that did not keep it): effects must always have somewhere to live.
+engine::Transform& EffectManager::Internal_Pool() {
+  if (!m_EffectPool) {
+    engine::World& world = engine::World::Get();
+    engine::SceneObject* holder = world.FindObject(kPoolName, true);
+    if (!holder) holder = &world.CreateObject(kPoolName);
+    TransformExtensions::Reset(holder->GetTransform());
+    if (!holder->Parent()) world.KeepAcrossLoads(*holder);
+    m_EffectPool = &holder->GetTransform();
+  }
+  return *m_EffectPool;
+}
+
+EffectBuffer EffectManager::Internal_Create(std::string_view effectName) {
+  auto model = engine::Resources::Load<engine::Template>(effectName);
+  engine::SceneObject* object = model ? engine::Instantiate(*model, &Internal_Pool()) : nullptr;
+  if (!object) return {};
+  return {object->GetComponentInChildren<engine::ParticleSystem>(true), object};
+}
+
+// The first idle instance whose object still exists.
+EffectBuffer EffectManager::Internal_TakeIdle(std::deque<EffectBuffer>& queue) {
+  while (!queue.empty()) {
+    EffectBuffer buffer = queue.front();
+    queue.pop_front();
+    if (buffer.SceneObject) return buffer;
+  }
+  return {};
+}
+
+EffectBuffer EffectManager::PlayEffect(std::string_view effectName, engine::Vec3 position,
+                                       float time) {
+  auto it = m_EffectDic.find(effectName);
+  if (it == m_EffectDic.end())
+    it = m_EffectDic.emplace(std::string(effectName), std::deque<EffectBuffer>{}).first;
+  EffectBuffer buffer = Internal_TakeIdle(it->second);
+  if (!buffer.SceneObject) buffer = Internal_Create(effectName);
+  engine::SceneObject* object = buffer.SceneObject.Get();
+  if (!object) return {};
+  if (!object->ActiveSelf()) object->SetActive(true);
+  object->GetTransform().SetPosition(position);
+  if (buffer.Effect) buffer.Effect->Play();
+  Utils::Delay(this, time, [this, name = it->first, buffer] { Internal_Recycle(name, buffer); });
+  return buffer;
+}
+
+void EffectManager::Internal_Recycle(const std::string& effectName, EffectBuffer buffer) {
+  engine::SceneObject* object = buffer.SceneObject.Get();
+  if (!object) return;
+  object->SetActive(false);
+  m_EffectDic[effectName].push_back(buffer);
+}
+
+int EffectManager::IdleCount(std::string_view effectName) const {
+  auto it = m_EffectDic.find(effectName);
+  return it == m_EffectDic.end() ? 0 : static_cast<int>(it->second.size());
+}
