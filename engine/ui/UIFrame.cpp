@@ -208,6 +208,8 @@ void UIFrame::Draw() {
   const RenderStats& after = Renderer::Stats();
   stats_ = {after.drawCalls - before.drawCalls, after.quads - before.quads, int(entries_.size()),
             int(groups_.size())};
+  // The frame ends with deferred destruction: later queries must list the world afresh.
+  preparedFrame_ = -1;
 }
 
 }  // namespace engine::ui_detail

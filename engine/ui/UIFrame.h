@@ -4,7 +4,8 @@
 // what draws, in draw order: canvases that sort alone by (sortingOrder, hierarchy order), each
 // with its nodes depth first. Draw emits that list into one DrawList (neighbours on one
 // texture share a draw call) and flushes it; Raycast walks it backwards. The list holds plain
-// pointers, valid for the frame it was made in (destruction waits for the frame's end).
+// pointers, valid until the frame's drawing (destruction waits for the frame's end); a query
+// after that lists the world again.
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // A whole frame at the design size, built from a template: pixels show the images and the
-// Chinese label in their colours; a missing sprite and a missing font draw nothing and say so
-// once. The PNG is kept under the build folder (test-output/ui) for people to look at.
+// Chinese labels in their colours (with outline and shadow); a missing sprite and a missing font
+// draw nothing and say so once. The PNG is kept under the build folder (test-output/ui) for people
+// to look at.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ constexpr const char* kScene = R"({
       {"type": "Text", "text": "看不见", "font": "Fonts/NoSuchFont", "fontSize": 60}]},
     {"name": "Label", "components": [
       {"type": "RectTransform", "sizeDelta": [900, 120], "anchoredPosition": [0, -650]},
-      {"type": "Text", "text": "今日剩余 <color=#00C8FF>30</color> 次", "fontSize": 90, "alignment": 4}]}
+      {"type": "Text", "text": "今日剩余 <color=#00C8FF>30</color> 次", "fontSize": 90, "alignment": 4,
+       "shadowOffset": [6, -6], "shadowColor": "#C000C0"}]}
   ]})";
 
 TEST_F(UiScreenshot, ImagesAndAChineseLabelShowInTheirColours) {
@@ -114,6 +116,7 @@ TEST_F(UiScreenshot, ImagesAndAChineseLabelShowInTheirColours) {
   const engine::Rect label{90, 1550, 900, 120};
   EXPECT_GT(shot->Count(label, {0, 200, 255, 255}, 30), 300);
   EXPECT_GT(shot->Count(label, {255, 255, 255, 255}, 10), 1000);
+  EXPECT_GT(shot->Count(label, {192, 0, 192, 255}, 30), 300);  // its shadow
   // The title: gold run with a dark outline on the cream panel.
   EXPECT_GT(shot->Count({90, 250, 900, 420}, {255, 222, 0, 255}, 30), 1000);
   EXPECT_GT(shot->Count({90, 250, 900, 420}, {58, 31, 20, 255}, 25), 300);

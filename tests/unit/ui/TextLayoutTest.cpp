@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/TextRaster.h"
 
@@ -114,6 +115,40 @@ TEST(UiTextLayout, TheChineseFaceKeepsClosingPunctuationOnTheLine) {
   EXPECT_EQ(lines[0], "红包已经到账了请");
   EXPECT_EQ(lines[1].rfind("查，", 0), 0u);
   for (const auto& line : layout.Lines()) EXPECT_LE(line.width, 370);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiText, BestFitTakesTheLargestSizeThatFitsAndLayoutsRepeatOnlyOnChange) {
+  const char* sentence = "满足条件后即可提现，到账时间以平台为准。";
+  engine::Text fitted;
+  fitted.text = sentence;
+  fitted.bestFit = true;
+  fitted.minSize = 10;
+  fitted.maxSize = 80;
+  const engine::Rect box{0, 0, 300, 100};
+  ASSERT_TRUE(fitted.UpdateLayout(box));
+  const int size = fitted.UsedSize();
+  EXPECT_GT(size, 10);
+  EXPECT_LT(size, 80);
+  EXPECT_LE(fitted.Layout().Height(), box.height);
+  engine::Text larger;
+  larger.text = sentence;
+  larger.fontSize = size + 1;
+  ASSERT_TRUE(larger.UpdateLayout(box));
+  EXPECT_GT(larger.Layout().Height(), box.height);
+
+  // Moving the box changes nothing; a new width or a new text lays it out again.
+  const uint64_t before = engine::Text::LayoutCount();
+  larger.UpdateLayout({50, 70, 300, 100});
+  EXPECT_EQ(engine::Text::LayoutCount(), before);
+  larger.UpdateLayout({0, 0, 200, 100});
+  EXPECT_EQ(engine::Text::LayoutCount(), before + 1);
+  larger.text = "别的";
+  larger.UpdateLayout({0, 0, 200, 100});
+  EXPECT_EQ(engine::Text::LayoutCount(), before + 2);
 }
 
 }  // namespace
