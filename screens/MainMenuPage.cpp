@@ -1,0 +1,160 @@
+#include "screens/MainMenuPage.h"
+
+#include <vector>
+
+#include "core/EventCenter.h"
+#include "core/EventType.h"
+#include "core/Utils.h"
+#include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "engine/json/FieldList.h"
+#include "engine/templates/TemplateRefs.h"
+#include "game/LevelManager.h"
+#include "net/MessageManager.h"
+#include "screens/MainMenuSeams.h"
+#include "screens/MainMenuStates.h"
+#include "ui/UIExtension.h"
+#include "ui/UIFloating.h"
+#include "ui/UILayer.h"
+#include "ui/UIManager.h"
+
+using MainMenuState = GlobalEnum::MainMenuState;
+
+const engine::json::FieldList<MainMenuPage>& MainMenuPage::Fields() {
+  static const auto fields = engine::json::FieldList<MainMenuPage>()
+                                 .Inherit(CustomPanel::Fields())
+                                 .Add("m_View", &MainMenuPage::m_View)
+                                 .Add("m_Animator", &MainMenuPage::m_Animator);
+  return fields;
+}
+
+void MainMenuPage::OnInit() {
+  InitState();
+  m_View.RefreshView();
+}
+
+void MainMenuPage::InitState() {
+  if (!m_StateMachine) m_StateMachine = std::make_unique<Machine>(*this);
+  // The first state added is current without being entered: nothing runs until the open.
+  m_StateMachine->AddState(MainMenuState::Shrink,
+                           std::make_unique<MainMenuShrinkState>(*m_StateMachine));
+  m_StateMachine->AddState(MainMenuState::Spread,
+                           std::make_unique<MainMenuSpreadState>(*m_StateMachine));
+}
+
+void MainMenuPage::AddListener() {
+  Internal_WireButton(m_View.m_GiftBagButton, "RawnessPage", UILayer::Layer_Page_2);
+  Internal_WireButton(m_View.m_TurntableButton, "TurntablePanel", UILayer::Layer_Panel_1);
+  Internal_WireButton(m_View.m_SavingPotButton, "SavingPotPanel", UILayer::Layer_Panel_1);
+  Internal_WireButton(m_View.m_UserHead, "SettingPage", UILayer::Layer_Panel_1);
+  Internal_WireButton(m_View.m_RedPacketWithdrawButton, "WithdrawPanel", UILayer::Layer_Panel_1);
+  Internal_WireButton(m_View.m_GoldRecycleButton, "WithdrawPanel", UILayer::Layer_Panel_1);
+
+  EventCenter& events = EventCenter::Instance();
+  events.RegisterEvent(EventType::DestoryEntity,
+                       EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
+  events.RegisterEvent(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
+  events.RegisterEvent(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
+  events.RegisterEvent(EventType::RefreshCurrency,
+                       EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
+  events.RegisterEvent(EventType::CurrencyIncrement,
+                       EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+}
+
+// The side screens are opened by class name: a screen not in the tree yet is reported by the
+// manager ("OpenPanelError") and nothing else happens.
+void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel,
+                                       int layer) {
+  if (engine::Button* b = button.Get())
+    UIExtension::AddListener(
+        *b, EventAction<>([panel, layer] { UIManager::Instance().OpenPanel(panel, layer); }));
+}
+
+void MainMenuPage::OnUpdate() {
+  m_StateMachine->Tick();
+}
+
+UIPanel& MainMenuPage::SetLayer(int layer) {
+  if (engine::ParticleSystem* effect = m_View.m_StartTipEffect.Get()) {
+    std::vector<engine::ParticleSystem*> particles;
+    effect->Owner().GetComponentsInChildren(particles, true);
+    for (engine::ParticleSystem* p : particles) p->sortingOrder = layer + 1;
+  }
+  if (engine::Canvas* banner = m_View.m_StartTipCanvas.Get()) banner->sortingOrder = layer + 2;
+  return CustomPanel::SetLayer(layer);
+}
+
+void MainMenuPage::OnDestroyEntity(LevelData*) {
+  m_View.RefreshTempRedPacket();
+  m_View.RefreshLevelView();
+}
+
+void MainMenuPage::OnPassLevel() {
+  MainMenuSeams::IncreasePassLevelTask();
+  m_View.RefreshLevelView();
+  ChangeState(MainMenuState::Shrink);
+  Utils::Delay(this, kResultDelaySeconds,
+               EventAction<>(this, &MainMenuPage::Internal_ShowLevelRedPacket));
+}
+
+void MainMenuPage::OnGameOver() {
+  m_View.RefreshLevelView();
+  ChangeState(MainMenuState::Shrink);
+  Utils::Delay(this, kResultDelaySeconds, EventAction<>(this, &MainMenuPage::Internal_ShowDefeat));
+}
+
+int32_t MainMenuPage::Internal_ReportSlicedRedPackets() {
+  const int32_t count = ConstValue::FruitRedPacketCount;
+  MessageManager::Instance().C2S_FRUIT_SLICE(count);
+  ConstValue::FruitRedPacketCount = 0;
+  m_View.RefreshTempRedPacket();
+  return count;
+}
+
+void MainMenuPage::Internal_ShowLevelRedPacket() {
+  Internal_ReportSlicedRedPackets();
+  const EventAction<bool> closeHandler(this, &MainMenuPage::Internal_OnLevelRedPacketClosed);
+  ::PlayerData& player = DataManager::Instance().PlayerData();
+  if (player.IsGuide) {
+    player.IsGuide = false;
+    MainMenuSeams::TriggerNewComerRedPacket(closeHandler);
+  } else {
+    MainMenuSeams::TriggerOtherRedPacket(MainMenuSeams::LevelRedPacketAD,
+                                         MainMenuSeams::LevelRedPacketTitle, closeHandler);
+  }
+}
+
+void MainMenuPage::Internal_OnLevelRedPacketClosed(bool pressed) {
+  if (pressed) {
+    Internal_NextGame();
+    return;
+  }
+  LevelManager::Instance().CurrentLevel().IncrementRedPacket(1);
+  engine::Image* picture = MainMenuSeams::RedPacketPicture();
+  engine::Button* reward = m_View.m_RewardButton.Get();
+  engine::RectTransform* target =
+      reward ? reward->Owner().GetComponent<engine::RectTransform>() : nullptr;
+  if (!picture || !target) {
+    Internal_NextGame();  // nothing to fly: the envelope is put aside all the same
+    return;
+  }
+  UIFloating::Instance().FixedScaleFloating(picture->GetTransform().Position(), *target,
+                                            picture->sprite.Shared(),
+                                            EventAction<>(this, &MainMenuPage::Internal_NextGame));
+}
+
+void MainMenuPage::Internal_ShowDefeat() {
+  const int32_t count = Internal_ReportSlicedRedPackets();
+  UIPanel* panel = MainMenuSeams::OpenDefeatedPanel(count);
+  if (!panel) {
+    StartGame();  // the manager has logged why; the levels go on
+    return;
+  }
+  panel->onClose = UIPanelAction([this](UIPanel&) { ChangeState(MainMenuState::Spread); });
+}
+
+// Both ends of a level red packet refresh its button first, then the next game starts.
+void MainMenuPage::Internal_NextGame() {
+  EventCenter::Instance().TriggerEvent(EventType::RefreshLevelRedPacket);
+  ChangeState(MainMenuState::Spread);
+}

@@ -1,0 +1,203 @@
+#include "tests/scenes/menu/MenuScene.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "core/LoopController.h"
+#include "core/Main.h"
+#include "data/DataManager.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/files/Files.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
+#include "game/BladeController.h"
+#include "game/CameraAdaption.h"
+#include "game/GameComponents.h"
+#include "game/GameManager.h"
+#include "game/GameSeams.h"
+#include "screens/MainMenuPage.h"
+#include "screens/StartFlow.h"
+#include "ui/UIFramework.h"
+#include "ui/UIManager.h"
+
+namespace menu_test {
+
+struct MenuScene::Playing {
+  engine::Ref<engine::AudioSource> source;
+  float time = 0;
+  bool playing = false;
+};
+
+namespace {
+
+void UseResources() {
+  std::vector<std::string> roots;
+  for (const char* env : {"REDSLICE_RESOURCES", "REDSLICE_GENERATED"})
+    if (const char* root = std::getenv(env); root && *root) roots.emplace_back(root);
+  engine::Resources::SetRoots(std::move(roots));
+}
+
+void RegisterComponents() {
+  engine::RegisterRenderComponents();
+  engine::RegisterPhysicsComponents();
+  engine::RegisterUIComponents();
+  engine::RegisterAnimComponents();
+  RegisterUIFramework();
+  RegisterGameComponents_Game();
+  engine::ComponentRegistry::Register<Main>("Main");
+  engine::ComponentRegistry::Register<LoopController>("LoopController");
+}
+
+// The play field under the camera, then the start scene: Main brings the interface up on the
+// game root's canvas, which lies in front of the play camera so the blade's plane is the
+// field's.
+void BuildScene(int countDown) {
+  engine::World& world = engine::World::Get();
+  engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  cameraObject.AddComponent<CameraAdaption>();
+  engine::SceneObject& background = world.CreateObject("Background");
+  auto& backdrop = background.AddComponent<engine::SpriteRenderer>();
+  backdrop.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
+  backdrop.sortingOrder = -100;
+
+  engine::SceneObject& field = world.CreateObject("GameManager");
+  field.AddComponent<GameManager>();
+  engine::SceneObject& fruits = world.CreateObject("Fruits", &field.GetTransform());
+  GameContextBase& context = GameManager::Instance().GameContext();
+  context.m_FruitParent = &fruits.GetTransform();
+  context.CountDown = countDown;
+
+  engine::SceneObject& root = world.CreateObject("GameRoot");
+  engine::SceneObject& canvasObject = world.CreateObject("MainCanvas", &root.GetTransform());
+  engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.worldCamera = &camera;
+  canvas.planeDistance = 10;
+  canvasObject.AddComponent<engine::GraphicRaycaster>();
+  // Main wakes with its root set, as a loaded scene's component does.
+  world.BeginConstruction();
+  engine::SceneObject& mainObject = world.CreateObject("Main");
+  mainObject.AddComponent<Main>().m_GameRoot = &root;
+  world.EndConstruction(&mainObject);
+
+  engine::RectTransform* uiRoot = UIManager::Instance().UIRootNode();
+  GameSeams::UIRootNode = uiRoot;
+  engine::SceneObject& blade = world.CreateObject("BladeController", &uiRoot->GetTransform());
+  blade.AddComponent<engine::RectTransform>();
+  blade.AddComponent<BladeController>();
+}
+
+}  // namespace
+
+MenuScene::MenuScene(MenuOptions options) {
+  engine::Time::Reset();
+  UseResources();
+  dataFolder_ =
+      (std::filesystem::temp_directory_path() / fmt::format("redslice-menu-{}", ::getpid()))
+          .string();
+  std::filesystem::remove_all(dataFolder_);
+  engine::Files::SetDataFolder(dataFolder_);
+  DataManager::Instance().PlayerData().IsGuide = options.inGuide;
+
+  engine::AppConfig config;
+  config.headless = true;
+  config.scale = options.scale;
+  app_ = std::make_unique<engine::Application>(config);
+  if (!app_->Init()) throw std::runtime_error("headless application did not start");
+  // What the launcher installs (app/Bootstrap.cpp) and the modules the play field needs.
+  engine::Tweens::Install(*app_);
+  engine::Audio::Open();
+  engine::Physics::Install(*app_);
+  engine::UI::Install(*app_);
+  RegisterComponents();
+  BuildScene(options.countDown);
+}
+
+MenuScene::~MenuScene() {
+  app_->Shutdown();
+  engine::Audio::Close();
+  std::filesystem::remove_all(dataFolder_);
+}
+
+MainMenuPage& MenuScene::Open() {
+  MainMenuPage* page = OpenMainMenu();
+  if (!page) throw std::runtime_error("the main menu did not open");
+  return *page;
+}
+
+void MenuScene::Frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    app_->Step();
+    RecordSounds();
+  }
+}
+
+bool MenuScene::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    Frames(1);
+    if (done()) return true;
+  }
+  return false;
+}
+
+// A clip counts as started when a source plays it and was silent, or has restarted, since
+// the last frame.
+void MenuScene::RecordSounds() {
+  std::vector<engine::AudioSource*> sources;
+  engine::World::Get().FindComponents(sources, true);
+  for (engine::AudioSource* source : sources) {
+    auto it = std::find_if(playing_.begin(), playing_.end(),
+                           [&](const auto& p) { return p->source.Get() == source; });
+    if (it == playing_.end()) {
+      playing_.push_back(std::make_unique<Playing>());
+      it = playing_.end() - 1;
+      (*it)->source = source;
+    }
+    Playing& p = **it;
+    const bool playing = source->IsPlaying();
+    const float time = source->Time();
+    if (playing && (!p.playing || time < p.time) && source->Clip()) {
+      std::string name = source->Clip()->Name();
+      if (name.rfind("Audios/", 0) == 0) name.erase(0, 7);
+      sounds_.push_back(std::move(name));
+    }
+    p.playing = playing;
+    p.time = time;
+  }
+}
+
+void MenuScene::Tap(const engine::RectTransform& rect) {
+  const engine::Rect r = rect.GetRect();
+  const engine::Vec2 at = rect.LocalToScreen().Apply({r.x + r.width / 2, r.y + r.height / 2});
+  const double now = engine::Time::UnscaledSinceStart();
+  engine::Input::ParseScript(
+      fmt::format("{} down {} {}\n{} up {} {}\n", now + 0.01, at.x, at.y, now + 0.15, at.x, at.y),
+      "tap");
+}
+
+int MenuScene::SoundCount(const std::string& clip) const {
+  return int(std::count(sounds_.begin(), sounds_.end(), clip));
+}
+
+}  // namespace menu_test

@@ -1,0 +1,55 @@
+#pragma once
+// The real game headless, as the launcher starts it (the engine modules of
+// app/Bootstrap.cpp installed, every template component registered, the start scene with
+// Main and its game root), plus the play field (camera, game manager, background, the blade
+// controller under the interface root), then the main menu opened by OpenMainMenu.
+// Each test process gets a fresh data folder. A sound log records every clip started.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/ui/RectTransform.h"
+
+class MainMenuPage;
+
+namespace menu_test {
+
+struct MenuOptions {
+  float scale = 0.25f;   // of the 1080 × 1920 offscreen surface (1 for screenshots)
+  bool inGuide = false;  // PlayerData.IsGuide before the menu reads it
+  int countDown = 3;     // the game context's CountDown
+};
+
+class MenuScene {
+ public:
+  explicit MenuScene(MenuOptions options = {});
+  ~MenuScene();
+
+  engine::Application& App() { return *app_; }
+  // Opens the main menu (the bootstrap's first-frame call).
+  MainMenuPage& Open();
+  void Frames(int n);
+  // Steps until `done` holds (checked after each frame); false after `maxFrames` without.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames);
+  void Seconds(double s) { Frames(int(s * 15 + 0.5)); }
+  // Clips started so far (resource names without "Audios/"), in order.
+  const std::vector<std::string>& Sounds() const { return sounds_; }
+  int SoundCount(const std::string& clip) const;
+  const std::string& DataFolder() const { return dataFolder_; }
+  // A scripted finger tap on the middle of a rectangle, through the event system (down in the
+  // next frame, up a few frames later).
+  static void Tap(const engine::RectTransform& rect);
+
+ private:
+  void RecordSounds();
+
+  std::unique_ptr<engine::Application> app_;
+  std::string dataFolder_;
+  std::vector<std::string> sounds_;
+  struct Playing;
+  std::vector<std::unique_ptr<Playing>> playing_;
+};
+
+}  // namespace menu_test
