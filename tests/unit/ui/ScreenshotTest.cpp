@@ -81,6 +81,10 @@ constexpr const char* kScene = R"({
     {"name": "NoFont", "components": [
       {"type": "RectTransform", "sizeDelta": [400, 100], "anchoredPosition": [200, -400]},
       {"type": "Text", "text": "看不见", "font": "Fonts/NoSuchFont", "fontSize": 60}]},
+    {"name": "Mask", "components": [
+      {"type": "RectTransform", "sizeDelta": [300, 60], "anchoredPosition": [0, -850]}, {"type": "RectMask"}],
+     "children": [{"name": "Clipped", "components": [
+       {"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Image", "color": "#2828FF"}]}]},
     {"name": "Label", "components": [
       {"type": "RectTransform", "sizeDelta": [900, 120], "anchoredPosition": [0, -650]},
       {"type": "Text", "text": "今日剩余 <color=#00C8FF>30</color> 次", "fontSize": 90, "alignment": 4,
@@ -107,6 +111,10 @@ TEST_F(UiScreenshot, ImagesAndAChineseLabelShowInTheirColours) {
   EXPECT_TRUE(near(shot->At(screen({300 - 50, -100 - 50})), 40, 255, 40));
   EXPECT_TRUE(near(shot->At(screen({300 + 50, -100 + 50})), 0, 0, 0));
   EXPECT_TRUE(near(shot->At(screen({300 + 50, -100 - 50})), 0, 0, 0));
+  // The mask cuts the wide image to its own box.
+  EXPECT_TRUE(near(shot->At(screen({140, -850})), 40, 40, 255));
+  EXPECT_TRUE(near(shot->At(screen({160, -850})), 0, 0, 0));
+  EXPECT_TRUE(near(shot->At(screen({0, -820 + 5})), 0, 0, 0));
   // Nothing for the missing sprite and the missing font, one warning each naming them.
   EXPECT_EQ(shot->Count({190, 1310, 200, 200}, {0, 0, 0, 255}, 2), 200 * 200);
   EXPECT_EQ(shot->Count({540, 1310, 400, 100}, {0, 0, 0, 255}, 2), 400 * 100);
