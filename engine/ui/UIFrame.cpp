@@ -129,7 +129,10 @@ void UIFrame::Collect(SceneObject& o, const State& s) {
     if (c->IsDestroyed() || !c->Enabled()) continue;
     if (auto* g = dynamic_cast<Graphic*>(c.get())) {
       entries_.push_back({g, nullptr, s});
-    } else if (auto* r = dynamic_cast<Renderable*>(c.get()); r && !r->worldPass) {
+    } else if (auto* r = dynamic_cast<Renderable*>(c.get())) {
+      // Inside a canvas, it draws in the canvas's order (between the panels), not before
+      // every canvas in the world pass.
+      r->worldPass = false;
       entries_.push_back({nullptr, r, s});
     }
   }

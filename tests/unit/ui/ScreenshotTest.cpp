@@ -6,9 +6,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
 #include "engine/templates/Template.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
@@ -136,6 +139,36 @@ TEST_F(UiScreenshot, ImagesAndAChineseLabelShowInTheirColours) {
   const int warnings = log.Count(engine::LogLevel::Warning);
   Frames(3);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), warnings);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiScreenshot, RenderablesInsideACanvasDrawInItsOrder) {
+  engine::Canvas& back = AddCanvas("Back", 0);
+  AddImage("Red", back.GetTransform(), {0, 0}, {400, 400}, {1, 0, 0, 1});
+  engine::Canvas& middle = AddCanvas("Middle", 10);
+  engine::SceneObject& effect = engine::World::Get().CreateObject("Effect", &middle.GetTransform());
+  effect.GetTransform().localScale = {100, 100, 1};  // world units are pixels here
+  SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+  auto& sprite = effect.AddComponent<engine::SpriteRenderer>();
+  sprite.sprite = std::make_shared<engine::Sprite>(
+      "green", engine::Texture::FromSurface(green, "green"), engine::Rect{0, 0, 100, 100});
+  engine::Canvas& front = AddCanvas("Front", 20);
+  AddImage("Blue", front.GetTransform(), {50, 0}, {100, 400}, {0, 0, 1, 1});
+  Frames(2);
+  auto shot = Take("ui_renderable_order.png");
+  ASSERT_NE(shot, nullptr);
+  auto colour = [&](Vec2 canvas) {
+    const SDL_Color c = shot->At(Screen(canvas));
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  EXPECT_EQ(colour({-25, 0}), (std::array<int, 3>{0, 255, 0}));  // above the back canvas
+  EXPECT_EQ(colour({25, 0}), (std::array<int, 3>{0, 0, 255}));   // below the front one
+  EXPECT_EQ(colour({-150, 0}), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_FALSE(sprite.worldPass);
 }
 
 }  // namespace
