@@ -148,7 +148,7 @@ struct Bench {
     engine::Log::SetConsole(false);
     engine::AppConfig config;
     config.headless = true;
-    config.scale = 0.5f;
+    config.scale = 1;
     app = std::make_unique<engine::Application>(config);
     if (!app->Init()) return;
     engine::Time::SetTargetFrameRate(15);
