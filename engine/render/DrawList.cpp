@@ -143,10 +143,13 @@ void DrawList::Clear() {
 void DrawList::Flush(SDL_Renderer* renderer, RenderStats& stats) {
   order_.resize(items_.size());
   std::iota(order_.begin(), order_.end(), 0u);
-  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+  // The submission index breaks the last ties, so a plain sort gives the stable order without
+  // the buffer std::stable_sort allocates on every flush.
+  std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
     const Item& a = items_[x];
     const Item& b = items_[y];
-    return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    if (a.order != b.order) return a.order < b.order;
+    return a.sequence != b.sequence ? a.sequence < b.sequence : x < y;
   });
   SDL_RendererInfo info{};
   target_.renderer = renderer;
