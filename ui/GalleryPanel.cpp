@@ -83,7 +83,7 @@ void GalleryPanel::OnClose() {
 void GalleryPanel::OnUpdate() {
   const float dt = engine::Time::UnscaledDeltaTime();
   m_DemoTimer += dt;
-  if (m_DemoTimer >= kDemoSeconds) {
+  if (AutoDemo && m_DemoTimer >= kDemoSeconds) {
     m_DemoTimer = 0;
     PlayDemo();
   }

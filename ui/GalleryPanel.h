@@ -22,6 +22,9 @@ class GalleryPanel : public CustomPanel {
   static constexpr float kFirstDemoSeconds = 0.4f;
   static constexpr float kReopenSeconds = 1.2f;
 
+  // Replays the tip and the reward flight every kDemoSeconds while open.
+  bool AutoDemo = true;
+
   static const engine::json::FieldList<GalleryPanel>& Fields();
 
   void OpenTween() override { CustomOpenTween(TweenType::ScaleY); }

@@ -34,6 +34,7 @@ class CustomPanelTweens : public testing::Test {
     UIPanelClass::Register<ScaleYPanel>("ScaleYPanel");
     ui_test::WritePanel(root, "ScaleYPanel",
                         ui_test::PanelTemplate("ScaleYPanel", R"(, "_TweenRect": "Box")"));
+    ui_test::WritePanel(root, "TurntablePanel", ui_test::PanelTemplate("CustomPanel"));
     world_ = std::make_unique<ui_test::UiWorld>(0.25f, std::vector<std::string>{root});
   }
   std::unique_ptr<ui_test::UiWorld> world_;
@@ -80,6 +81,24 @@ TEST_F(CustomPanelTweens, APanelReopenedDuringItsCloseKeepsTheLayerItWasOpenedOn
   EXPECT_EQ(panel->Layer(), UILayer::Layer_Panel_3);
   EXPECT_EQ(panel->Box().localScale.y, 1.0f);
   EXPECT_TRUE(ui.IsOpen<ScaleYPanel>());
+}
+
+TEST_F(CustomPanelTweens, GotoClosesOpensTheTurntableOrPlaysTheInstalledVideo) {
+  UIManager& ui = UIManager::Instance();
+  auto* panel = ui.OpenPanel<ScaleYPanel>(UILayer::Layer_Panel_4);
+  int videos = 0;
+  CustomPanel::GotoPlayVideo = [&videos] { ++videos; };
+  panel->Goto(UIDefine::GotoType::Goto_PlayVideo);
+  EXPECT_EQ(videos, 1);
+  EXPECT_TRUE(ui.IsOpen<ScaleYPanel>());  // the panel stays open for the video
+  panel->Goto(UIDefine::GotoType::Goto_TurntablePanel);
+  ASSERT_TRUE(ui.IsOpen("TurntablePanel"));
+  EXPECT_EQ(static_cast<UIPanel*>(ui.GetScript("TurntablePanel"))->Layer(), UILayer::Layer_Panel_1);
+  panel->Goto(static_cast<UIDefine::GotoType>(9));
+  EXPECT_TRUE(ui.IsOpen<ScaleYPanel>());
+  panel->Goto(UIDefine::GotoType::Goto_MainMenu);
+  EXPECT_FALSE(ui.IsOpen<ScaleYPanel>());
+  CustomPanel::GotoPlayVideo = {};
 }
 
 // A panel built in code: 1080 × 1920 with a 760 × 1000 envelope, a close button and an effect.

@@ -2,6 +2,10 @@
 // sprite layouts, the lockable toggle, and greying a subtree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "content/AudioManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
@@ -168,6 +172,32 @@ TEST_F(Widgets, AMissingLookIsFoundByItsChildsName) {
   EXPECT_EQ(toggle.Selected().Rect()->Owner().Name(), "Selected");
   EXPECT_EQ(toggle.UnSelected().Rect()->Owner().Name(), "UnSelected");
   EXPECT_EQ(toggle.Toggle()->Owner().Name(), "Switch");
+}
+
+TEST_F(Widgets, ButtonsAndTogglesWiredThroughTheHelpersClickAudibly) {
+  SceneObject& controls = Build(R"({"name": "Controls", "components": [{"type": "RectTransform"}],
+    "children": [{"name": "Button", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
+                 {"name": "Toggle", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle"}]}]})");
+  auto& button = *controls.GetTransform().Find("Button")->Owner().GetComponent<engine::Button>();
+  auto& toggle = *controls.GetTransform().Find("Toggle")->Owner().GetComponent<engine::Toggle>();
+  int clicks = 0;
+  bool lastValue = false;
+  UIExtension::AddListener(button, [&clicks] { ++clicks; });
+  UIExtension::AddListener(toggle, [&lastValue](bool on) { lastValue = on; });
+  button.onClick.Invoke();
+  toggle.SetIsOn(true);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(lastValue);
+  const auto click = AudioManager::Instance().GetAudioClip(UIExtension::ClickAudio);
+  ASSERT_TRUE(click) << "generated sounds missing";
+  std::vector<engine::AudioSource*> sources;
+  engine::World::Get().FindComponents(sources, true);
+  EXPECT_EQ(
+      std::count_if(sources.begin(), sources.end(), [&](auto* s) { return s->Clip() == click; }),
+      2);
+  UIExtension::AddListener(button, {});  // no callback: only the sound
+  button.onClick.Invoke();
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
