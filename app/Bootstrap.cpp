@@ -3,7 +3,22 @@
 #include "core/LoopController.h"
 #include "core/Main.h"
 #include "data/DataManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "game/BladeController.h"
+#include "game/CameraAdaption.h"
+#include "game/GameComponents.h"
+#include "game/GameManager.h"
+#include "game/GameSeams.h"
 #include "net/SDKManager.h"
+#include "screens/Autoplay.h"
+#include "screens/StartFlow.h"
+#include "ui/Gallery.h"
+#include "ui/UIFramework.h"
+#include "ui/UIManager.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/gui/Gui.h"
@@ -33,6 +48,9 @@ void RegisterGameComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
   engine::RegisterAnimComponents();
+  RegisterUIFramework();
+  RegisterGameComponents_Game();
+  RegisterScreenPanels();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoopController>("LoopController");
 }
@@ -41,12 +59,60 @@ void WireManagers() {
   DataManager::SetAnalyticsReporter(EventAction<std::string>([](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
 }
 
-void BuildStartScene() {
+void InstallAutoplayBot() { InstallAutoplay(); }
+
+namespace {
+
+void SetBootSteps(FirstPage firstPage) {
+  Main::Boot.awake = EventAction<engine::SceneObject*>([](engine::SceneObject* root) {
+    UIManager::Instance().Init(root);
+    UIManager::Instance().EnableClock = true;
+  });
+  // Until the start-up pages exist, the bootstrap goes straight to the main menu.
+  switch (firstPage) {
+    case FirstPage::MainMenu: Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); }); break;
+    case FirstPage::Gallery: Main::Boot.firstFrame = EventAction<>(&OpenGallery); break;
+    case FirstPage::None: Main::Boot.firstFrame = {}; break;
+  }
+}
+
+// The play field under the camera: sliced entities live under "Fruits".
+engine::Camera& BuildPlayField(engine::World& world) {
+  engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  cameraObject.AddComponent<CameraAdaption>();
+  auto& backdrop = world.CreateObject("Background").AddComponent<engine::SpriteRenderer>();
+  backdrop.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
+  backdrop.sortingOrder = -100;
+  engine::SceneObject& field = world.CreateObject("GameManager");
+  field.AddComponent<GameManager>();
+  engine::SceneObject& fruits = world.CreateObject("Fruits", &field.GetTransform());
+  GameManager::Instance().GameContext().m_FruitParent = &fruits.GetTransform();
+  return camera;
+}
+
+}  // namespace
+
+// The game root's canvas lies in front of the play camera, so the blade's plane is the field's.
+void BuildStartScene(FirstPage firstPage) {
+  SetBootSteps(firstPage);
   engine::World& world = engine::World::Get();
+  engine::Camera& camera = BuildPlayField(world);
   engine::SceneObject& root = world.CreateObject("GameRoot");
+  engine::SceneObject& canvasObject = world.CreateObject("MainCanvas", &root.GetTransform());
+  engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.worldCamera = &camera;
+  canvas.planeDistance = 10;
+  canvasObject.AddComponent<engine::GraphicRaycaster>();
   // Main wakes only once its fields are set, as it would from a scene file.
   world.BeginConstruction();
   engine::SceneObject& mainObject = world.CreateObject("Main");
   mainObject.AddComponent<Main>().m_GameRoot = &root;
   world.EndConstruction(&mainObject);
+
+  engine::RectTransform* uiRoot = UIManager::Instance().UIRootNode();
+  GameSeams::UIRootNode = uiRoot;
+  engine::SceneObject& blade = world.CreateObject("BladeController", &uiRoot->GetTransform());
+  blade.AddComponent<engine::RectTransform>();
+  blade.AddComponent<BladeController>();
 }

@@ -10,6 +10,12 @@ void InstallEngineModules(engine::Application& app);
 // Undoes what must go before the application itself (the audio device).
 void ShutdownEngineModules();
 void RegisterGameComponents();
+// The autoplay bot (--autoplay).
+void InstallAutoplayBot();
 // Connects managers whose folders may not know each other (data reports through the SDK).
 void WireManagers();
-void BuildStartScene();
+// The start scene: the play camera and field, the game manager, the game root with its
+// canvas, Main, and the blade under the UI root. `firstPage` is what Main opens on its first
+// frame: the main menu, the UI gallery, or nothing (tests open pages themselves).
+enum class FirstPage { MainMenu, Gallery, None };
+void BuildStartScene(FirstPage firstPage = FirstPage::MainMenu);

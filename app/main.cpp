@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();
-  BuildStartScene();
+  BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::MainMenu);
+  if (options->autoplay) InstallAutoplayBot();
   int rc = app.Run();
   ShutdownEngineModules();
   return rc;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Bootstrap.h"
 #include "core/LoopController.h"
 #include "core/Main.h"
 #include "data/DataManager.h"
@@ -58,56 +59,6 @@ void UseResources() {
   engine::Resources::SetRoots(std::move(roots));
 }
 
-void RegisterComponents() {
-  engine::RegisterRenderComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterUIComponents();
-  engine::RegisterAnimComponents();
-  RegisterUIFramework();
-  RegisterGameComponents_Game();
-  engine::ComponentRegistry::Register<Main>("Main");
-  engine::ComponentRegistry::Register<LoopController>("LoopController");
-}
-
-// The play field under the camera, then the start scene: Main brings the interface up on the
-// game root's canvas, which lies in front of the play camera so the blade's plane is the
-// field's.
-void BuildScene(int countDown) {
-  engine::World& world = engine::World::Get();
-  engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
-  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
-  cameraObject.AddComponent<CameraAdaption>();
-  engine::SceneObject& background = world.CreateObject("Background");
-  auto& backdrop = background.AddComponent<engine::SpriteRenderer>();
-  backdrop.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
-  backdrop.sortingOrder = -100;
-
-  engine::SceneObject& field = world.CreateObject("GameManager");
-  field.AddComponent<GameManager>();
-  engine::SceneObject& fruits = world.CreateObject("Fruits", &field.GetTransform());
-  GameContextBase& context = GameManager::Instance().GameContext();
-  context.m_FruitParent = &fruits.GetTransform();
-  context.CountDown = countDown;
-
-  engine::SceneObject& root = world.CreateObject("GameRoot");
-  engine::SceneObject& canvasObject = world.CreateObject("MainCanvas", &root.GetTransform());
-  engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.worldCamera = &camera;
-  canvas.planeDistance = 10;
-  canvasObject.AddComponent<engine::GraphicRaycaster>();
-  // Main wakes with its root set, as a loaded scene's component does.
-  world.BeginConstruction();
-  engine::SceneObject& mainObject = world.CreateObject("Main");
-  mainObject.AddComponent<Main>().m_GameRoot = &root;
-  world.EndConstruction(&mainObject);
-
-  engine::RectTransform* uiRoot = UIManager::Instance().UIRootNode();
-  GameSeams::UIRootNode = uiRoot;
-  engine::SceneObject& blade = world.CreateObject("BladeController", &uiRoot->GetTransform());
-  blade.AddComponent<engine::RectTransform>();
-  blade.AddComponent<BladeController>();
-}
-
 }  // namespace
 
 MenuScene::MenuScene(MenuOptions options) {
@@ -125,18 +76,16 @@ MenuScene::MenuScene(MenuOptions options) {
   config.scale = options.scale;
   app_ = std::make_unique<engine::Application>(config);
   if (!app_->Init()) throw std::runtime_error("headless application did not start");
-  // What the launcher installs (app/Bootstrap.cpp) and the modules the play field needs.
-  engine::Tweens::Install(*app_);
-  engine::Audio::Open();
-  engine::Physics::Install(*app_);
-  engine::UI::Install(*app_);
-  RegisterComponents();
-  BuildScene(options.countDown);
+  // The launcher's own wiring and start scene; the test opens the menu itself.
+  InstallEngineModules(*app_);
+  RegisterGameComponents();
+  BuildStartScene(FirstPage::None);
+  GameManager::Instance().GameContext().CountDown = options.countDown;
 }
 
 MenuScene::~MenuScene() {
   app_->Shutdown();
-  engine::Audio::Close();
+  ShutdownEngineModules();
   std::filesystem::remove_all(dataFolder_);
 }
 
