@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "tests/unit/ui_framework/UiFrameworkTest.h"
 #include "ui/Gallery.h"
 #include "ui/GalleryPanel.h"
 #include "ui/UIManager.h"
+#include "ui/UITipNode.h"
 
 namespace {
 
@@ -58,6 +63,47 @@ TEST(Gallery, FullSizeScreenshotShowsThePanelAColouredTextRunAndAnIcon) {
       << "red run of the intro text";
   EXPECT_GT(CountNear(s, {600, 60, 80, 80}, {247, 201, 72}, 60), 300) << "gold ingot icon";
   SDL_FreeSurface(s);
+}
+
+// Taps through the page as a person would: the pointer reaches the controls through the
+// event system.
+TEST(Gallery, ItsControlsAnswerTaps) {
+  ui_test::UiWorld world;
+  OpenGallery();
+  auto* page = UIManager::Instance().GetScript<GalleryPanel>();
+  page->AutoDemo = false;
+  world.Seconds(0.5f);
+  auto tap = [&world](float x, float y) {
+    const double now = engine::Time::UnscaledSinceStart();
+    ASSERT_TRUE(engine::Input::ParseScript(
+        fmt::format("{} down {} {}\n{} up {} {}\n", now + 0.01, x, y, now + 0.1, x, y), "taps"));
+    world.Seconds(0.2f);
+  };
+  auto tips = [] {
+    int n = 0;
+    for (const auto& child : UIManager::Instance().UITipNode()->Owner().Children())
+      n += child->ActiveSelf() && child->GetComponent<UITipNode>() != nullptr;
+    return n;
+  };
+  auto dayShown = [page](int day, const char* look) {
+    return page->GetTransform()
+        .Find(fmt::format("Box/Days/Day{}/{}", day, look))
+        ->Owner()
+        .ActiveSelf();
+  };
+  ASSERT_EQ(tips(), 0);
+  tap(700, 820);  // 弹出提示
+  EXPECT_EQ(tips(), 1);
+  tap(440, 1190);  // day 2
+  EXPECT_TRUE(dayShown(2, "Selected"));
+  EXPECT_FALSE(dayShown(1, "Selected"));
+  tap(840, 1190);  // day 4 is locked
+  EXPECT_FALSE(dayShown(4, "Selected"));
+  EXPECT_TRUE(dayShown(2, "Selected"));
+  tap(970, 432);  // the close button: the page closes and comes back by itself
+  EXPECT_FALSE(UIManager::Instance().IsOpen<GalleryPanel>());
+  world.Seconds(GalleryPanel::kReopenSeconds + 0.1f);
+  EXPECT_TRUE(UIManager::Instance().IsOpen<GalleryPanel>());
 }
 
 }  // namespace
