@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/resources/Resources.h"
@@ -71,6 +72,7 @@ void BuildField() {
 
 GameScene::GameScene(SceneOptions options) {
   engine::Time::Reset();
+  engine::Random::Seed(1);  // the same throws in every run
   UseResources(options.fixtures);
   dataFolder_ =
       (std::filesystem::temp_directory_path() / fmt::format("redslice-game-{}", ::getpid()))
@@ -87,7 +89,7 @@ GameScene::GameScene(SceneOptions options) {
   engine::Time::SetTargetFrameRate(15);
   engine::Physics::Install(*app_);
   engine::Tweens::Install(*app_);
-  engine::UI::Install(*app_);
+  if (options.drawing) engine::UI::Install(*app_);
   engine::RegisterRenderComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();

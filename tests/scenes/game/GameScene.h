@@ -18,6 +18,7 @@ struct SceneOptions {
   float scale = 0.25f;   // window scale of the offscreen surface (1: full 1080 × 1920)
   std::string fixtures;  // a resource root searched before the game's own ("" none)
   bool inGuide = false;  // PlayerData.IsGuide before anything reads it
+  bool drawing = true;   // false: no renderer and no interface pass (logic benchmarks)
 };
 
 class GameScene {

@@ -16,6 +16,7 @@
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
 #include "game/GlobalEnum.h"
+#include "game/GuideManager.h"
 #include "tests/scenes/game/GameScene.h"
 #include "tests/support/Harness.h"
 
@@ -126,4 +127,36 @@ TEST(LaunchTest, KindsThatCannotBeMadeAreLoggedOnceAndSkipped) {
   for (const auto& e : EntityManager::Instance().EntityList()) ++kinds[e->Config()->EntityID];
   EXPECT_FALSE(kinds.contains(1003));
   EXPECT_GE(kinds.size(), 5u) << "the other fruit are still thrown";
+}
+
+// In the guide one fruit comes every 2 s and the hand points at it a second after the throw,
+// for 0.6 s; no red packets, no bombs.
+TEST(LaunchTest, TheGuideThrowsOneFruitEveryTwoSecondsAndPointsAtIt) {
+  SceneOptions options;
+  options.inGuide = true;
+  GameScene scene(options);
+  scene.Frames(1);
+  scene.StartLevel();
+  engine::RectTransform* hand = GuideManager::Instance().GuideTouch();
+  ASSERT_NE(hand, nullptr);
+  std::vector<int> throwFrames, handFrames;
+  size_t seen = 0;
+  bool shown = false;
+  for (int frame = 1; frame <= 75; ++frame) {
+    scene.Frames(1);
+    const auto& live = EntityManager::Instance().EntityList();
+    for (; seen < live.size(); ++seen) {
+      EXPECT_GE(live[seen]->Config()->EntityID, GlobalEnum::kFirstFruitID);
+      EXPECT_LE(live[seen]->Config()->EntityID, GlobalEnum::kLastFruitID);
+      throwFrames.push_back(frame);
+    }
+    if (hand->Owner().ActiveSelf() != shown) {
+      shown = !shown;
+      handFrames.push_back(frame);
+    }
+  }
+  // 2 s is 30 frames of timer and the throw on the next; the hand's timers fire on the frame
+  // their time is reached.
+  EXPECT_EQ(throwFrames, (std::vector<int>{31, 62}));
+  EXPECT_EQ(handFrames, (std::vector<int>{46, 55}));
 }

@@ -140,6 +140,22 @@ TEST_F(SliceTest, ARedPacketCutQueuesTheOfferPausesTheGameAndStopsTheCast) {
   EXPECT_NEAR(kiwi->Velocity().y, 2, 1e-4f) << "leaving the pause gives the motion back";
 }
 
+// The main menu asks for the game before every level: it is made once, listens once, and a
+// pop-up cannot pause a game that is not running.
+TEST_F(SliceTest, TheGameIsMadeOnceAndOnlyARunningGamePauses) {
+  const int listeners = EventCenter::Instance().EventCount(EventType::StageClear);
+  EXPECT_EQ(GameManager::Instance().CreateGame<LevelGame>(GlobalEnum::GameType::Default), game);
+  EXPECT_EQ(EventCenter::Instance().EventCount(EventType::StageClear), listeners);
+  game->ChangeState(GameState::None);
+  game->ChangeState(GameState::Pause);
+  EXPECT_EQ(game->CurrentState(), GameState::None);
+  game->ChangeState(GameState::Running);
+  game->ChangeState(GameState::Pause);
+  EXPECT_EQ(game->CurrentState(), GameState::Pause);
+  game->ChangeState(GameState::None);
+  EXPECT_EQ(game->CurrentState(), GameState::Pause) << "a level cannot end while a pop-up is open";
+}
+
 TEST_F(SliceTest, EntitiesBelowTheCullLineGoBackToThePool) {
   // Bound 9.6: the line is at y -19.6. Two entities crossing it in one frame both go.
   Entity* above = scene.Hang(kApple, {-2, -19.5f, 0});
@@ -168,13 +184,14 @@ TEST_F(SliceTest, ASwipeThatJumpsOverAFruitBetweenTwoFramesMissesIt) {
   float y = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    Entity* fruit = scene.Hang(kKiwi, {0, y, 0});
+    scene.Hang(kKiwi, {0, y, 0});
+    const int sliced = Level().m_HasEntityCount;
     const engine::Vec2 at = GameScene::ScreenOf({0, y, 0});
     // Frames fall at 0, 1/15 and 2/15 s into the 0.1 s swipe: x = 100, 687 (the fruit at 540,
     // 75 pixels across the middle), then the release at 980, which does not cast.
     GameScene::Swipe({at.x - 440, at.y}, {at.x + 440, at.y}, c.seconds, 0);
     scene.Frames(static_cast<int>(c.seconds * 15) + 3);
-    EXPECT_EQ(!Listed(fruit), c.cut);
+    EXPECT_EQ(Level().m_HasEntityCount - sliced, c.cut ? 1 : 0);
     y -= 4;
   }
 }
