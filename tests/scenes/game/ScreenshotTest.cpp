@@ -27,11 +27,11 @@ TEST(ScreenshotTest, ARunningLevelAtFullSize) {
   picture.sortingOrder = -10;
 
   scene.StartLevel();
-  scene.Frames(40);
-  GameScene::Swipe({150, 1250}, {950, 900}, 0.5, 0);
-  scene.Frames(8);
-  GameScene::Swipe({900, 1500}, {200, 700}, 0.6, 0);
-  scene.Frames(6);
+  scene.Frames(60);
+  GameScene::Swipe({100, 900}, {980, 700}, 0.6, 0);
+  scene.Frames(12);
+  GameScene::Swipe({980, 1000}, {100, 800}, 0.6, 0);
+  scene.Frames(7);
 
   const std::filesystem::path out = std::filesystem::path(std::getenv("REDSLICE_BINARY_DIR")) /
                                     "tests/scenes/game/RunningLevel.png";
