@@ -74,10 +74,14 @@ void SteadyPanel(benchmark::State& state) {
   }
   auto* page = UIManager::Instance().GetScript<GalleryPanel>();
   page->AutoDemo = false;
-  engine::Transform& ribbon = *page->GetTransform().Find("Box/Ribbon");
-  engine::Transform& claim = *page->GetTransform().Find("Box/Buttons/Claim");
-  engine::Tweens::Scale(ribbon, 1.06f, 0.8f).SetLoops(-1, engine::LoopType::Yoyo);
-  engine::Tweens::LocalRotate(claim, {0, 0, 4}, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+  static const bool pulsing = [page] {  // once, however often the benchmark repeats
+    engine::Transform& ribbon = *page->GetTransform().Find("Box/Ribbon");
+    engine::Transform& claim = *page->GetTransform().Find("Box/Buttons/Claim");
+    engine::Tweens::Scale(ribbon, 1.06f, 0.8f).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::Tweens::LocalRotate(claim, {0, 0, 4}, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+    return true;
+  }();
+  (void)pulsing;
   for (int i = 0; i < 60; ++i) app->Step();  // flights and tips of the earlier demo end
   const uint64_t before = bench::AllocationCount();
   int64_t frames = 0;
