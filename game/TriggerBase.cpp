@@ -39,7 +39,9 @@ void LaunchHalf(EntityBase* half, engine::Vec3 localPosition, engine::Quat turn,
   // A half released while the field was paused would keep its gravity off.
   half->SetUseGravity(true);
   half->SetVelocity(velocity + t.TransformDirection({1, 0, 0}) * push);
-  half->SetAngularVelocity(t.TransformDirection({0, 1, 0}) * spin);
+  // Flat sprites turn in the screen plane only: a turn about an axis in that plane would show
+  // them edge-on, as thin slivers.
+  half->SetAngularVelocity({0, 0, spin});
 }
 
 // The sphere collider's radius of a whole entity, or 0 when it has none (no juice then).

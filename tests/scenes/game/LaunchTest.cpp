@@ -96,13 +96,14 @@ TEST(LaunchTest, ThrowsStartBelowTheFieldLeanInwardsAndRedPacketsNeverSpin) {
       EXPECT_FLOAT_EQ(v.x, -0.5f * p.x);
       ++leaning;
     }
-    for (float axis : {w.x, w.y, w.z}) {
-      if (redPacket) {
-        EXPECT_EQ(axis, 0.0f);
-      }
-      EXPECT_EQ(axis, std::floor(axis)) << "whole radians per second";
-      EXPECT_LE(axis, 4.0f);
+    // Spin stays in the screen plane, as fast as a tumble of up to 4 rad/s per axis.
+    EXPECT_EQ(w.x, 0.0f);
+    EXPECT_EQ(w.y, 0.0f);
+    if (redPacket) {
+      EXPECT_EQ(w.z, 0.0f);
     }
+    EXPECT_GE(w.z, 0.0f);
+    EXPECT_LE(w.z, std::sqrt(3.0f) * 4.0f + 1e-4f);
   }
   EXPECT_NEAR(leaning / 300.0, 2.0 / 3.0, 0.1) << "two throws in three lean towards the middle";
 }
