@@ -1,12 +1,18 @@
 #include "engine/random/Random.h"
 
+#include <cstdlib>
 #include <random>
 
 namespace engine {
 namespace {
 
+// Unseeded runs differ each time, except where REDSLICE_SEED fixes the start (the test
+// environment does, so game scenes are reproducible).
 std::mt19937_64& Engine() {
-  static std::mt19937_64 engine{std::random_device{}()};
+  static std::mt19937_64 engine{[] {
+    const char* fixed = std::getenv("REDSLICE_SEED");
+    return fixed && *fixed ? std::strtoull(fixed, nullptr, 10) : std::random_device{}();
+  }()};
   return engine;
 }
 
