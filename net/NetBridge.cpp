@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "net/SDKManager.h"
+#include "ui/UITip.h"
 
 std::string& NetBridge::Host_Http_Server() {
   return ConstValue::Host_Http_Server;
@@ -31,9 +32,9 @@ int64_t& NetBridge::SavingPot_Gold() {
 }
 std::string NetBridge::WeChatAPPID() { return SDKManager::Instance().GetWeChatAPPID(); }
 
-// Until UITip exists the tip goes to the log.
 void NetBridge::Tip(const std::string& text) {
   engine::Log::Warning("Tip: {}", text);
+  UITip::Tip(text);
 }
 
 void NetBridge::Quit() {

@@ -1,7 +1,7 @@
 #pragma once
 // Everything net/ takes from other folders: the settings and run-wide account values of
 // ConstValue (data/), the WeChat application id of the platform bridge and the player-facing
-// tip (ui/, still to come). Code in net/ reaches them only through here, so a change of owner
+// tip (ui/). Code in net/ reaches them only through here, so a change of owner
 // touches NetBridge.cpp alone. The references are the values themselves.
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ struct NetBridge {
   // The WeChat application id, asked of the platform bridge (cached there once known).
   static std::string WeChatAPPID();
 
-  // Shows a message to the player (UITip.Tip); written to the log until tips exist.
+  // Shows a message to the player (UITip.Tip), and logs it.
   static void Tip(const std::string& text);
   // Ends the application (forced exit requested by the backend).
   static void Quit();
