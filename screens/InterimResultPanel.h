@@ -5,8 +5,9 @@
 // and gold. No video, no backend grant: it only ends the level's result flow.
 //
 // Template ("Prefabs/UIPrefabs/InterimResultPanel"): CustomPanel's fields, "m_TitleLabel",
-// "m_MessageLabel", "m_Picture" (the envelope an offer put aside flies from), "m_OpenButton",
-// "m_OpenLabel", "m_CloseButton".
+// "m_MessageLabel", "m_Picture" (the envelope of an offer; a put-aside one flies from it),
+// "m_Rewards" (the row a defeat shows instead), "m_RedPacketLabel", "m_GoldLabel",
+// "m_OpenButton", "m_OpenLabel", "m_CloseButton".
 #include <cstdint>
 #include <string_view>
 
@@ -37,12 +38,15 @@ class InterimResultPanel : public CustomPanel {
 
  private:
   void Internal_Show(std::string_view title, std::string_view message, std::string_view open,
-                     bool closable);
+                     bool offer, bool closable);
   void Internal_End(bool pressed);
 
   engine::Ref<engine::Text> m_TitleLabel;
   engine::Ref<engine::Text> m_MessageLabel;
   engine::Ref<engine::Image> m_Picture;
+  engine::Ref<engine::RectTransform> m_Rewards;
+  engine::Ref<engine::Text> m_RedPacketLabel;
+  engine::Ref<engine::Text> m_GoldLabel;
   engine::Ref<engine::Button> m_OpenButton;
   engine::Ref<engine::Text> m_OpenLabel;
   engine::Ref<engine::Button> m_CloseButton;

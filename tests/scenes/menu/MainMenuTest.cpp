@@ -216,13 +216,9 @@ TEST(MainMenu, ALostLevelShowsTheDefeatWithItsRedPacketsAndReplaysTheLevel) {
   ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 3 * kFps));
   InterimResultPanel* result = OpenResult();
   EXPECT_EQ(result->Layer(), UILayer::Layer_Panel_4);
-  EXPECT_NE(result->Owner()
-                .GetTransform()
-                .Find("Card/Message")
-                ->Owner()
-                .GetComponent<engine::Text>()
-                ->text.find("红包 4"),
-            std::string::npos);
+  const auto* shown = result->Owner().GetTransform().Find("Card/Rewards/RedPacket");
+  EXPECT_EQ(shown->Owner().GetComponent<engine::Text>()->text, "×4") << "4 red packets, 0 gold";
+  EXPECT_TRUE(shown->Owner().ActiveInHierarchy());
   EXPECT_FALSE(Shown(page.View().m_RedPacketTempLabel.Get()));
   scene.Frames(5);
   // A second tap while the panel animates out must not start a second game.

@@ -10,37 +10,17 @@
 #include <fmt/format.h>
 
 #include "app/Bootstrap.h"
-#include "core/LoopController.h"
-#include "core/Main.h"
+#include "core/LoopManager.h"
 #include "data/DataManager.h"
-#include "engine/anim/AnimComponents.h"
-#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
-#include "engine/templates/ComponentRegistry.h"
 #include "engine/time/Time.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UI.h"
-#include "game/BladeController.h"
-#include "game/CameraAdaption.h"
-#include "game/GameComponents.h"
 #include "game/GameManager.h"
-#include "game/GameSeams.h"
 #include "screens/MainMenuPage.h"
 #include "screens/StartFlow.h"
-#include "ui/UIFramework.h"
-#include "ui/UIManager.h"
 
 namespace menu_test {
 
@@ -81,6 +61,9 @@ MenuScene::MenuScene(MenuOptions options) {
   RegisterGameComponents();
   BuildStartScene(FirstPage::None);
   GameManager::Instance().GameContext().CountDown = options.countDown;
+  // Clips keep wall-clock time: sampled in the same frame's late step (after routines and
+  // tweens, before the slow drawing), a short one started this frame is still playing.
+  LoopManager::Instance().AddLateUpdateListener(EventAction<>(this, &MenuScene::RecordSounds));
 }
 
 MenuScene::~MenuScene() {
@@ -92,14 +75,12 @@ MenuScene::~MenuScene() {
 MainMenuPage& MenuScene::Open() {
   MainMenuPage* page = OpenMainMenu();
   if (!page) throw std::runtime_error("the main menu did not open");
+  RecordSounds();  // the opening starts the first countdown second
   return *page;
 }
 
 void MenuScene::Frames(int n) {
-  for (int i = 0; i < n; ++i) {
-    app_->Step();
-    RecordSounds();
-  }
+  for (int i = 0; i < n; ++i) app_->Step();
 }
 
 bool MenuScene::RunUntil(const std::function<bool()>& done, int maxFrames) {

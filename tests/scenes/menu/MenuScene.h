@@ -1,8 +1,7 @@
 #pragma once
-// The real game headless, as the launcher starts it (the engine modules of
-// app/Bootstrap.cpp installed, every template component registered, the start scene with
-// Main and its game root), plus the play field (camera, game manager, background, the blade
-// controller under the interface root), then the main menu opened by OpenMainMenu.
+// The real game headless, as the launcher starts it (app/Bootstrap: the engine modules, every
+// template component, the start scene with the play field, Main and the blade), except that
+// the test opens the main menu itself with OpenMainMenu (the bootstrap's first-frame call).
 // Each test process gets a fresh data folder. A sound log records every clip started.
 #include <functional>
 #include <memory>
@@ -43,7 +42,7 @@ class MenuScene {
   static void Tap(const engine::RectTransform& rect);
 
  private:
-  void RecordSounds();
+  void RecordSounds();  // a late-update listener of the loop object
 
   std::unique_ptr<engine::Application> app_;
   std::string dataFolder_;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/EventCenter.h"
+#include "core/EventType.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "screens/InterimResultPanel.h"
@@ -44,7 +46,7 @@ bool Reddish(SDL_Color c) {
 
 }  // namespace
 
-TEST(MenuScreenshot, TheMenuDuringALevelTheBannerAndTheResultAt1080x1920) {
+TEST(MenuScreenshot, TheMenuDuringALevelTheBannerAndTheResultsAt1080x1920) {
   MenuScene scene({.scale = 1});
   scene.Open();
   scene.Seconds(3.8);  // the banner has stopped in the middle
@@ -62,6 +64,17 @@ TEST(MenuScreenshot, TheMenuDuringALevelTheBannerAndTheResultAt1080x1920) {
   scene.Seconds(0.5);
   const std::string result = ShotPath("menu-result.png");
   ASSERT_TRUE(scene.App().SaveScreenshot(result));
+  auto* panel = UIManager::Instance().GetScript<InterimResultPanel>();
+  MenuScene::Tap(*panel->OpenButton()->Owner().GetComponent<engine::RectTransform>());
+  ASSERT_TRUE(scene.RunUntil(
+      [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
+      120));
+  LevelManager::Instance().ClearCurrent();
+  EventCenter::Instance().TriggerEvent(EventType::GameOver);
+  ASSERT_TRUE(
+      scene.RunUntil([] { return UIManager::Instance().IsOpen<InterimResultPanel>(); }, 60));
+  scene.Seconds(0.5);
+  ASSERT_TRUE(scene.App().SaveScreenshot(ShotPath("menu-defeat.png")));
 
   Shot shot(running);
   ASSERT_NE(shot.surface, nullptr);
