@@ -1,5 +1,6 @@
 #include "app/Bootstrap.h"
 
+#include "core/FPSDisplay.h"
 #include "core/LoopController.h"
 #include "core/Main.h"
 #include "data/DataManager.h"
@@ -36,8 +37,10 @@ void InstallEngineModules(engine::Application& app) {
   engine::Physics::Install(app);
   engine::Tweens::Install(app);
   engine::UI::Install(app);
-  // Always present: OnGUI code draws through it, visible or not (F1).
+  // Always present: OnGUI code draws through it. Players start without the debug overlay;
+  // F1 shows it.
   engine::Gui::Install(app);
+  engine::Gui::SetVisible(false);
   engine::Audio::Open();
 }
 
@@ -53,6 +56,7 @@ void RegisterGameComponents() {
   RegisterScreenPanels();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoopController>("LoopController");
+  engine::ComponentRegistry::Register<FPSDisplay>("FPSDisplay");
 }
 
 void WireManagers() {
@@ -108,6 +112,7 @@ void BuildStartScene(FirstPage firstPage) {
   world.BeginConstruction();
   engine::SceneObject& mainObject = world.CreateObject("Main");
   mainObject.AddComponent<Main>().m_GameRoot = &root;
+  mainObject.AddComponent<FPSDisplay>();
   world.EndConstruction(&mainObject);
 
   engine::RectTransform* uiRoot = UIManager::Instance().UIRootNode();

@@ -1,6 +1,7 @@
 #include "core/FPSDisplay.h"
 
 #include <fmt/format.h>
+#include <imgui.h>
 
 #include "core/Utils.h"
 #include "engine/time/Time.h"
@@ -20,6 +21,22 @@ void FPSDisplay::OnGUI() {
   // Before the first measured frame there is no rate to show.
   const float fps = m_DeltaTime > 0 ? 1.0f / m_DeltaTime : 0.0f;
   m_GUIContent = fmt::format("{:.1f}ms {:.0f}fps", m_DeltaTime * 1000.0f, fps);
+  Draw();
+}
+
+// A borderless label in the upper-left corner of the debug overlay (F1 shows and hides it).
+void FPSDisplay::Draw() const {
+  if (!ImGui::GetCurrentContext()) return;  // no debug GUI in this run
+  const engine::Rect r = LabelRect();
+  ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+  ImGui::SetNextWindowBgAlpha(0.35f);
+  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("FPSDisplay", nullptr, kFlags)) {
+    const engine::Color c = m_GUIStytle.textColor;
+    ImGui::TextColored(ImVec4(c.r, c.g, c.b, c.a), "%s", m_GUIContent.c_str());
+  }
+  ImGui::End();
 }
 
 engine::Rect FPSDisplay::LabelRect() const {

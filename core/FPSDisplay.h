@@ -1,7 +1,6 @@
 #pragma once
 // Development overlay: smoothed frame time and rate, as the text of an upper-left label
-// ("16.7ms 60fps"). It keeps the label's text, style and rectangle up to date; drawing them
-// is the debug GUI's job.
+// ("16.7ms 60fps"), drawn through the debug GUI.
 #include <string>
 
 #include "engine/math/Math.h"
@@ -26,6 +25,8 @@ class FPSDisplay : public engine::Component {
   engine::Rect LabelRect() const;
 
  private:
+  void Draw() const;
+
   float m_DeltaTime = 0;  // smoothed unscaled frame time, seconds
   GUIStyle m_GUIStytle;
   std::string m_GUIContent;
