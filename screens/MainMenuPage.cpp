@@ -29,8 +29,17 @@ const engine::json::FieldList<MainMenuPage>& MainMenuPage::Fields() {
 }
 
 void MainMenuPage::OnInit() {
+  Internal_EffectsInInterface();
   InitState();
   m_View.RefreshView();
+}
+
+// The page's effects (the banner's, the counters' sparkles) draw in the interface pass, between
+// the page and its banner, not with the play field. Templates cannot say so.
+void MainMenuPage::Internal_EffectsInInterface() {
+  std::vector<engine::ParticleSystem*> effects;
+  Owner().GetComponentsInChildren(effects, true);
+  for (engine::ParticleSystem* effect : effects) effect->worldPass = false;
 }
 
 void MainMenuPage::InitState() {

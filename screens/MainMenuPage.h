@@ -52,6 +52,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void OnInit() override;
 
  private:
+  void Internal_EffectsInInterface();
   void InitState();
   void Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel, int layer);
   void OnDestroyEntity(LevelData* level);

@@ -12,6 +12,7 @@
 #include "core/EventType.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "screens/Autoplay.h"
 #include "screens/InterimResultPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/UIManager.h"
@@ -54,7 +55,10 @@ TEST(MenuScreenshot, TheMenuDuringALevelTheBannerAndTheResultsAt1080x1920) {
   ASSERT_TRUE(scene.App().SaveScreenshot(banner));
   ASSERT_TRUE(scene.RunUntil(
       [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; }, 60));
-  scene.Seconds(2.5);  // fruit in the air
+  EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, int64_t{128800}, int64_t{3650});
+  InstallAutoplay();  // a few cuts: progress, the "+N" label, juice and the blade
+  ASSERT_TRUE(scene.RunUntil(
+      [] { return LevelManager::Instance().CurrentLevel().m_HasEntityCount >= 4; }, 150));
   const std::string running = ShotPath("menu-running.png");
   ASSERT_TRUE(scene.App().SaveScreenshot(running));
   LevelManager::Instance().IncrementEntity(
