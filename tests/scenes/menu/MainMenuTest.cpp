@@ -1,8 +1,14 @@
 // The main menu's level cycle in the real game, headless at 15 frames a second: open →
 // Spread → countdown → banner → Running; a level's end → Shrink → 2 s → result → next game.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "core/EventCenter.h"
@@ -18,6 +24,7 @@
 #include "screens/MainMenuPage.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/support/Harness.h"
+#include "tests/unit/web/LocalServer.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
@@ -262,4 +269,44 @@ TEST(MainMenu, CountersCountUpToTheExactValueAndARefreshStopsThem) {
   scene.Frames(kFps);
   EXPECT_EQ(view.m_RedPacketLabel->text, "40");
   EXPECT_EQ(view.m_GoldLabel->text, "41");
+}
+
+TEST(MainMenu, TheAvatarIsDownloadedOntoTheHeadAndABlankAddressOrAFailedDownloadKeepsItsImage) {
+  // A 20 × 10 picture, served on loopback.
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 40, 40, 255));
+  std::string png;
+  SDL_RWops* out =
+      SDL_RWFromFile((std::filesystem::temp_directory_path() / "menu-head.png").c_str(), "wb");
+  IMG_SavePNG_RW(picture, out, 1);
+  SDL_FreeSurface(picture);
+  {
+    std::ifstream in(std::filesystem::temp_directory_path() / "menu-head.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  web_test::LocalServer server;
+  server.Http().Get("/head.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(png, "image/png");
+  });
+  server.Start();
+
+  ConstValue::UserHead = " \t";
+  MenuScene scene;
+  MainMenuPage& page = scene.Open();
+  const auto* head = page.View().m_UserHead->Owner().GetComponent<engine::Image>();
+  const engine::Sprite* templateHead = head->sprite.Get();
+  ASSERT_NE(templateHead, nullptr);
+  const std::function<bool()> changed = [&] { return head->sprite.Get() != templateHead; };
+
+  testing_support::LogCapture log;
+  ConstValue::UserHead = server.Url("missing.png");
+  page.RefreshView();
+  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("404"); }, 3000));
+  EXPECT_FALSE(changed()) << "a failed download changes nothing";
+
+  ConstValue::UserHead = server.Url("head.png");
+  page.RefreshView();
+  ASSERT_TRUE(scene.RunUntil(changed, 3000));
+  EXPECT_EQ(head->sprite->Size(), (engine::Vec2{20, 10}));
+  EXPECT_EQ(head->sprite->Pivot(), (engine::Vec2{0, 0}));
 }

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
+#include "engine/random/Random.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -43,6 +44,7 @@ void UseResources() {
 
 MenuScene::MenuScene(MenuOptions options) {
   engine::Time::Reset();
+  engine::Random::Seed(1);  // the same throws in every run
   UseResources();
   dataFolder_ =
       (std::filesystem::temp_directory_path() / fmt::format("redslice-menu-{}", ::getpid()))
