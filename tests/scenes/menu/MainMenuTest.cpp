@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/Bootstrap.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager.h"
+#include "game/GameSeams.h"
 #include "game/LevelManager.h"
 #include "screens/InterimResultPanel.h"
 #include "screens/MainMenuPage.h"
@@ -309,4 +311,21 @@ TEST(MainMenu, TheAvatarIsDownloadedOntoTheHeadAndABlankAddressOrAFailedDownload
   ASSERT_TRUE(scene.RunUntil(changed, 3000));
   EXPECT_EQ(head->sprite->Size(), (engine::Vec2{20, 10}));
   EXPECT_EQ(head->sprite->Pivot(), (engine::Vec2{0, 0}));
+}
+
+// The launcher's wiring: a cut red packet pauses the level behind its offer, and closing the
+// offer lets the level go on (it would otherwise stay paused for good).
+TEST(MainMenu, ClosingACutRedPacketsOfferResumesThePausedLevel) {
+  MenuScene scene;
+  scene.Open();
+  WireManagers();
+  RunToGame(scene);
+  GameBase* game = GameManager::Instance().CurrentGame();
+  ASSERT_NE(game, nullptr);
+  GameSeams::TriggerOtherRedPacket("刀切红包视频", "大量红包");
+  game->ChangeState(GameState::Pause);
+  ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 2 * kFps));
+  scene.Frames(5);
+  OpenResult()->OpenButton()->onClick.Invoke();
+  ASSERT_TRUE(scene.RunUntil([&] { return game->CurrentState() == GameState::Running; }, 3 * kFps));
 }
