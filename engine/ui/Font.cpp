@@ -9,15 +9,9 @@
 namespace engine {
 namespace {
 
-// Font collections are tens of megabytes: one read, not a byte at a time.
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamsize size = in.tellg();
-  if (size <= 0) return false;
-  out.resize(size_t(size));
-  in.seekg(0);
-  return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+bool Readable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return in && in.peek() != std::ifstream::traits_type::eof();
 }
 
 bool StartFonts() {
@@ -36,12 +30,13 @@ void Font::Closer::operator()(TTF_Font* f) const {
 
 std::shared_ptr<Font> Font::Open(std::string name, std::string regularFile, std::string boldFile,
                                  long face) {
-  std::vector<uint8_t> regular, bold;
-  if (!ReadFile(regularFile, regular) || (boldFile != regularFile && !ReadFile(boldFile, bold))) {
+  if (!Readable(regularFile) || !Readable(boldFile)) {
     Log::Warning("ui: font \"{}\" cannot be read from {}", name, regularFile);
     return nullptr;
   }
-  auto font = std::make_shared<Font>(std::move(name), std::move(regular), std::move(bold), face);
+  // The same file for both styles means there is no bold face: it is synthesised.
+  if (boldFile == regularFile) boldFile.clear();
+  auto font = std::make_shared<Font>(std::move(name), std::move(regularFile), std::move(boldFile), face);
   if (!font->At(16, false)) return nullptr;
   return font;
 }
@@ -52,10 +47,10 @@ std::shared_ptr<Font> Font::Default() {
   return font;
 }
 
-Font::Font(std::string name, std::vector<uint8_t> regular, std::vector<uint8_t> bold, long face)
+Font::Font(std::string name, std::string regularFile, std::string boldFile, long face)
     : name_(std::move(name)),
-      regular_(std::move(regular)),
-      bold_(std::move(bold)),
+      regular_(std::move(regularFile)),
+      bold_(std::move(boldFile)),
       synthesiseBold_(bold_.empty()),
       face_(face) {}
 
@@ -66,8 +61,8 @@ TTF_Font* Font::At(int size, bool bold, int outline) {
   if (auto it = opened_.find(key); it != opened_.end()) return it->second.get();
   TTF_Font* f = nullptr;
   if (StartFonts()) {
-    const std::vector<uint8_t>& data = bold && !synthesiseBold_ ? bold_ : regular_;
-    f = TTF_OpenFontIndexRW(SDL_RWFromConstMem(data.data(), int(data.size())), 1, size, face_);
+    const std::string& file = bold && !synthesiseBold_ ? bold_ : regular_;
+    f = TTF_OpenFontIndex(file.c_str(), size, face_);
   }
   if (!f) {
     Log::Warning("ui: font \"{}\" does not open at size {}: {}", name_, size, TTF_GetError());

@@ -29,7 +29,7 @@ class Font {
   // The built-in face; null (warned once) when the system fonts are missing.
   static std::shared_ptr<Font> Default();
 
-  Font(std::string name, std::vector<uint8_t> regular, std::vector<uint8_t> bold, long face);
+  Font(std::string name, std::string regularFile, std::string boldFile, long face);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -44,7 +44,9 @@ class Font {
     void operator()(TTF_Font* f) const;
   };
   std::string name_;
-  std::vector<uint8_t> regular_, bold_;  // file contents; the opened faces read from them
+  // The collections are tens of megabytes: each opened size reads glyphs from the file as it
+  // needs them instead of the whole file being held in memory.
+  std::string regular_, bold_;
   bool synthesiseBold_ = false;
   long face_ = 0;
   std::map<std::tuple<int, bool, int>, std::unique_ptr<TTF_Font, Closer>> opened_;
