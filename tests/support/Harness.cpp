@@ -6,14 +6,22 @@
 
 namespace testing_support {
 
-HeadlessApp::HeadlessApp(int fps) {
-  engine::AppConfig config;
+std::unique_ptr<engine::Application> StartHeadless(engine::AppConfig config, int fps) {
   config.headless = true;
-  config.scale = 0.25f;  // small offscreen surface: tests that need full size set their own
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
+  auto app = std::make_unique<engine::Application>(std::move(config));
+  if (!app->Init()) throw std::runtime_error("headless application did not start");
   engine::Time::SetTargetFrameRate(fps);
+  return app;
 }
+
+std::unique_ptr<engine::Application> StartHeadless(float scale, int fps) {
+  engine::AppConfig config;
+  config.scale = scale;
+  return StartHeadless(std::move(config), fps);
+}
+
+// A small offscreen surface: tests that need full size start their own.
+HeadlessApp::HeadlessApp(int fps) : app_(StartHeadless(0.25f, fps)) {}
 
 HeadlessApp::~HeadlessApp() = default;
 
@@ -22,10 +30,14 @@ void HeadlessApp::Frames(int n) {
 }
 
 LogCapture::LogCapture() {
-  sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) { lines_.emplace_back(level, std::string(text)); });
+  sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+    lines_.emplace_back(level, std::string(text));
+  });
 }
 
-LogCapture::~LogCapture() { engine::Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+  engine::Log::RemoveSink(sink_);
+}
 
 bool LogCapture::Contains(const std::string& text) const {
   for (const auto& [level, line] : lines_)

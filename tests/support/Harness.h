@@ -10,6 +10,12 @@
 
 namespace testing_support {
 
+// A started headless application (config.headless is forced on) stepping 1/fps per frame;
+// throws when the video system does not start. Fixtures that need more than HeadlessApp
+// (another scale, screenshots) start theirs with this.
+std::unique_ptr<engine::Application> StartHeadless(engine::AppConfig config, int fps = 15);
+std::unique_ptr<engine::Application> StartHeadless(float scale, int fps = 15);
+
 // A headless application at the given frame rate (fixed steps of 1/fps).
 class HeadlessApp {
  public:

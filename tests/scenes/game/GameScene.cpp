@@ -30,6 +30,7 @@
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
+#include "tests/support/Harness.h"
 
 namespace game_test {
 
@@ -81,12 +82,7 @@ GameScene::GameScene(SceneOptions options) {
   engine::Files::SetDataFolder(dataFolder_);
   DataManager::Instance().PlayerData().IsGuide = options.inGuide;
 
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = options.scale;
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
-  engine::Time::SetTargetFrameRate(15);
+  app_ = testing_support::StartHeadless(options.scale);
   engine::Physics::Install(*app_);
   engine::Tweens::Install(*app_);
   if (options.drawing) engine::UI::Install(*app_);

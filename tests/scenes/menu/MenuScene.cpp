@@ -22,6 +22,7 @@
 #include "game/GameManager.h"
 #include "screens/MainMenuPage.h"
 #include "screens/StartFlow.h"
+#include "tests/support/Harness.h"
 
 namespace menu_test {
 
@@ -53,11 +54,7 @@ MenuScene::MenuScene(MenuOptions options) {
   engine::Files::SetDataFolder(dataFolder_);
   DataManager::Instance().PlayerData().IsGuide = options.inGuide;
 
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = options.scale;
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
+  app_ = testing_support::StartHeadless(options.scale);
   // The launcher's own wiring and start scene; the test opens the menu itself.
   InstallEngineModules(*app_);
   RegisterGameComponents();

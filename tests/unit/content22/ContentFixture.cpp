@@ -12,6 +12,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/Harness.h"
 
 namespace content_test {
 namespace {
@@ -27,12 +28,7 @@ ContentFixture::ContentFixture(float scale)
               ("redslice-content22-" + std::to_string(::getpid()))) {
   std::filesystem::remove_all(folder_);
   engine::Files::SetDataFolder(folder_.string());
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = scale;
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
-  engine::Time::SetTargetFrameRate(15);
+  app_ = testing_support::StartHeadless(scale);
   engine::Tweens::Install(App());
   engine::Audio::Open();
   engine::RegisterRenderComponents();

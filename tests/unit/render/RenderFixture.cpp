@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "tests/support/Harness.h"
 
 namespace render_test {
 
@@ -22,13 +23,8 @@ std::string OutputPath(const std::string& file) {
 }
 
 RenderFixture::RenderFixture(float scale) : scale_(scale) {
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = scale;
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
+  app_ = testing_support::StartHeadless(scale);
   app_->SetClearColor({0, 0, 0, 1});
-  engine::Time::SetTargetFrameRate(15);
   engine::Renderer::Install(*app_);
   engine::RegisterRenderComponents();
 }

@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UI.h"
+#include "tests/support/Harness.h"
 
 namespace ui_test {
 
@@ -29,13 +30,8 @@ void ExpectRect(const engine::Rect& got, const engine::Rect& want) {
 }
 
 UiFixture::UiFixture(float scale) {
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = scale;
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
+  app_ = testing_support::StartHeadless(scale);
   app_->SetClearColor({0, 0, 0, 1});
-  engine::Time::SetTargetFrameRate(15);
   engine::UI::Install(*app_);
   engine::RegisterUIComponents();
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/UI.h"
 #include "ui/UIFramework.h"
 #include "ui/UIManager.h"
+#include "tests/support/Harness.h"
 
 namespace ui_test {
 
@@ -38,12 +39,9 @@ UiWorld::UiWorld(float scale, std::vector<std::string> extraRoots,
   // Managers that read the save (the audio switch) write it to a folder of the test's own.
   engine::Files::SetDataFolder(TempRoot("data"));
   engine::AppConfig config;
-  config.headless = true;
   config.scale = scale;
   config.screenshots = std::move(screenshots);
-  app_ = std::make_unique<engine::Application>(config);
-  if (!app_->Init()) throw std::runtime_error("headless application did not start");
-  engine::Time::SetTargetFrameRate(15);
+  app_ = testing_support::StartHeadless(std::move(config));
   engine::UI::Install(*app_);
   engine::Tweens::Install(*app_);
   engine::Audio::Open();
