@@ -4,11 +4,22 @@
 #include "core/LoopController.h"
 #include "core/Main.h"
 #include "data/DataManager.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/Audio.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "game/BladeController.h"
 #include "game/CameraAdaption.h"
 #include "game/GameComponents.h"
@@ -21,17 +32,6 @@
 #include "ui/Gallery.h"
 #include "ui/UIFramework.h"
 #include "ui/UIManager.h"
-#include "engine/anim/AnimComponents.h"
-#include "engine/audio/Audio.h"
-#include "engine/gui/Gui.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UI.h"
-#include "engine/scene/World.h"
-#include "engine/tween/Tweens.h"
-#include "engine/templates/ComponentRegistry.h"
 
 void InstallEngineModules(engine::Application& app) {
   engine::Renderer::Install(app);
@@ -45,7 +45,9 @@ void InstallEngineModules(engine::Application& app) {
   engine::Audio::Open();
 }
 
-void ShutdownEngineModules() { engine::Audio::Close(); }
+void ShutdownEngineModules() {
+  engine::Audio::Close();
+}
 
 void RegisterGameComponents() {
   engine::RegisterRenderComponents();
@@ -65,21 +67,26 @@ namespace {
 // After the offer of a cut red packet closes, the paused level goes on.
 void ResumeLevel(bool) {
   GameBase* game = GameManager::Instance().CurrentGame();
-  if (game && game->CurrentState() == GlobalEnum::GameState::Pause) game->ChangeState(GlobalEnum::GameState::Running);
+  if (game && game->CurrentState() == GlobalEnum::GameState::Pause)
+    game->ChangeState(GlobalEnum::GameState::Running);
 }
 
 }  // namespace
 
 void WireManagers() {
-  DataManager::SetAnalyticsReporter(EventAction<std::string>([](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
+  DataManager::SetAnalyticsReporter(EventAction<std::string>(
+      [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
   // Until the red-packet manager exists, a cut red packet's offer is the main menu's interim
   // offer panel; without a resume on its close the paused level would never go on.
-  GameSeams::TriggerOtherRedPacket = EventAction<std::string_view, std::string_view>([](std::string_view position, std::string_view title) {
-    MainMenuSeams::TriggerOtherRedPacket(position, title, EventAction<bool>(&ResumeLevel));
-  });
+  GameSeams::TriggerOtherRedPacket = EventAction<std::string_view, std::string_view>(
+      [](std::string_view position, std::string_view title) {
+        MainMenuSeams::TriggerOtherRedPacket(position, title, EventAction<bool>(&ResumeLevel));
+      });
 }
 
-void InstallAutoplayBot() { InstallAutoplay(); }
+void InstallAutoplayBot() {
+  InstallAutoplay();
+}
 
 namespace {
 
@@ -90,9 +97,15 @@ void SetBootSteps(FirstPage firstPage) {
   });
   // Until the start-up pages exist, the bootstrap goes straight to the main menu.
   switch (firstPage) {
-    case FirstPage::MainMenu: Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); }); break;
-    case FirstPage::Gallery: Main::Boot.firstFrame = EventAction<>(&OpenGallery); break;
-    case FirstPage::None: Main::Boot.firstFrame = {}; break;
+    case FirstPage::MainMenu:
+      Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); });
+      break;
+    case FirstPage::Gallery:
+      Main::Boot.firstFrame = EventAction<>(&OpenGallery);
+      break;
+    case FirstPage::None:
+      Main::Boot.firstFrame = {};
+      break;
   }
 }
 

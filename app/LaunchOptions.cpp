@@ -24,11 +24,13 @@ bool ParseScreenshot(std::string_view text, std::pair<int64_t, std::string>& out
 const char* LaunchUsage() {
   return "usage: redslice [options]\n"
          "  --headless            no window, offscreen rendering, dummy audio, fixed time steps\n"
-         "  --frames N            stop after N frames (runs the quit path, so the save is written)\n"
+         "  --frames N            stop after N frames (runs the quit path, so the save is "
+         "written)\n"
          "  --data-dir DIR        persistent data folder (default: $XDG_DATA_HOME/redslice)\n"
          "  --backend URL         backend base address (default: the local reference backend)\n"
          "  --input FILE          scripted pointer input\n"
-         "  --autoplay            a bot player that slices fruit, avoids bombs and taps through panels\n"
+         "  --autoplay            a bot player that slices fruit, avoids bombs and taps through "
+         "panels\n"
          "  --gallery             the UI gallery instead of the game\n"
          "  --screenshot F:PATH   save frame F as PNG (repeatable)\n"
          "  --seed N              seed of every random source, for reproducible runs\n"
@@ -36,7 +38,8 @@ const char* LaunchUsage() {
          "  --help                this text\n";
 }
 
-std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv,
+                                                std::string& error) {
   LaunchOptions o;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -47,17 +50,28 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     };
     std::string_view v;
     bool ok = true;
-    if (arg == "--headless") o.headless = true;
-    else if (arg == "--autoplay") o.autoplay = true;
-    else if (arg == "--gallery") o.gallery = true;
-    else if (arg == "--help" || arg == "-h") o.help = true;
-    else if (arg == "--frames") ok = value(v) && ParseNumber(v, o.frames) && o.frames >= 0;
-    else if (arg == "--data-dir") ok = value(v) && !v.empty() && (o.dataDir = v, true);
-    else if (arg == "--backend") ok = value(v) && !v.empty() && (o.backend = v, true);
-    else if (arg == "--input") ok = value(v) && !v.empty() && (o.inputFile = v, true);
-    else if (arg == "--seed") ok = value(v) && ParseNumber(v, o.seed.emplace());
-    else if (arg == "--scale") ok = value(v) && ParseNumber(v, o.scale) && o.scale > 0 && o.scale <= 4;
-    else if (arg == "--screenshot") ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
+    if (arg == "--headless")
+      o.headless = true;
+    else if (arg == "--autoplay")
+      o.autoplay = true;
+    else if (arg == "--gallery")
+      o.gallery = true;
+    else if (arg == "--help" || arg == "-h")
+      o.help = true;
+    else if (arg == "--frames")
+      ok = value(v) && ParseNumber(v, o.frames) && o.frames >= 0;
+    else if (arg == "--data-dir")
+      ok = value(v) && !v.empty() && (o.dataDir = v, true);
+    else if (arg == "--backend")
+      ok = value(v) && !v.empty() && (o.backend = v, true);
+    else if (arg == "--input")
+      ok = value(v) && !v.empty() && (o.inputFile = v, true);
+    else if (arg == "--seed")
+      ok = value(v) && ParseNumber(v, o.seed.emplace());
+    else if (arg == "--scale")
+      ok = value(v) && ParseNumber(v, o.scale) && o.scale > 0 && o.scale <= 4;
+    else if (arg == "--screenshot")
+      ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
     else {
       error = "unknown option " + std::string(arg);
       return std::nullopt;

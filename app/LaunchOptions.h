@@ -21,5 +21,6 @@ struct LaunchOptions {
 };
 
 // Null (with the reason in error) on an unknown or malformed option.
-std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error);
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv,
+                                                std::string& error);
 const char* LaunchUsage();

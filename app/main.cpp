@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
   }
   if (!options->inputFile.empty() && !engine::Input::LoadScript(options->inputFile)) {
-    std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(), LaunchUsage());
+    std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(),
+                 LaunchUsage());
     return 2;
   }
 

@@ -30,7 +30,8 @@ class ComponentSingletion : public engine::Component {
   }
   static void InitSingletion(engine::Transform* parent) {
     if (instance) return;
-    engine::SceneObject& object = engine::World::Get().CreateObject("ComponentSingletion_" + TypeName<T>());
+    engine::SceneObject& object =
+        engine::World::Get().CreateObject("ComponentSingletion_" + TypeName<T>());
     T& component = object.AddComponent<T>();
     instance = &component;
     object.GetTransform().SetParent(parent, false);

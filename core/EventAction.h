@@ -52,12 +52,14 @@ class EventAction {
     id_.target = target;
     id_.method = detail::MethodBytes(method);
   }
-  EventAction(void (*function)(Args...)) : thunk_(&CallFunction) { id_.method = detail::MethodBytes(function); }
+  EventAction(void (*function)(Args...)) : thunk_(&CallFunction) {
+    id_.method = detail::MethodBytes(function);
+  }
   // Any other callable: equal only to copies of this callback.
   template <class F>
-    requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>> &&
-             !std::is_same_v<std::decay_t<F>, EventAction>)
-  EventAction(F f) : thunk_(&CallStored), fn_(std::move(f)) {
+  requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>> &&
+           !std::is_same_v<std::decay_t<F>, EventAction>) EventAction(F f)
+      : thunk_(&CallStored), fn_(std::move(f)) {
     id_.unique = detail::NextActionId();
   }
 
@@ -66,7 +68,9 @@ class EventAction {
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
   explicit operator bool() const { return thunk_ != nullptr; }
-  bool operator==(const EventAction& o) const { return (thunk_ == nullptr) == (o.thunk_ == nullptr) && id_ == o.id_; }
+  bool operator==(const EventAction& o) const {
+    return (thunk_ == nullptr) == (o.thunk_ == nullptr) && id_ == o.id_;
+  }
 
  private:
   template <class Pointer>

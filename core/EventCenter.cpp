@@ -41,7 +41,8 @@ void EventCenter::ForwardIterate(const EventKey& key, VisitorRef visitor) {
   for (int i = 0; i < count; ++i) {
     std::shared_ptr<const AnyEventAction> callback = (*list)[i];
     RunVisitor(visitor, i, *callback);
-    if (static_cast<int>(list->size()) != count) throw std::out_of_range("不能在Foreach中对集合数据进行修改");
+    if (static_cast<int>(list->size()) != count)
+      throw std::out_of_range("不能在Foreach中对集合数据进行修改");
   }
 }
 

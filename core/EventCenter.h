@@ -35,7 +35,8 @@ class EventCenter : public Singletion<EventCenter> {
   template <class E, class... Args>
   void RegisterEvent(E eventType, EventAction<Args...> action) {
     GetType(eventType);
-    m_EventMap[typeid(E)][Value(eventType)].push_back(std::make_shared<const AnyEventAction>(std::move(action)));
+    m_EventMap[typeid(E)][Value(eventType)].push_back(
+        std::make_shared<const AnyEventAction>(std::move(action)));
   }
 
   template <class E, class... Args>
@@ -55,7 +56,8 @@ class EventCenter : public Singletion<EventCenter> {
 
   template <class E>
   void RemoveEvents(E eventType) {
-    InvertedForeach(eventType, [&](int index, const AnyEventAction&) { Erase(KeyOf(eventType), index); });
+    InvertedForeach(eventType,
+                    [&](int index, const AnyEventAction&) { Erase(KeyOf(eventType), index); });
   }
 
   void Clear();
@@ -105,7 +107,10 @@ class EventCenter : public Singletion<EventCenter> {
   class VisitorRef {
    public:
     template <class F>
-    VisitorRef(const F& f) : object_(&f), call_([](const void* o, int i, const AnyEventAction& c) { (*static_cast<const F*>(o))(i, c); }) {}
+    VisitorRef(const F& f)
+        : object_(&f), call_([](const void* o, int i, const AnyEventAction& c) {
+            (*static_cast<const F*>(o))(i, c);
+          }) {}
     void operator()(int i, const AnyEventAction& c) const { call_(object_, i, c); }
 
    private:

@@ -30,8 +30,9 @@ void FPSDisplay::Draw() const {
   const engine::Rect r = LabelRect();
   ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
   ImGui::SetNextWindowBgAlpha(0.35f);
-  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing;
+  constexpr ImGuiWindowFlags kFlags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing;
   if (ImGui::Begin("FPSDisplay", nullptr, kFlags)) {
     const engine::Color c = m_GUIStytle.textColor;
     ImGui::TextColored(ImVec4(c.r, c.g, c.b, c.a), "%s", m_GUIContent.c_str());

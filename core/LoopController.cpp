@@ -3,7 +3,9 @@
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
-void LoopController::Awake() { engine::World::Get().KeepAcrossLoads(Owner()); }
+void LoopController::Awake() {
+  engine::World::Get().KeepAcrossLoads(Owner());
+}
 
 void LoopController::RemoveAll() {
   updateEvent.Clear();
@@ -24,7 +26,8 @@ engine::RoutineHandle LoopController::StartRoutine(engine::Routine routine) {
   return engine::Routines::Start(*this, std::move(routine));
 }
 
-engine::RoutineHandle LoopController::StartRoutine(const std::string& methodName, const std::any& value) {
+engine::RoutineHandle LoopController::StartRoutine(const std::string& methodName,
+                                                   const std::any& value) {
   auto it = m_RoutineRegistry.find(methodName);
   if (it == m_RoutineRegistry.end()) {
     engine::Log::Error("Coroutine '{}' couldn't be started: no routine of that name", methodName);
@@ -38,7 +41,9 @@ engine::RoutineHandle LoopController::StartRoutine(const std::string& methodName
   return StartRoutine(methodName, std::any());
 }
 
-void LoopController::StopRoutine(engine::RoutineHandle handle) { engine::Routines::Stop(handle); }
+void LoopController::StopRoutine(engine::RoutineHandle handle) {
+  engine::Routines::Stop(handle);
+}
 
 void LoopController::StopRoutine(const std::string& methodName) {
   auto it = m_RoutineRegistry.find(methodName);

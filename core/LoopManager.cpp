@@ -2,7 +2,9 @@
 
 #include "engine/scene/World.h"
 
-LoopManager::LoopManager() { Controller(); }
+LoopManager::LoopManager() {
+  Controller();
+}
 
 // The loop object is never destroyed by the game; should anything remove it anyway (the end
 // of a run, a test), the next access builds a fresh one instead of touching a dead object.

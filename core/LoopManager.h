@@ -26,19 +26,35 @@ class LoopManager : public Singletion<LoopManager> {
   void RemoveOnDestroyListener(const Action& a) { Controller().RemoveOnDestoryListener(a); }
   void AddOnGUIListener(const Action& a) { Controller().AddOnGUIListener(a); }
   void RemoveOnGUIListener(const Action& a) { Controller().RemoveOnGUIListener(a); }
-  void AddOnApplicationPauseListener(const BoolAction& a) { Controller().AddOnApplicationPauseListener(a); }
-  void RemoveOnApplicationPauseListener(const BoolAction& a) { Controller().RemoveOnApplicationPauseListener(a); }
-  void AddOnApplicationFocusListener(const BoolAction& a) { Controller().AddOnApplicationFocusListener(a); }
-  void RemoveOnApplicationFocusListener(const BoolAction& a) { Controller().RemoveOnApplicationFocusListener(a); }
-  void AddOnApplicationQuitListener(const Action& a) { Controller().AddOnApplicationQuitListener(a); }
-  void RemoveOnApplicationQuitListener(const Action& a) { Controller().RemoveOnApplicationQuitListener(a); }
+  void AddOnApplicationPauseListener(const BoolAction& a) {
+    Controller().AddOnApplicationPauseListener(a);
+  }
+  void RemoveOnApplicationPauseListener(const BoolAction& a) {
+    Controller().RemoveOnApplicationPauseListener(a);
+  }
+  void AddOnApplicationFocusListener(const BoolAction& a) {
+    Controller().AddOnApplicationFocusListener(a);
+  }
+  void RemoveOnApplicationFocusListener(const BoolAction& a) {
+    Controller().RemoveOnApplicationFocusListener(a);
+  }
+  void AddOnApplicationQuitListener(const Action& a) {
+    Controller().AddOnApplicationQuitListener(a);
+  }
+  void RemoveOnApplicationQuitListener(const Action& a) {
+    Controller().RemoveOnApplicationQuitListener(a);
+  }
   void RemoveAll() { Controller().RemoveAll(); }
 
-  engine::RoutineHandle StartRoutine(engine::Routine routine) { return Controller().StartRoutine(std::move(routine)); }
+  engine::RoutineHandle StartRoutine(engine::Routine routine) {
+    return Controller().StartRoutine(std::move(routine));
+  }
   engine::RoutineHandle StartRoutine(const std::string& methodName, const std::any& value) {
     return Controller().StartRoutine(methodName, value);
   }
-  engine::RoutineHandle StartRoutine(const std::string& methodName) { return Controller().StartRoutine(methodName); }
+  engine::RoutineHandle StartRoutine(const std::string& methodName) {
+    return Controller().StartRoutine(methodName);
+  }
   void StopRoutine(engine::RoutineHandle handle) { Controller().StopRoutine(handle); }
   void StopRoutine(const std::string& methodName) { Controller().StopRoutine(methodName); }
   void RegisterRoutine(const std::string& methodName, LoopController::RoutineFactory factory) {

@@ -9,7 +9,9 @@ void Main::Awake() {
   Boot.awake.Invoke(m_GameRoot.Get());
 }
 
-void Main::Start() { Boot.firstFrame.Invoke(); }
+void Main::Start() {
+  Boot.firstFrame.Invoke();
+}
 
 const engine::json::FieldList<Main>& Main::Fields() {
   static const auto fields = engine::json::FieldList<Main>().Add("m_GameRoot", &Main::m_GameRoot);

@@ -9,7 +9,8 @@ class WaitForHelper : public Singletion<WaitForHelper> {
  public:
   engine::Wait::SecondsAwaiter GetWaitForSecond(float waitTime) {
     auto it = m_WaitForSecondDic.find(waitTime);
-    if (it == m_WaitForSecondDic.end()) it = m_WaitForSecondDic.emplace(waitTime, engine::Wait::Seconds(waitTime)).first;
+    if (it == m_WaitForSecondDic.end())
+      it = m_WaitForSecondDic.emplace(waitTime, engine::Wait::Seconds(waitTime)).first;
     return it->second;
   }
 

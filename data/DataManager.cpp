@@ -133,7 +133,9 @@ void DataManager::OnSaveTrigger(bool) {
 // Both sides are instants. Comparing the UTC clock reading of now with the local clock
 // reading of the next midnight would move the day change by the zone offset (to 08:00 in
 // China), so daily counts would reset hours late.
-bool DataManager::IsNextDay() const { return TimeUtils::NowMilliseconds() >= m_PlayerData.NextDayTime; }
+bool DataManager::IsNextDay() const {
+  return TimeUtils::NowMilliseconds() >= m_PlayerData.NextDayTime;
+}
 
 void DataManager::AddLoadedListener(EventAction<> listener) {
   s_LoadedListeners.push_back(std::move(listener));

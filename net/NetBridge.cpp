@@ -30,7 +30,9 @@ int64_t& NetBridge::SavingPot_RedPacket() {
 int64_t& NetBridge::SavingPot_Gold() {
   return ConstValue::SavingPot_Gold;
 }
-std::string NetBridge::WeChatAPPID() { return SDKManager::Instance().GetWeChatAPPID(); }
+std::string NetBridge::WeChatAPPID() {
+  return SDKManager::Instance().GetWeChatAPPID();
+}
 
 void NetBridge::Tip(const std::string& text) {
   engine::Log::Warning("Tip: {}", text);

@@ -278,7 +278,8 @@ void NetManager::GUIDebug() {
 void NetManager::DrawOverlay() const {
   if (!ImGui::GetCurrentContext()) return;  // no debug GUI in this run
   ImGui::SetNextWindowPos(ImVec2(m_GUIRect.x, m_GUIRect.y), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("NetDebug", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
+  if (ImGui::Begin("NetDebug", nullptr,
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
     for (const GUILabel& label : m_GUILabels) ImGui::TextUnformatted(label.text.c_str());
   }
   ImGui::End();

@@ -19,7 +19,9 @@ struct Idle : engine::Component {
   void Update() override { ++ticks; }
 };
 
-engine::Routine LongWait() { co_await engine::Wait::Seconds(1e9); }
+engine::Routine LongWait() {
+  co_await engine::Wait::Seconds(1e9);
+}
 
 void IdleFrame(benchmark::State& state) {
   engine::Log::SetConsole(false);
@@ -59,7 +61,8 @@ struct Target {
 void EventRaise10(benchmark::State& state) {
   Target t;
   EventCenter& bus = EventCenter::Instance();
-  for (int i = 0; i < 10; ++i) bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int64_t, int64_t>(&t, &Target::Add));
+  for (int i = 0; i < 10; ++i)
+    bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int64_t, int64_t>(&t, &Target::Add));
   int64_t a = 1;
   for (auto _ : state) {
     bus.TriggerEvent(EventType::RefreshCurrency, a, int64_t{2});

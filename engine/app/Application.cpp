@@ -30,7 +30,9 @@ float FitScale(const AppConfig& c) {
 
 }  // namespace
 
-Application::Application(AppConfig config) : config_(std::move(config)) { g_current = this; }
+Application::Application(AppConfig config) : config_(std::move(config)) {
+  g_current = this;
+}
 
 Application::~Application() {
   Shutdown();
@@ -40,7 +42,9 @@ Application::~Application() {
   if (g_current == this) g_current = nullptr;
 }
 
-Application* Application::Current() { return g_current; }
+Application* Application::Current() {
+  return g_current;
+}
 
 bool Application::Init() {
   if (config_.headless) {
@@ -59,8 +63,10 @@ bool Application::Init() {
   float scale = config_.scale > 0 ? config_.scale : (config_.headless ? 1.0f : FitScale(config_));
   int w = std::max(1, int(config_.designWidth * scale));
   int h = std::max(1, int(config_.designHeight * scale));
-  Uint32 flags = config_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  Uint32 flags =
+      config_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, flags);
   if (!window_) {
     Log::Error("app: cannot open a window: {}", SDL_GetError());
     return false;
@@ -98,7 +104,8 @@ void Application::Step() {
   RunHooks(Phase::Animate);
   world.LateUpdate();
   if (renderer_) {
-    SDL_SetRenderDrawColor(renderer_, Uint8(clear_.r * 255), Uint8(clear_.g * 255), Uint8(clear_.b * 255), 255);
+    SDL_SetRenderDrawColor(renderer_, Uint8(clear_.r * 255), Uint8(clear_.g * 255),
+                           Uint8(clear_.b * 255), 255);
     SDL_RenderClear(renderer_);
   }
   RunHooks(Phase::Draw);
@@ -123,8 +130,12 @@ void Application::Shutdown() {
   Routines::Clear();
 }
 
-void Application::RaisePause(bool paused) { World::Get().ApplicationPause(paused); }
-void Application::RaiseFocus(bool hasFocus) { World::Get().ApplicationFocus(hasFocus); }
+void Application::RaisePause(bool paused) {
+  World::Get().ApplicationPause(paused);
+}
+void Application::RaiseFocus(bool hasFocus) {
+  World::Get().ApplicationFocus(hasFocus);
+}
 
 void Application::PumpEvents() {
   if (!sdlStarted_) return;
@@ -144,9 +155,15 @@ Vec2 Application::ToDesign(float windowX, float windowY) const {
 
 void Application::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: RequestQuit(); break;
-    case SDL_APP_WILLENTERBACKGROUND: RaisePause(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: RaisePause(false); break;
+    case SDL_QUIT:
+      RequestQuit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      RaisePause(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      RaisePause(false);
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RaiseFocus(true);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) RaiseFocus(false);
@@ -155,11 +172,15 @@ void Application::HandleEvent(const SDL_Event& e) {
       break;
     // With a logical size set, SDL already reports mouse positions in design pixels.
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown(0, {float(e.button.x), float(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT)
+        Input::PointerDown(0, {float(e.button.x), float(e.button.y)});
       break;
-    case SDL_MOUSEMOTION: Input::PointerMove(0, {float(e.motion.x), float(e.motion.y)}); break;
+    case SDL_MOUSEMOTION:
+      Input::PointerMove(0, {float(e.motion.x), float(e.motion.y)});
+      break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(0, {float(e.button.x), float(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT)
+        Input::PointerUp(0, {float(e.button.x), float(e.button.y)});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -168,12 +189,16 @@ void Application::HandleEvent(const SDL_Event& e) {
       SDL_GetWindowSize(window_, &w, &h);
       Vec2 p = ToDesign(e.tfinger.x * w, e.tfinger.y * h);
       int id = 1 + int(e.tfinger.fingerId & 0x3fff);
-      if (e.type == SDL_FINGERDOWN) Input::PointerDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) Input::PointerMove(id, p);
-      else Input::PointerUp(id, p);
+      if (e.type == SDL_FINGERDOWN)
+        Input::PointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        Input::PointerMove(id, p);
+      else
+        Input::PointerUp(id, p);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -203,11 +228,15 @@ bool Application::SaveScreenshot(const std::string& path) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  bool ok = surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0 &&
+  bool ok = surface &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
+                                 surface->pitch) == 0 &&
             IMG_SavePNG(surface, path.c_str()) == 0;
   if (surface) SDL_FreeSurface(surface);
-  if (ok) Log::Info("app: screenshot of frame {} saved to {}", Time::FrameCount(), path);
-  else Log::Error("app: cannot save screenshot {}: {}", path, SDL_GetError());
+  if (ok)
+    Log::Info("app: screenshot of frame {} saved to {}", Time::FrameCount(), path);
+  else
+    Log::Error("app: cannot save screenshot {}: {}", path, SDL_GetError());
   return ok;
 }
 

@@ -65,7 +65,9 @@ class Application {
   SDL_Renderer* Renderer() const { return renderer_; }
   void SetClearColor(Color c) { clear_ = c; }
 
-  void AddHook(Phase phase, Hook hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+  void AddHook(Phase phase, Hook hook) {
+    hooks_[static_cast<int>(phase)].push_back(std::move(hook));
+  }
   void AddEventHook(EventHook hook) { eventHooks_.push_back(std::move(hook)); }
   bool SaveScreenshot(const std::string& path) const;
 

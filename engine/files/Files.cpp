@@ -27,8 +27,10 @@ bool& FailRename() {
 }
 
 std::string DefaultDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/redslice";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/redslice";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/redslice";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/redslice";
   return "redslice-data";
 }
 
@@ -107,6 +109,8 @@ bool Files::Rename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-void Files::FailNextRenameForTesting() { FailRename() = true; }
+void Files::FailNextRenameForTesting() {
+  FailRename() = true;
+}
 
 }  // namespace engine

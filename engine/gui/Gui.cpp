@@ -11,8 +11,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/gui/GuiRenderer.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -49,7 +49,8 @@ void Stop() {
 // Overlays label themselves in Chinese; only the glyphs they use are merged into the font,
 // so the atlas stays small and quick to build. Without the font the labels show as "?".
 constexpr const char* kOverlayGlyphs =
-    "连接状态已未网络有无断开重超时错误帧率每秒内存调试显示隐藏关闭打开当前等级红包金币元宝提现任务新手存钱罐转盘设置";
+    "连接状态已未网络有无断开重超时错误帧率每秒内存调试显示隐藏关闭打开当前等级红包金币元宝提现任务"
+    "新手存钱罐转盘设置";
 constexpr const char* kChineseFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 void MergeChineseGlyphs(ImGuiIO& io, float size) {

@@ -37,11 +37,16 @@ Pointer* Find(int id) {
 }
 
 bool ParseAction(const std::string& word, Action& out) {
-  if (word == "down") out = Action::Down;
-  else if (word == "move") out = Action::Move;
-  else if (word == "up") out = Action::Up;
-  else if (word == "swipe") out = Action::Swipe;
-  else return false;
+  if (word == "down")
+    out = Action::Down;
+  else if (word == "move")
+    out = Action::Move;
+  else if (word == "up")
+    out = Action::Up;
+  else if (word == "swipe")
+    out = Action::Swipe;
+  else
+    return false;
   return true;
 }
 
@@ -50,7 +55,8 @@ bool ParseLine(const std::string& line, ScriptEvent& e) {
   std::string word;
   if (!(in >> e.time >> word) || !ParseAction(word, e.action)) return false;
   if (e.action == Action::Swipe) {
-    if (!(in >> e.endTime >> e.from.x >> e.from.y >> e.to.x >> e.to.y) || e.endTime < e.time) return false;
+    if (!(in >> e.endTime >> e.from.x >> e.from.y >> e.to.x >> e.to.y) || e.endTime < e.time)
+      return false;
   } else if (!(in >> e.from.x >> e.from.y)) {
     return false;
   }
@@ -63,7 +69,9 @@ constexpr int kScriptPointer = 100;
 
 }  // namespace
 
-int Input::PointerCount() { return static_cast<int>(S().pointers.size()); }
+int Input::PointerCount() {
+  return static_cast<int>(S().pointers.size());
+}
 
 const Pointer* Input::GetPointer(int index) {
   auto& p = S().pointers;
@@ -120,7 +128,8 @@ bool Input::ParseScript(const std::string& text, const std::string& name) {
     }
     s.script.push_back(e);
   }
-  std::stable_sort(s.script.begin(), s.script.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  std::stable_sort(s.script.begin(), s.script.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
   return ok;
 }
 
@@ -150,9 +159,15 @@ void Input::PlayScript(double now) {
   while (s.next < s.script.size() && s.script[s.next].time <= now + kEpsilon) {
     const ScriptEvent& e = s.script[s.next++];
     switch (e.action) {
-      case Action::Down: PointerDown(kScriptPointer, e.from); break;
-      case Action::Move: PointerMove(kScriptPointer, e.from); break;
-      case Action::Up: PointerUp(kScriptPointer, e.from); break;
+      case Action::Down:
+        PointerDown(kScriptPointer, e.from);
+        break;
+      case Action::Move:
+        PointerMove(kScriptPointer, e.from);
+        break;
+      case Action::Up:
+        PointerUp(kScriptPointer, e.from);
+        break;
       case Action::Swipe:
         PointerDown(kScriptPointer, e.from);
         s.activeSwipes.push_back(e);
@@ -161,6 +176,8 @@ void Input::PlayScript(double now) {
   }
 }
 
-bool Input::ScriptFinished() { return S().next >= S().script.size() && S().activeSwipes.empty(); }
+bool Input::ScriptFinished() {
+  return S().next >= S().script.size() && S().activeSwipes.empty();
+}
 
 }  // namespace engine

@@ -42,7 +42,9 @@ template <class T, class = void>
 struct Codec;
 
 template <class T>
-concept HasFields = requires { T::Fields(); };
+concept HasFields = requires {
+  T::Fields();
+};
 
 template <class Record>
 class FieldList {
@@ -56,23 +58,25 @@ class FieldList {
 
   // Members of a base class are accepted too (components list inherited fields).
   template <class M, class B>
-    requires std::is_base_of_v<B, Record>
-  FieldList& Add(std::string name, M B::*member, unsigned flags = kNone) {
+  requires std::is_base_of_v<B, Record> FieldList& Add(std::string name, M B::*member,
+                                                       unsigned flags = kNone) {
     fields_.push_back(Field{
         std::move(name), flags,
         [member](const Json& j, Record& r, const Context* c) { Codec<M>::Read(j, r.*member, c); },
-        [member](const Record& r, Json& j, const Context* c) { j = Codec<M>::Write(r.*member, c); }});
+        [member](const Record& r, Json& j, const Context* c) {
+          j = Codec<M>::Write(r.*member, c);
+        }});
     return *this;
   }
 
   // Appends every field of a base record's list, in its order.
   template <class B>
-    requires std::is_base_of_v<B, Record>
-  FieldList& Inherit(const FieldList<B>& base) {
+  requires std::is_base_of_v<B, Record> FieldList& Inherit(const FieldList<B>& base) {
     for (const auto& f : base.Entries()) {
-      fields_.push_back(Field{
-          f.name, f.flags, [read = f.read](const Json& j, Record& r, const Context* c) { read(j, r, c); },
-          [write = f.write](const Record& r, Json& j, const Context* c) { write(r, j, c); }});
+      fields_.push_back(
+          Field{f.name, f.flags,
+                [read = f.read](const Json& j, Record& r, const Context* c) { read(j, r, c); },
+                [write = f.write](const Record& r, Json& j, const Context* c) { write(r, j, c); }});
     }
     return *this;
   }
@@ -140,14 +144,16 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     if (!j.is_number_integer()) throw FieldError("expected an integer");
     if (j.is_number_unsigned()) {
       auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) throw FieldError("integer out of range");
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+        throw FieldError("integer out of range");
       v = static_cast<T>(u);
       return;
     }
     auto i = j.get<int64_t>();
     if constexpr (std::is_unsigned_v<T>) {
       if (i < 0) throw FieldError("integer out of range");
-    } else if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) || i > static_cast<int64_t>(std::numeric_limits<T>::max())) {
+    } else if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+               i > static_cast<int64_t>(std::numeric_limits<T>::max())) {
       throw FieldError("integer out of range");
     }
     v = static_cast<T>(i);
@@ -246,8 +252,10 @@ struct Codec<std::vector<T>> {
 template <class K>
 struct KeyText {
   static std::string ToText(const K& k) {
-    if constexpr (std::is_same_v<K, std::string>) return k;
-    else return std::to_string(static_cast<long long>(k));
+    if constexpr (std::is_same_v<K, std::string>)
+      return k;
+    else
+      return std::to_string(static_cast<long long>(k));
   }
   static K FromText(const std::string& s) {
     if constexpr (std::is_same_v<K, std::string>) {
@@ -255,7 +263,8 @@ struct KeyText {
     } else {
       long long value = 0;
       auto res = std::from_chars(s.data(), s.data() + s.size(), value);
-      if (res.ec != std::errc() || res.ptr != s.data() + s.size()) throw FieldError("bad key \"" + s + "\"");
+      if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        throw FieldError("bad key \"" + s + "\"");
       return static_cast<K>(value);
     }
   }

@@ -13,7 +13,8 @@ inline float Element(const Json& j, size_t i, float fallback) {
 }
 
 inline void ExpectArray(const Json& j, size_t min) {
-  if (!j.is_array() || j.size() < min) throw FieldError("expected an array of at least " + std::to_string(min) + " numbers");
+  if (!j.is_array() || j.size() < min)
+    throw FieldError("expected an array of at least " + std::to_string(min) + " numbers");
 }
 
 inline Json FloatArray(std::initializer_list<float> values) {
@@ -54,7 +55,8 @@ template <>
 struct Codec<Color> {
   static void Read(const Json& j, Color& v, const Context*) {
     if (j.is_string()) {
-      if (!Color::Parse(j.get<std::string>().c_str(), v)) throw FieldError("bad colour \"" + j.get<std::string>() + "\"");
+      if (!Color::Parse(j.get<std::string>().c_str(), v))
+        throw FieldError("bad colour \"" + j.get<std::string>() + "\"");
       return;
     }
     ExpectArray(j, 3);

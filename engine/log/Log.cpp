@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -76,7 +79,9 @@ std::string Log::TranslateColorTags(std::string_view text, bool ansi) {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   if (s.console) {
-    const char* tint = level == LogLevel::Error ? "\x1b[31m" : level == LogLevel::Warning ? "\x1b[33m" : "";
+    const char* tint = level == LogLevel::Error     ? "\x1b[31m"
+                       : level == LogLevel::Warning ? "\x1b[33m"
+                                                    : "";
     std::string shown = TranslateColorTags(message, true);
     std::fprintf(stderr, "%s[%s]\x1b[0m %s\x1b[0m\n", tint, LevelName(level), shown.c_str());
   }
@@ -105,6 +110,8 @@ void Log::RemoveSink(int id) {
   std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::SetConsole(bool enabled) { State().console = enabled; }
+void Log::SetConsole(bool enabled) {
+  State().console = enabled;
+}
 
 }  // namespace engine

@@ -41,7 +41,7 @@ bool Color::Parse(const char* text, Color& out) {
     unsigned byte = 0;
     for (size_t k = 0; k < 2; ++k) {
       char c = text[1 + i + k];
-      int d = (c >= '0' && c <= '9') ? c - '0'
+      int d = (c >= '0' && c <= '9')   ? c - '0'
               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                        : -1;

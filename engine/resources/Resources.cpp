@@ -28,7 +28,8 @@ State& S() {
 
 }  // namespace
 
-std::shared_ptr<TextAsset> ResourceType<TextAsset>::Load(const std::string& file, const std::string& resourcePath) {
+std::shared_ptr<TextAsset> ResourceType<TextAsset>::Load(const std::string& file,
+                                                         const std::string& resourcePath) {
   auto text = Files::ReadAll(file);
   if (!text) {
     Log::Error("resources: cannot read {} ({})", resourcePath, file);
@@ -42,10 +43,13 @@ void Resources::SetRoots(std::vector<std::string> roots) {
   S().cache.clear();
 }
 
-const std::vector<std::string>& Resources::Roots() { return S().roots; }
+const std::vector<std::string>& Resources::Roots() {
+  return S().roots;
+}
 
 bool Resources::IsSafePath(std::string_view resourcePath) {
-  if (resourcePath.empty() || resourcePath.front() == '/' || resourcePath.find('\\') != std::string_view::npos)
+  if (resourcePath.empty() || resourcePath.front() == '/' ||
+      resourcePath.find('\\') != std::string_view::npos)
     return false;
   size_t start = 0;
   while (start <= resourcePath.size()) {
@@ -58,7 +62,8 @@ bool Resources::IsSafePath(std::string_view resourcePath) {
   return true;
 }
 
-std::optional<std::string> Resources::Resolve(std::string_view resourcePath, const std::vector<std::string>& extensions) {
+std::optional<std::string> Resources::Resolve(std::string_view resourcePath,
+                                              const std::vector<std::string>& extensions) {
   if (!IsSafePath(resourcePath)) {
     Log::Error("resources: refused path \"{}\"", resourcePath);
     return std::nullopt;
@@ -85,6 +90,8 @@ void Resources::ReportMissing(const char* kind, const std::string& path) {
   Log::Warning("resources: missing {} \"{}\"", kind, path);
 }
 
-void Resources::ClearCache() { S().cache.clear(); }
+void Resources::ClearCache() {
+  S().cache.clear();
+}
 
 }  // namespace engine

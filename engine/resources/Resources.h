@@ -40,7 +40,8 @@ class Resources {
   static const std::vector<std::string>& Roots();
 
   // The file for a resource path and extension list, or nothing (invalid or missing).
-  static std::optional<std::string> Resolve(std::string_view resourcePath, const std::vector<std::string>& extensions);
+  static std::optional<std::string> Resolve(std::string_view resourcePath,
+                                            const std::vector<std::string>& extensions);
   static bool IsSafePath(std::string_view resourcePath);
 
   template <class T>
@@ -63,7 +64,9 @@ class Resources {
   struct AsyncLoad {
     std::string path;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::Park(h, WaitKind::NextFrame, 0, nullptr, nullptr); }
+    void await_suspend(Routine::Handle h) const {
+      detail::Park(h, WaitKind::NextFrame, 0, nullptr, nullptr);
+    }
     std::shared_ptr<T> await_resume() const { return Load<T>(path); }
   };
   template <class T>

@@ -67,12 +67,17 @@ bool OwnerGone(const RoutineTask& t) {
 bool Ready(const RoutineTask& t) {
   constexpr double kEpsilon = 1e-6;  // frame times are sums of 1/fps; keep exact frames exact
   switch (t.kind) {
-    case WaitKind::NextFrame: return Time::FrameCount() > t.parkFrame;
-    case WaitKind::ScaledTime: return Time::SinceStart() + kEpsilon >= t.until;
-    case WaitKind::RealTime: return Time::UnscaledSinceStart() + kEpsilon >= t.until;
-    case WaitKind::Until: return t.poll(t.pollState);
+    case WaitKind::NextFrame:
+      return Time::FrameCount() > t.parkFrame;
+    case WaitKind::ScaledTime:
+      return Time::SinceStart() + kEpsilon >= t.until;
+    case WaitKind::RealTime:
+      return Time::UnscaledSinceStart() + kEpsilon >= t.until;
+    case WaitKind::Until:
+      return t.poll(t.pollState);
     case WaitKind::EndOfFrame:
-    case WaitKind::None: return false;
+    case WaitKind::None:
+      return false;
   }
   return false;
 }
@@ -125,7 +130,8 @@ void Park(Routine::Handle h, WaitKind kind, double until, bool (*poll)(void*), v
 
 void Wait::SecondsAwaiter::await_suspend(Routine::Handle h) const {
   double now = realtime ? Time::UnscaledSinceStart() : Time::SinceStart();
-  detail::Park(h, realtime ? WaitKind::RealTime : WaitKind::ScaledTime, now + seconds, nullptr, nullptr);
+  detail::Park(h, realtime ? WaitKind::RealTime : WaitKind::ScaledTime, now + seconds, nullptr,
+               nullptr);
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -138,7 +144,8 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Error("routine{}{} failed: {}", task && task->name ? " " : "", task && task->name ? task->name : "", e.what());
+    Log::Error("routine{}{} failed: {}", task && task->name ? " " : "",
+               task && task->name ? task->name : "", e.what());
   } catch (...) {
     Log::Error("routine failed with an unknown error");
   }
@@ -155,7 +162,8 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 RoutineHandle Routines::Start(Component& owner, Routine routine, const char* name) {
   if (!routine.Valid()) return {};
   if (owner.IsDestroyed() || !owner.Owner().ActiveInHierarchy()) {
-    Log::Error("routine {} not started: \"{}\" is inactive", name ? name : "", owner.Owner().Name());
+    Log::Error("routine {} not started: \"{}\" is inactive", name ? name : "",
+               owner.Owner().Name());
     return {};
   }
   Scheduler& s = State();
@@ -190,7 +198,9 @@ void Routines::StopByName(const Component& owner, const char* name) {
   });
 }
 
-bool Routines::IsRunning(RoutineHandle handle) { return FindTask(handle) != nullptr; }
+bool Routines::IsRunning(RoutineHandle handle) {
+  return FindTask(handle) != nullptr;
+}
 
 size_t Routines::RunningCount() {
   size_t n = 0;

@@ -24,9 +24,13 @@ struct Simple {
 };
 
 // Resumes in the next frame's routine pass.
-inline Simple<WaitKind::NextFrame> NextFrame() { return {}; }
+inline Simple<WaitKind::NextFrame> NextFrame() {
+  return {};
+}
 // Resumes after this frame has been drawn.
-inline Simple<WaitKind::EndOfFrame> EndOfFrame() { return {}; }
+inline Simple<WaitKind::EndOfFrame> EndOfFrame() {
+  return {};
+}
 
 struct SecondsAwaiter {
   double seconds;
@@ -37,16 +41,22 @@ struct SecondsAwaiter {
 };
 
 // Scaled game time (stops while the time scale is 0).
-inline SecondsAwaiter Seconds(double seconds) { return {seconds, false}; }
+inline SecondsAwaiter Seconds(double seconds) {
+  return {seconds, false};
+}
 // Unscaled time, for UI that must move while the game is paused.
-inline SecondsAwaiter SecondsRealtime(double seconds) { return {seconds, true}; }
+inline SecondsAwaiter SecondsRealtime(double seconds) {
+  return {seconds, true};
+}
 
 template <class Pred>
 struct UntilAwaiter {
   Pred pred;
   bool await_ready() { return pred(); }
   void await_suspend(Routine::Handle h) {
-    detail::Park(h, WaitKind::Until, 0, [](void* self) { return static_cast<UntilAwaiter*>(self)->pred(); }, this);
+    detail::Park(
+        h, WaitKind::Until, 0, [](void* self) { return static_cast<UntilAwaiter*>(self)->pred(); },
+        this);
   }
   void await_resume() const noexcept {}
 };

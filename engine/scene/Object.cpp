@@ -56,6 +56,8 @@ Object* Object::Lookup(uint32_t index, uint32_t generation) {
   return slot.generation == generation ? slot.object : nullptr;
 }
 
-size_t Object::LiveCount() { return Objects().live; }
+size_t Object::LiveCount() {
+  return Objects().live;
+}
 
 }  // namespace engine

@@ -80,7 +80,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (wasActive != owner_.ActiveInHierarchy()) owner_.PropagateActivation(!wasActive);
 }
 
-int Transform::ChildCount() const { return static_cast<int>(owner_.Children().size()); }
+int Transform::ChildCount() const {
+  return static_cast<int>(owner_.Children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
   const auto& children = owner_.Children();
@@ -120,7 +122,9 @@ void Transform::SetSiblingIndex(int index) {
   world.AttachTo(std::move(moved), parent, index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(-1); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(-1);
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t; t = t->Parent())

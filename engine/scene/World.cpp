@@ -43,7 +43,8 @@ void World::KeepAcrossLoads(SceneObject& object) {
 }
 
 bool World::IsKeptAcrossLoads(const SceneObject& object) const {
-  return std::any_of(kept_.begin(), kept_.end(), [&](const Ref<SceneObject>& r) { return r.Get() == &object; });
+  return std::any_of(kept_.begin(), kept_.end(),
+                     [&](const Ref<SceneObject>& r) { return r.Get() == &object; });
 }
 
 void World::LoadScene() {
@@ -154,7 +155,8 @@ void World::Update() {
     }
   }
   // Starts may have queued more components; keep those after the ones still waiting.
-  pendingStart_.erase(pendingStart_.begin() + static_cast<long>(kept), pendingStart_.begin() + static_cast<long>(n));
+  pendingStart_.erase(pendingStart_.begin() + static_cast<long>(kept),
+                      pendingStart_.begin() + static_cast<long>(n));
   ForRunning([](Component& c) { c.Update(); });
 }
 
@@ -209,7 +211,8 @@ void World::FlushDestroyed() {
       } else if (auto* component = dynamic_cast<Component*>(target)) {
         TearDown(*component);
         auto& list = component->owner_->components_;
-        std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+        std::erase_if(list,
+                      [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
       }
     }
   }
@@ -229,7 +232,8 @@ void World::Clear() {
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
   if (it == list.end()) return nullptr;
   std::unique_ptr<SceneObject> owned = std::move(*it);
   list.erase(it);

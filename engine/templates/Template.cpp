@@ -27,7 +27,8 @@ class Builder {
       try {
         ComponentRegistry::FindFor(*component)->read(*fields, *component, &context_);
       } catch (const std::exception& e) {
-        throw FieldError("object \"" + component->Owner().Name() + "\", component " + (*fields)["type"].get<std::string>() + ": " + e.what());
+        throw FieldError("object \"" + component->Owner().Name() + "\", component " +
+                         (*fields)["type"].get<std::string>() + ": " + e.what());
       }
     }
     return root;
@@ -35,7 +36,8 @@ class Builder {
   TemplateContext& Context() { return context_; }
 
  private:
-  static const Json* Member(const Json& node, const char* key, bool (Json::*check)() const noexcept, const char* what) {
+  static const Json* Member(const Json& node, const char* key, bool (Json::*check)() const noexcept,
+                            const char* what) {
     auto it = node.find(key);
     if (it == node.end()) return nullptr;
     if (!((*it).*check)()) throw FieldError(std::string("\"") + key + "\" must be " + what);
@@ -43,9 +45,12 @@ class Builder {
   }
 
   static void ApplyTransform(const Json& t, Transform& transform) {
-    if (auto it = t.find("position"); it != t.end()) json::Codec<Vec3>::Read(*it, transform.localPosition, nullptr);
-    if (auto it = t.find("rotation"); it != t.end()) json::Codec<Quat>::Read(*it, transform.localRotation, nullptr);
-    if (auto it = t.find("scale"); it != t.end()) json::Codec<Vec3>::Read(*it, transform.localScale, nullptr);
+    if (auto it = t.find("position"); it != t.end())
+      json::Codec<Vec3>::Read(*it, transform.localPosition, nullptr);
+    if (auto it = t.find("rotation"); it != t.end())
+      json::Codec<Quat>::Read(*it, transform.localRotation, nullptr);
+    if (auto it = t.find("scale"); it != t.end())
+      json::Codec<Vec3>::Read(*it, transform.localScale, nullptr);
   }
 
   static int LayerOf(const Json& layer) {
@@ -58,13 +63,17 @@ class Builder {
   SceneObject& BuildNode(const Json& node, Transform* parent) {
     if (!node.is_object()) throw FieldError("an object entry must be a JSON object");
     const Json* name = Member(node, "name", &Json::is_string, "a string");
-    SceneObject& object = World::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
+    SceneObject& object =
+        World::Get().CreateObject(name ? name->get<std::string>() : "Object", parent);
     if (!context_.root) context_.root = &object;  // so a failed build can remove what it made
     try {
-      if (const Json* active = Member(node, "active", &Json::is_boolean, "true or false")) object.SetActive(active->get<bool>());
+      if (const Json* active = Member(node, "active", &Json::is_boolean, "true or false"))
+        object.SetActive(active->get<bool>());
       if (auto it = node.find("layer"); it != node.end()) object.SetLayer(LayerOf(*it));
-      if (const Json* t = Member(node, "transform", &Json::is_object, "an object")) ApplyTransform(*t, object.GetTransform());
-      if (const Json* list = Member(node, "components", &Json::is_array, "an array")) AddComponents(*list, object);
+      if (const Json* t = Member(node, "transform", &Json::is_object, "an object"))
+        ApplyTransform(*t, object.GetTransform());
+      if (const Json* list = Member(node, "components", &Json::is_array, "an array"))
+        AddComponents(*list, object);
       if (const Json* children = Member(node, "children", &Json::is_array, "an array"))
         for (const Json& child : *children) BuildNode(child, &object.GetTransform());
     } catch (const FieldError& e) {
@@ -75,9 +84,11 @@ class Builder {
 
   void AddComponents(const Json& list, SceneObject& object) {
     for (const Json& entry : list) {
-      const Json* type = entry.is_object() ? Member(entry, "type", &Json::is_string, "a string") : nullptr;
+      const Json* type =
+          entry.is_object() ? Member(entry, "type", &Json::is_string, "a string") : nullptr;
       if (!type) throw FieldError("a component entry needs a \"type\"");
-      const ComponentRegistry::Entry* registered = ComponentRegistry::Find(type->get<std::string>());
+      const ComponentRegistry::Entry* registered =
+          ComponentRegistry::Find(type->get<std::string>());
       if (!registered) throw FieldError("unknown component \"" + type->get<std::string>() + "\"");
       pending_.emplace_back(&registered->add(object), &entry);
     }
@@ -101,7 +112,8 @@ Json WriteNode(SceneObject& object, TemplateContext& context) {
     if (c->IsDestroyed()) continue;
     const ComponentRegistry::Entry* entry = ComponentRegistry::FindFor(*c);
     if (!entry) {
-      Log::Warning("templates: component of \"{}\" is not registered and is not copied", object.Name());
+      Log::Warning("templates: component of \"{}\" is not registered and is not copied",
+                   object.Name());
       continue;
     }
     Json fields = entry->write(*c, &context);
@@ -119,7 +131,8 @@ Json WriteNode(SceneObject& object, TemplateContext& context) {
 
 // Opens a construction scope and builds the tree in it. On failure logs "<what>: <fault>",
 // removes the partial tree, closes the scope and returns null; on success the caller closes it.
-SceneObject* TryBuild(const Json& tree, Transform* parent, const std::string& what, std::vector<Ref<Object>> externals = {}) {
+SceneObject* TryBuild(const Json& tree, Transform* parent, const std::string& what,
+                      std::vector<Ref<Object>> externals = {}) {
   World& world = World::Get();
   world.BeginConstruction();
   Builder builder;
@@ -160,7 +173,8 @@ std::string TemplateContext::PathOf(const SceneObject& object) const {
   return {};
 }
 
-Template::Template(std::string path, std::unique_ptr<json::Json> tree) : path_(std::move(path)), tree_(std::move(tree)) {}
+Template::Template(std::string path, std::unique_ptr<json::Json> tree)
+    : path_(std::move(path)), tree_(std::move(tree)) {}
 Template::~Template() = default;
 
 const std::string& Template::Name() const {
@@ -185,7 +199,8 @@ std::shared_ptr<Template> Template::FromText(const std::string& text, const std:
   return std::make_shared<Template>(path, std::move(tree));
 }
 
-std::shared_ptr<Template> ResourceType<Template>::Load(const std::string& file, const std::string& resourcePath) {
+std::shared_ptr<Template> ResourceType<Template>::Load(const std::string& file,
+                                                       const std::string& resourcePath) {
   auto text = Files::ReadAll(file);
   if (!text) {
     Log::Error("templates: cannot read {}", file);
@@ -202,7 +217,8 @@ SceneObject* Instantiate(SceneObject& original, Transform* parent) {
   TemplateContext context;
   context.root = &original;
   Json tree = WriteNode(original, context);
-  return FinishCopy(TryBuild(tree, parent, "copy of \"" + original.Name() + "\"", std::move(context.externals)));
+  return FinishCopy(
+      TryBuild(tree, parent, "copy of \"" + original.Name() + "\"", std::move(context.externals)));
 }
 
 }  // namespace engine

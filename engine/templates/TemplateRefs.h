@@ -24,13 +24,18 @@ namespace engine::json {
 template <class T>
 struct Codec<Ref<T>> {
   static SceneObject* ObjectOf(T* target) {
-    if constexpr (std::is_same_v<T, SceneObject>) return target;
-    else return target ? &target->Owner() : nullptr;
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return target;
+    else
+      return target ? &target->Owner() : nullptr;
   }
   static T* FromObject(SceneObject* o) {
-    if constexpr (std::is_same_v<T, SceneObject>) return o;
-    else if constexpr (std::is_same_v<T, Transform>) return &o->GetTransform();
-    else return o->GetComponent<T>();
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return o;
+    else if constexpr (std::is_same_v<T, Transform>)
+      return &o->GetTransform();
+    else
+      return o->GetComponent<T>();
   }
 
   static void Read(const Json& j, Ref<T>& v, const Context* c) {
@@ -45,7 +50,8 @@ struct Codec<Ref<T>> {
       SceneObject* o = ctx->ResolvePath(j.get<std::string>());
       if (!o) throw FieldError("no object at \"" + j.get<std::string>() + "\"");
       T* target = FromObject(o);
-      if (!target) throw FieldError("nothing of the field's type at \"" + j.get<std::string>() + "\"");
+      if (!target)
+        throw FieldError("nothing of the field's type at \"" + j.get<std::string>() + "\"");
       v = target;
     } else {
       throw FieldError("expected a path within the template");

@@ -36,7 +36,8 @@ std::shared_ptr<Font> Font::Open(std::string name, std::string regularFile, std:
   }
   // The same file for both styles means there is no bold face: it is synthesised.
   if (boldFile == regularFile) boldFile.clear();
-  auto font = std::make_shared<Font>(std::move(name), std::move(regularFile), std::move(boldFile), face);
+  auto font =
+      std::make_shared<Font>(std::move(name), std::move(regularFile), std::move(boldFile), face);
   if (!font->At(16, false)) return nullptr;
   return font;
 }

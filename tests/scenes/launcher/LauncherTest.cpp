@@ -25,8 +25,13 @@ TEST(Launcher, AFrameBudgetEndsThroughTheQuitPath) {
 
 TEST(Launcher, OptionsAreParsedOrRefused) {
   std::string error;
-  const char* good[] = {"redslice", "--headless", "--frames", "30", "--seed", "7", "--scale", "0.5",
-                        "--screenshot", "29:/tmp/a.png", "--screenshot", "3:b.png", "--data-dir", "/tmp/d"};
+  const char* good[] = {"redslice",     "--headless",
+                        "--frames",     "30",
+                        "--seed",       "7",
+                        "--scale",      "0.5",
+                        "--screenshot", "29:/tmp/a.png",
+                        "--screenshot", "3:b.png",
+                        "--data-dir",   "/tmp/d"};
   auto o = ParseLaunchOptions(std::size(good), good, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -38,9 +43,15 @@ TEST(Launcher, OptionsAreParsedOrRefused) {
   EXPECT_EQ(o->screenshots[0].second, "/tmp/a.png");
 
   const std::vector<std::vector<const char*>> bad = {
-      {"redslice", "--bogus"},         {"redslice", "--frames"},          {"redslice", "--frames", "-1"},
-      {"redslice", "--frames", "3x"},  {"redslice", "--scale", "0"},      {"redslice", "--screenshot", "abc"},
-      {"redslice", "--screenshot", "5:"}, {"redslice", "--seed", "-4"},   {"redslice", "--data-dir", ""},
+      {"redslice", "--bogus"},
+      {"redslice", "--frames"},
+      {"redslice", "--frames", "-1"},
+      {"redslice", "--frames", "3x"},
+      {"redslice", "--scale", "0"},
+      {"redslice", "--screenshot", "abc"},
+      {"redslice", "--screenshot", "5:"},
+      {"redslice", "--seed", "-4"},
+      {"redslice", "--data-dir", ""},
   };
   for (const auto& args : bad) {
     EXPECT_FALSE(ParseLaunchOptions(int(args.size()), args.data(), error)) << args.back();

@@ -2,7 +2,8 @@
 // The real game headless, as the launcher starts it (app/Bootstrap: the engine modules, every
 // template component, the start scene with the play field, Main and the blade), except that
 // the test opens the main menu itself with OpenMainMenu (the bootstrap's first-frame call).
-// Each test process gets a fresh data folder and the same random throws. A sound log records every clip started.
+// Each test process gets a fresh data folder and the same random throws. A sound log records every
+// clip started.
 #include <functional>
 #include <memory>
 #include <string>

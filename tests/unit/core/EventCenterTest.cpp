@@ -23,7 +23,8 @@ struct Receiver {
 TEST(EventCenter, DispatchesOnlyToTheExactSignature) {
   EventCenter& bus = EventCenter::Instance();
   Receiver r;
-  bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int64_t, int64_t>(&r, &Receiver::Money));
+  bus.RegisterEvent(EventType::RefreshCurrency,
+                    EventAction<int64_t, int64_t>(&r, &Receiver::Money));
   bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int, int>(&r, &Receiver::Ints));
   bus.TriggerEvent(EventType::RefreshCurrency, int64_t{5}, int64_t{6});
   bus.TriggerEvent(EventType::RefreshCurrency, 1, 2);
@@ -62,7 +63,8 @@ TEST(EventCenter, AFailingListenerIsLoggedAndTheNextRuns) {
   EventCenter& bus = EventCenter::Instance();
   testing_support::LogCapture log;
   Receiver r;
-  bus.RegisterEvent(EventType::StageClear, EventAction<>([] { throw std::runtime_error("listener broke"); }));
+  bus.RegisterEvent(EventType::StageClear,
+                    EventAction<>([] { throw std::runtime_error("listener broke"); }));
   bus.RegisterEvent(EventType::StageClear, EventAction<>(&r, &Receiver::None));
   bus.TriggerEvent(EventType::StageClear);
   EXPECT_EQ(r.got.size(), 1u);
@@ -92,11 +94,14 @@ TEST(EventCenter, IterationVisitsInBothOrders) {
   bus.RegisterEvent(Protocol::Four, EventAction<int, int>(&r, &Receiver::Ints));
   bus.RegisterEvent(Protocol::Four, EventAction<>(&r, &Receiver::None));
   std::vector<int> order;
-  EventCenterExtension::Foreach(Protocol::Four, EventCenter::IndexedVisitor([&](int i, const AnyEventAction&) { order.push_back(i); }));
-  EventCenterExtension::InvertedForeach(Protocol::Four, EventCenter::IndexedVisitor([&](int i, const AnyEventAction& c) {
-    order.push_back(i);
-    if (const auto* a = c.As<int, int>()) a->Invoke(9, 9);
-  }));
+  EventCenterExtension::Foreach(
+      Protocol::Four,
+      EventCenter::IndexedVisitor([&](int i, const AnyEventAction&) { order.push_back(i); }));
+  EventCenterExtension::InvertedForeach(
+      Protocol::Four, EventCenter::IndexedVisitor([&](int i, const AnyEventAction& c) {
+        order.push_back(i);
+        if (const auto* a = c.As<int, int>()) a->Invoke(9, 9);
+      }));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 1, 0}));
   EXPECT_EQ(r.got, (std::vector<int64_t>{9}));
   bus.RemoveEvents(Protocol::Four);

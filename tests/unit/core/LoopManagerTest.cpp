@@ -33,7 +33,8 @@ TEST(LoopManager, RaisesListenersInOrderAndRemovesByIdentity) {
   loop.RemoveUpdateListener({&a, &Listener::Call});  // a fresh callback equal to the added ones
   loop.RemoveUpdateListener(EventAction<>([] {}));   // never added: nothing changes
   app.Frames(1);
-  EXPECT_EQ(trace, (std::vector<std::string>{"a", "b"})) << "one removal takes the last registration";
+  EXPECT_EQ(trace, (std::vector<std::string>{"a", "b"}))
+      << "one removal takes the last registration";
 }
 
 TEST(LoopManager, ARaiseRunsTheListenersPresentWhenItBegan) {

@@ -14,7 +14,8 @@ using namespace engine;
 namespace {
 
 std::string TempFolder() {
-  auto dir = std::filesystem::temp_directory_path() / ("redslice-files-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("redslice-files-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir.string();
 }

@@ -8,7 +8,8 @@ using namespace engine;
 
 TEST(Input, ScriptDrivesThePointerFrameByFrame) {
   testing_support::HeadlessApp app(10);
-  ASSERT_TRUE(Input::ParseScript("# swipe\n0.1 swipe 0.3 100 1000 300 800\n0.5 down 10 20\n0.6 up 10 20\n", "s"));
+  ASSERT_TRUE(Input::ParseScript(
+      "# swipe\n0.1 swipe 0.3 100 1000 300 800\n0.5 down 10 20\n0.6 up 10 20\n", "s"));
   app.Frames(2);  // frame 1 is at t = 0.1
   ASSERT_NE(Input::GetPointer(0), nullptr);
   EXPECT_TRUE(Input::GetPointer(0)->down);
@@ -33,6 +34,8 @@ TEST(Input, BadScriptLinesAreReportedWithTheirNumber) {
 }
 
 TEST(Resources, PathsMayNotLeaveTheRoots) {
-  for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/./b", "a\\b"}) EXPECT_FALSE(Resources::IsSafePath(bad)) << bad;
-  for (const char* good : {"Configs/LevelConfig", "Audios/飞溅3", "a..b/c"}) EXPECT_TRUE(Resources::IsSafePath(good)) << good;
+  for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/./b", "a\\b"})
+    EXPECT_FALSE(Resources::IsSafePath(bad)) << bad;
+  for (const char* good : {"Configs/LevelConfig", "Audios/飞溅3", "a..b/c"})
+    EXPECT_TRUE(Resources::IsSafePath(good)) << good;
 }

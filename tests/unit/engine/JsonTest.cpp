@@ -50,16 +50,19 @@ TEST(Json, WritesMembersInDeclarationOrderWithTheConventions) {
   r.m_List = {Inner{}, Inner{5}};
   r.m_Table = {{2, "b"}, {1, "a"}};
   r.m_Cached = true;
-  EXPECT_EQ(Dump(ToJson(r)),
-            R"({"m_Money":9007199254740993,"m_Rate":0.1,"m_Name":null,"m_Kind":3,"m_List":[{"x":1},{"x":5}],"m_Table":{"1":"a","2":"b"}})");
+  EXPECT_EQ(
+      Dump(ToJson(r)),
+      R"({"m_Money":9007199254740993,"m_Rate":0.1,"m_Name":null,"m_Kind":3,"m_List":[{"x":1},{"x":5}],"m_Table":{"1":"a","2":"b"}})");
   Record whole;
   whole.m_Rate = 1.0f;
-  EXPECT_NE(Dump(ToJson(whole)).find("\"m_Rate\":1.0"), std::string::npos) << "floats keep a decimal point";
+  EXPECT_NE(Dump(ToJson(whole)).find("\"m_Rate\":1.0"), std::string::npos)
+      << "floats keep a decimal point";
 }
 
 TEST(Json, ReadIgnoresUnknownKeepsDefaultsAndNamesBadMembers) {
   Json j;
-  ASSERT_TRUE(Parse(R"({"m_Money":9007199254740993,"m_Name":"红包","extra":1,"m_Cached":true})", j));
+  ASSERT_TRUE(
+      Parse(R"({"m_Money":9007199254740993,"m_Name":"红包","extra":1,"m_Cached":true})", j));
   Record r;
   FromJson(j, r);
   EXPECT_EQ(r.m_Money, 9007199254740993);
@@ -77,7 +80,8 @@ TEST(Json, ReadIgnoresUnknownKeepsDefaultsAndNamesBadMembers) {
   EXPECT_FALSE(Parse("{\"a\":", j));
 
   Inner narrow;
-  for (const char* big : {R"({"x":4294967296})", R"({"x":-2147483649})", R"({"x":18446744073709551615})"}) {
+  for (const char* big :
+       {R"({"x":4294967296})", R"({"x":-2147483649})", R"({"x":18446744073709551615})"}) {
     ASSERT_TRUE(Parse(big, j));
     EXPECT_THROW(FromJson(j, narrow), FieldError) << big;
   }

@@ -24,7 +24,9 @@ class Recorder : public Component {
   void OnDestroy() override { g_calls.push_back(tag + ":OnDestroy"); }
 };
 
-std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
+std::vector<std::string> Take() {
+  return std::exchange(g_calls, {});
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ TEST(Scene, LifecycleRunsInTheDocumentedOrder) {
   World::Get().Destroy(o);
   EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
   app.Frames(1);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
 }
 
 TEST(Scene, InactiveObjectWakesOnFirstActivationAndComponentsAddedInUpdateStartNextFrame) {

@@ -106,7 +106,8 @@ TEST_F(Templates, BadTemplatesLogOneErrorNamingFileAndFault) {
     EXPECT_FALSE(Template::FromText(c.text, "Prefabs/Bad")) << c.text;
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.text;
     EXPECT_TRUE(log.Contains("Prefabs/Bad")) << c.text;
-    EXPECT_TRUE(log.Contains(c.fault)) << c.text << " logged " << (log.Lines().empty() ? "" : log.Lines()[0].second);
+    EXPECT_TRUE(log.Contains(c.fault))
+        << c.text << " logged " << (log.Lines().empty() ? "" : log.Lines()[0].second);
     EXPECT_EQ(Object::LiveCount(), before) << "the trial tree is gone";
   }
 }

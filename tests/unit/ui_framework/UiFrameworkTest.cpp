@@ -15,9 +15,9 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
+#include "tests/support/Harness.h"
 #include "ui/UIFramework.h"
 #include "ui/UIManager.h"
-#include "tests/support/Harness.h"
 
 namespace ui_test {
 
