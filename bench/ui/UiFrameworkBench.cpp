@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/app/Application.h"
+#include "bench/support/HeadlessStart.h"
 #include "engine/audio/Audio.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -28,14 +28,10 @@ namespace {
 // One application per process: the benchmarks share it.
 engine::Application* App() {
   static std::unique_ptr<engine::Application> app = [] {
-    engine::Log::SetConsole(false);
     engine::Resources::SetRoots({REDSLICE_RESOURCE_DIR, REDSLICE_GENERATED_DIR});
     engine::Files::SetDataFolder(std::string(REDSLICE_GENERATED_DIR) + "/bench_uifw_data");
-    engine::AppConfig config;
-    config.headless = true;
-    config.scale = 1;
-    auto made = std::make_unique<engine::Application>(config);
-    if (!made->Init()) return std::unique_ptr<engine::Application>();
+    auto made = bench::StartHeadless(1, engine::Time::TargetFrameRate());
+    if (!made) return made;
     engine::UI::Install(*made);
     engine::Tweens::Install(*made);
     engine::Audio::Open();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/app/Application.h"
+#include "bench/support/HeadlessStart.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -97,19 +97,14 @@ BENCHMARK(TweenChurn500)->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame of the application with the mix running in its Animate phase.
 void Frame500(benchmark::State& state) {
-  engine::Log::SetConsole(false);
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = 0.1f;
-  engine::Application app(config);
-  if (!app.Init()) {
+  auto app = bench::StartHeadless(0.1f);
+  if (!app) {
     state.SkipWithError("no headless video");
     return;
   }
-  engine::Time::SetTargetFrameRate(15);
-  Tweens::Install(app);
+  Tweens::Install(*app);
   StartMix();
-  Measure(state, 30, [&app] { app.Step(); });
+  Measure(state, 30, [&app] { app->Step(); });
 }
 BENCHMARK(Frame500)->Unit(benchmark::kMicrosecond);
 

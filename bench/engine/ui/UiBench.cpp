@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/app/Application.h"
+#include "bench/support/HeadlessStart.h"
 #include "engine/log/Log.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/scene/World.h"
@@ -145,13 +145,8 @@ struct Bench {
     return b;
   }
   Bench() {
-    engine::Log::SetConsole(false);
-    engine::AppConfig config;
-    config.headless = true;
-    config.scale = 1;
-    app = std::make_unique<engine::Application>(config);
-    if (!app->Init()) return;
-    engine::Time::SetTargetFrameRate(15);
+    app = bench::StartHeadless(1);
+    if (!app) return;
     engine::UI::Install(*app);
     panel.Build();
     for (int i = 0; i < 5; ++i) app->Step();  // first layouts, uploads and growth out of the way

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/app/Application.h"
+#include "bench/support/HeadlessStart.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -50,18 +50,13 @@ engine::ParticleSystem& AddEffect(engine::Vec3 at, std::shared_ptr<Sprite> sprit
 }
 
 void BusyFrame(benchmark::State& state) {
-  engine::Log::SetConsole(false);
   Resources::SetRoots({REDSLICE_RESOURCE_DIR});
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = float(state.range(0)) / 100.0f;
-  engine::Application app(config);
-  if (!app.Init()) {
+  auto app = bench::StartHeadless(float(state.range(0)) / 100.0f);
+  if (!app) {
     state.SkipWithError("no headless video");
     return;
   }
-  engine::Time::SetTargetFrameRate(15);
-  engine::Renderer::Install(app);
+  engine::Renderer::Install(*app);
   World& world = World::Get();
   engine::SceneObject& camera = world.CreateObject("Main Camera");
   camera.GetTransform().localPosition = {0, 0, -10};
@@ -96,7 +91,7 @@ void BusyFrame(benchmark::State& state) {
     for (size_t i = 0; i < fruit.size(); ++i)
       fruit[i]->SetLocalEulerAngles({0, 0, t * 90 + float(i) * 10});
     blade.GetTransform().localPosition = {3 * std::cos(t * 4), 5 * std::sin(t * 4), 0};
-    app.Step();
+    app->Step();
   };
   for (int i = 0; i < 30; ++i) step();  // uploads, particle pools and trail filled
 
