@@ -25,6 +25,7 @@
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
+#include "net/NetBridge.h"
 #include "net/SDKManager.h"
 #include "screens/Autoplay.h"
 #include "screens/MainMenuSeams.h"
@@ -32,6 +33,7 @@
 #include "ui/Gallery.h"
 #include "ui/UIFramework.h"
 #include "ui/UIManager.h"
+#include "ui/UITip.h"
 
 void InstallEngineModules(engine::Application& app) {
   engine::Renderer::Install(app);
@@ -74,6 +76,7 @@ void ResumeLevel(bool) {
 }  // namespace
 
 void WireManagers() {
+  NetBridge::ShowTip = EventAction<const std::string&>(&UITip::Tip);
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
   // Until the red-packet manager exists, a cut red packet's offer is the main menu's interim
