@@ -10,6 +10,7 @@
 #include "core/Utils.h"
 #include "engine/app/Application.h"
 #include "engine/json/FieldList.h"
+#include "engine/json/Json.h"
 #include "engine/random/Random.h"
 #include "engine/scene/World.h"
 #include "tests/support/Harness.h"
