@@ -24,10 +24,13 @@ bool ParseScreenshot(std::string_view text, std::pair<int64_t, std::string>& out
 const char* LaunchUsage() {
   return "usage: redslice [options]\n"
          "  --headless            no window, offscreen rendering, dummy audio, fixed time steps\n"
+         "  --draw-all            headless: draw every frame (else only the screenshot frames)\n"
          "  --frames N            stop after N frames (runs the quit path, so the save is "
          "written)\n"
          "  --data-dir DIR        persistent data folder (default: $XDG_DATA_HOME/redslice)\n"
          "  --backend URL         backend base address (default: the local reference backend)\n"
+         "  --risk-key FILE       key file shared with the backend (it makes one beside its\n"
+         "                        database); signs the WeChat codes and risk tokens\n"
          "  --input FILE          scripted pointer input\n"
          "  --autoplay            a bot player that slices fruit, avoids bombs and taps through "
          "panels\n"
@@ -52,6 +55,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     bool ok = true;
     if (arg == "--headless")
       o.headless = true;
+    else if (arg == "--draw-all")
+      o.drawAll = true;
     else if (arg == "--autoplay")
       o.autoplay = true;
     else if (arg == "--gallery")
@@ -64,6 +69,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && !v.empty() && (o.dataDir = v, true);
     else if (arg == "--backend")
       ok = value(v) && !v.empty() && (o.backend = v, true);
+    else if (arg == "--risk-key")
+      ok = value(v) && !v.empty() && (o.riskKey = v, true);
     else if (arg == "--input")
       ok = value(v) && !v.empty() && (o.inputFile = v, true);
     else if (arg == "--seed")

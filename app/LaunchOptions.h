@@ -8,9 +8,11 @@
 
 struct LaunchOptions {
   bool headless = false;
+  bool drawAll = false;
   int64_t frames = -1;
   std::string dataDir;
   std::string backend;
+  std::string riskKey;
   std::string inputFile;
   bool autoplay = false;
   bool gallery = false;

@@ -12,6 +12,7 @@
 #include "engine/tween/Tweens.h"
 #include "screens/ScreenSeams.h"
 #include "screens/UserHead.h"
+#include "screens/WarmPromptPanel.h"
 #include "ui/UIExtension.h"
 
 #ifndef REDSLICE_VERSION
@@ -22,8 +23,7 @@ const engine::json::FieldList<SettingPage>& SettingPage::Fields() {
   using P = SettingPage;
   static const auto fields =
       engine::json::FieldList<P>()
-          .Inherit(CustomPanel::Fields())
-          .Add("m_ImageADPoint", &P::m_ImageADPoint)
+          .Inherit(ADPanelBase::Fields())
           .Add("m_UserHead", &P::m_UserHead)
           .Add("m_UserName", &P::m_UserName)
           .Add("m_UserID", &P::m_UserID)
@@ -61,20 +61,18 @@ void SettingPage::AddListener() {
       Internal_ShowProtocol("隐私政策", ConstValue::URL_PricacyProtocol);
     }));
   if (engine::Button* button = m_DeleteAccountButton.Get())
-    UIExtension::AddListener(*button,
-                             EventAction<>([] { ScreenSeams::WarmPrompt(Prompt_DeleteAccount); }));
+    UIExtension::AddListener(*button, EventAction<>([] { Internal_Prompt(Prompt_DeleteAccount); }));
   if (engine::Button* button = m_LogoutButton.Get())
-    UIExtension::AddListener(*button,
-                             EventAction<>([] { ScreenSeams::WarmPrompt(Prompt_Logout); }));
+    UIExtension::AddListener(*button, EventAction<>([] { Internal_Prompt(Prompt_Logout); }));
 }
 
 void SettingPage::OnOpen() {
   SetAudioSwitch(DataManager::Instance().PlayerData().AudioSwitch, 0);
-  ScreenSeams::ShowImageAD(ImageTopMargin(), 0);
+  ShowImageAD();
 }
 
 void SettingPage::OnClose() {
-  ScreenSeams::HideImageAD();
+  HideImageAD();
 }
 
 void SettingPage::OnAudioToggle(bool isOn) {
@@ -101,14 +99,14 @@ void SettingPage::SetAudioSwitch(bool isOn, float duration) {
       x, duration);
 }
 
-int SettingPage::ImageTopMargin() {
-  if (m_ImageTopMargin > 0) return m_ImageTopMargin;
-  if (engine::RectTransform* point = m_ImageADPoint.Get())
-    m_ImageTopMargin = static_cast<int>(UIExtension::ToScreenPoint(point->GetTransform()).y);
-  return m_ImageTopMargin;
+void SettingPage::Internal_ShowProtocol(const char* title, const std::string& text) {
+  HideImageAD();
+  ScreenSeams::ShowUserProtocol(title, text);
 }
 
-void SettingPage::Internal_ShowProtocol(const char* title, const std::string& text) {
-  ScreenSeams::HideImageAD();
-  ScreenSeams::ShowUserProtocol(title, text);
+// The game can neither delete an account nor sign out: the prompt says how, and its confirm
+// only closes it.
+void SettingPage::Internal_Prompt(const char* name) {
+  WarmPromptPanel::Command(
+      name, WarmPromptPanel::EnterAction([](WarmPromptPanel& prompt) { prompt.Close(); }));
 }

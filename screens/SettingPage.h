@@ -5,18 +5,17 @@
 // privacy texts, and delete account / log out, which only explain how (the game can do
 // neither). A native image advertisement shows below the content while the page is open.
 //
-// Template ("Prefabs/UIPrefabs/SettingPage"): CustomPanel's fields, "m_ImageADPoint" (the
-// advertisement's top edge), "m_UserHead", "m_UserName", "m_UserID", "m_AudioToggle",
-// "m_AudioHandle", "m_UserProtocolGotoButton", "m_PricacyProtocolGotoButton", "m_VersionLabel",
-// "m_DeleteAccountButton", "m_LogoutButton".
+// Template ("Prefabs/UIPrefabs/SettingPage"): ADPanelBase's fields, "m_UserHead", "m_UserName",
+// "m_UserID", "m_AudioToggle", "m_AudioHandle", "m_UserProtocolGotoButton",
+// "m_PricacyProtocolGotoButton", "m_VersionLabel", "m_DeleteAccountButton", "m_LogoutButton".
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "ui/CustomPanel.h"
+#include "screens/ADPanelBase.h"
 
-class SettingPage : public CustomPanel {
+class SettingPage : public ADPanelBase {
  public:
   static constexpr float kHandleX = 47;  // the knob's anchored x when on; -47 off
   static constexpr float kSlideSeconds = 0.2f;
@@ -33,9 +32,6 @@ class SettingPage : public CustomPanel {
 
   // The knob's place for isOn: at once with duration 0, else slid over duration.
   void SetAudioSwitch(bool isOn, float duration);
-  // Screen pixels from the top of the screen down to the advertisement's point; measured on
-  // first use (the layout is fresh then) and kept.
-  int ImageTopMargin();
 
   engine::Toggle* AudioToggle() const { return m_AudioToggle.Get(); }
   engine::RectTransform* AudioHandle() const { return m_AudioHandle.Get(); }
@@ -48,9 +44,8 @@ class SettingPage : public CustomPanel {
  private:
   void OnAudioToggle(bool isOn);
   void Internal_ShowProtocol(const char* title, const std::string& text);
+  static void Internal_Prompt(const char* name);
 
-  engine::Ref<engine::RectTransform> m_ImageADPoint;
-  int m_ImageTopMargin = -1;
   engine::Ref<engine::Image> m_UserHead;
   engine::Ref<engine::Text> m_UserName;
   engine::Ref<engine::Text> m_UserID;

@@ -1,10 +1,15 @@
 #include "screens/StartFlow.h"
 
-#include "screens/InterimResultPanel.h"
+#include "screens/DefeatedPanel.h"
 #include "screens/MainMenuPage.h"
+#include "screens/RedPacketPanel.h"
+#include "screens/RedPacketRewardPanel.h"
+#include "screens/RewardPanel.h"
 #include "screens/SavingPotPanel.h"
 #include "screens/SettingPage.h"
 #include "screens/TurntablePanel.h"
+#include "screens/VictoryPanel.h"
+#include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "screens/WithdrawToggle.h"
@@ -15,7 +20,6 @@
 void RegisterScreenPanels() {
   static const bool registered = [] {
     UIPanelClass::Register<MainMenuPage>("MainMenuPage");
-    UIPanelClass::Register<InterimResultPanel>("InterimResultPanel");
     UIPanelClass::Register<WithdrawPanel>("WithdrawPanel");
     UIPanelClass::Register<WithdrawRecordPanel>("WithdrawRecordPanel");
     UIPanelClass::Register<SavingPotPanel>("SavingPotPanel");
@@ -23,6 +27,12 @@ void RegisterScreenPanels() {
     UIPanelClass::Register<SettingPage>("SettingPage");
     engine::ComponentRegistry::Register<WithdrawToggle>("WithdrawToggle");
     engine::ComponentRegistry::Register<WithdrawRecordItem>("WithdrawRecordItem");
+    UIPanelClass::Register<RedPacketPanel>("RedPacketPanel");
+    UIPanelClass::Register<RewardPanel>("RewardPanel");
+    UIPanelClass::Register<RedPacketRewardPanel>("RedPacketRewardPanel");
+    UIPanelClass::Register<DefeatedPanel>("DefeatedPanel");
+    UIPanelClass::Register<WarmPromptPanel>("WarmPromptPanel");
+    UIPanelClass::Register<VictoryPanel>("VictoryPanel");
     return true;
   }();
   (void)registered;

@@ -8,6 +8,8 @@
 #include "engine/templates/TemplateRefs.h"
 #include "engine/tween/Tweens.h"
 #include "net/SDKManager.h"
+#include "rewards/RedPacketManager.h"
+#include "rewards/RedPacketManagerExtension.h"
 #include "screens/ScreenSeams.h"
 #include "ui/UIExtension.h"
 #include "ui/UITip.h"
@@ -68,9 +70,10 @@ void TurntablePanel::OnWinPrize(int rewardIndex) {
   m_Tween = {};
   --DataManager::Instance().PlayerData().TruntableCount;
   RefreshCount();
-  ScreenSeams::IncreaseRaffleTask();
+  ScreenSeams::RaffleTaskProgress.Invoke();
   SDKManager::Instance().MobClickAgent("xinyunzhuanpan2");
-  ScreenSeams::TriggerTurntablePrize(m_RewardList[static_cast<size_t>(rewardIndex)]);
+  RedPacketManagerExtension::TriggerOtherRedPacket(RedPacketManager::Instance(), TurntableAD,
+                                                   m_RewardList[static_cast<size_t>(rewardIndex)]);
 }
 
 void TurntablePanel::StopTurntable() {

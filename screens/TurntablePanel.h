@@ -19,6 +19,7 @@ class TurntablePanel : public CustomPanel {
  public:
   static constexpr int RotateSpeed = 7200;  // degrees on top of every spin: twenty turns
   static constexpr float kSpinSeconds = 3;
+  static constexpr const char* TurntableAD = "转盘视频";  // the prize's video position
   static constexpr const char* Tip_NoSpins = "转盘次数不够了哦，请明天再来叭！";
 
   static const engine::json::FieldList<TurntablePanel>& Fields();

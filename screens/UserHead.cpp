@@ -1,7 +1,5 @@
 #include "screens/UserHead.h"
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
@@ -18,9 +16,7 @@ void UserHead::Download(engine::Ref<engine::Image> image) {
       [image](engine::web::Picture picture) {
         engine::Image* target = image.Get();
         if (!target) return;
-        // The texture takes its surface over; the picture keeps its own.
-        auto texture =
-            engine::Texture::FromSurface(SDL_DuplicateSurface(picture.Surface()), "UserHead");
+        auto texture = engine::Texture::CopyOf(picture.Surface(), "UserHead");
         if (!texture) return;
         const engine::Rect whole{0, 0, float(texture->Width()), float(texture->Height())};
         target->sprite =

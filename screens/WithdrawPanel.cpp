@@ -12,6 +12,7 @@
 #include "net/NetManager.h"
 #include "net/SDKManager.h"
 #include "screens/ScreenSeams.h"
+#include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "ui/UIExtension.h"
 #include "ui/UILayer.h"
@@ -54,7 +55,6 @@ void WithdrawPanel::OnInit() {
     if (engine::Toggle* toggle = first->Toggle()) toggle->SetIsOnWithoutNotify(true);
     first->SetSelected(true);
   }
-  MessageManager::Instance().C2S_RETURN_MONEY_DATA();
 }
 
 void WithdrawPanel::AddListener() {
@@ -72,6 +72,9 @@ void WithdrawPanel::AddListener() {
       UIExtension::AddListener(
           *control, EventAction<bool>([this, toggle](bool on) { OnSelected(toggle, on); }));
   }
+  // Asked only now that its reply has a listener: a backend close by can answer while the
+  // panel is still being set up.
+  MessageManager::Instance().C2S_RETURN_MONEY_DATA();
 }
 
 void WithdrawPanel::OnOpen() {
@@ -105,14 +108,15 @@ void WithdrawPanel::OnReceiveWithdraw(Protocol, WithdrawReply data) {
 }
 
 void WithdrawPanel::Internal_ConfirmPaid(float money) {
-  ScreenSeams::ReportWithdrawADEvents();
+  ScreenSeams::WithdrawADEvents.Invoke();
   SDKManager& sdk = SDKManager::Instance();
   if (money == kReportedMoney) {
     sdk.JuLiangEvent("_cust3", "", 0);
     sdk.KuaiShouEvent("_cust3");
   }
-  ScreenSeams::WarmPrompt(Prompt_Paid,
-                          EventAction<>([] { SDKManager::Instance().PlayScreenAD(); }));
+  WarmPromptPanel::Command(
+      Prompt_Paid, WarmPromptPanel::EnterAction([](WarmPromptPanel& prompt) { prompt.Close(); }),
+      UIPanelAction([](UIPanel&) { SDKManager::Instance().PlayScreenAD(); }));
 }
 
 void WithdrawPanel::Internal_ApplyBalances(const NetProtocol::S2C_RETURN_MONEY& d) {

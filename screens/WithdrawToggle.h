@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/ui/Text.h"
-#include "game/GlobalEnum.h"
+#include "core/GlobalEnum.h"
 #include "ui/CustomToggle.h"
 
 class WithdrawToggle : public CustomToggle {

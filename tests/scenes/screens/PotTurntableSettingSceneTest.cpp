@@ -2,6 +2,7 @@
 // pictures of every screen behind the main menu's side buttons (kept under the build folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,11 +11,13 @@
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
 #include "data/PlayerData.h"
-#include "screens/InterimResultPanel.h"
+#include "rewards/RedPacketManager.h"
 #include "screens/MainMenuPage.h"
+#include "screens/RedPacketPanel.h"
 #include "screens/SavingPotPanel.h"
 #include "screens/SettingPage.h"
 #include "screens/TurntablePanel.h"
+#include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "tests/scenes/screens/ScreensScene.h"
@@ -83,12 +86,18 @@ TEST(TurntableScene, SpinsRunDownToARefusalAndEachPrizeOpensItsOffer) {
     // Twenty turns plus the prize's sector: the pointer rests on a multiple of 60 degrees.
     const float rest = std::fmod(std::fabs(PointerAngle(*panel)) + 0.5f, 60.0f);
     EXPECT_LT(rest, 1.0f) << PointerAngle(*panel);
-    ASSERT_TRUE(UIManager::Instance().IsOpen<InterimResultPanel>());
-    auto* offer = UIManager::Instance().GetScript<InterimResultPanel>();
-    scene.Seconds(0.5);  // the offer has finished opening
+    // The sector's red packet is offered through the ordinary red-packet flow.
+    const auto& offered = RedPacketManager::Instance().CurrentRedPacket();
+    ASSERT_TRUE(offered.has_value());
+    EXPECT_NE(std::find(panel->RewardList().begin(), panel->RewardList().end(), offered->Title),
+              panel->RewardList().end());
+    ASSERT_TRUE(UIManager::Instance().IsOpen<RedPacketPanel>());
+    auto* offer = UIManager::Instance().GetScript<RedPacketPanel>();
+    ASSERT_TRUE(scene.Until([&] { return offer->CloseButton()->Owner().ActiveInHierarchy(); }));
+    scene.Seconds(1);  // the envelope has slid in
     scene.Tap(RectOf(*offer->CloseButton()));
+    ASSERT_TRUE(scene.Until([] { return !UIManager::Instance().IsOpen<RedPacketPanel>(); }));
     scene.Seconds(0.5);
-    ASSERT_FALSE(UIManager::Instance().IsOpen<InterimResultPanel>());
   }
   scene.Tap(RectOf(*panel->StartButton()));
   EXPECT_TRUE(ScreensScene::TipShown(TurntablePanel::Tip_NoSpins));
@@ -134,9 +143,15 @@ TEST(SettingScene, TheSoundSwitchSlidesAppliesAndIsSaved) {
   scene.Tap(RectOf(*Menu().m_UserHead));
   EXPECT_EQ(page->AudioHandle()->AnchoredPosition().x, -SettingPage::kHandleX);
 
-  // Delete account and log out only explain: the account and the save stay as they are.
-  scene.Tap(RectOf(*page->DeleteAccountButton()));
-  scene.Tap(RectOf(*page->LogoutButton()));
+  // Delete account and log out only explain how: the account and the page stay as they are.
+  for (engine::Button* button : {page->DeleteAccountButton(), page->LogoutButton()}) {
+    scene.Tap(RectOf(*button));
+    auto* prompt = UIManager::Instance().GetScript<WarmPromptPanel>();
+    ASSERT_TRUE(prompt && UIManager::Instance().IsOpen<WarmPromptPanel>());
+    scene.Tap(RectOf(*prompt->ConfirmButton()));
+    scene.Seconds(0.5);
+    EXPECT_FALSE(UIManager::Instance().IsOpen<WarmPromptPanel>());
+  }
   EXPECT_EQ(ConstValue::UserID, 123456);
   EXPECT_TRUE(UIManager::Instance().IsOpen<SettingPage>());
 }

@@ -22,15 +22,16 @@ namespace {
 using P = NetProtocol::Protocol;
 }
 
-ScreensScene::ScreensScene(float scale, bool withBackend) : m_Scene({.scale = scale}) {
+ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::string> backendArgs)
+    : m_Scene({.scale = scale}) {
   if (withBackend) {
     m_Dir =
         std::filesystem::temp_directory_path() / ("screens-scene-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_Dir);
     std::string error;
-    m_Backend = redslice::backend::BackendProcess::Start(
-        REDSLICE_BACKEND_EXE,
-        {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "7"}, error);
+    backendArgs.insert(backendArgs.begin(),
+                       {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "7"});
+    m_Backend = redslice::backend::BackendProcess::Start(REDSLICE_BACKEND_EXE, backendArgs, error);
     EXPECT_TRUE(m_Backend) << error;
     if (m_Backend) ConstValue::Host_Http_Server = m_Backend->BaseUrl();
   }
@@ -40,6 +41,10 @@ ScreensScene::ScreensScene(float scale, bool withBackend) : m_Scene({.scale = sc
 ScreensScene::~ScreensScene() {
   if (m_Backend) m_Backend->Stop();
   if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir);
+}
+
+redslice::backend::DeviceSigner ScreensScene::Signer() const {
+  return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "screens-test-device");
 }
 
 bool ScreensScene::Until(const std::function<bool()>& done) {
@@ -64,8 +69,9 @@ void ScreensScene::Login() {
         EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, d.redPacket, d.goldIngot);
         answered = true;
       });
-  MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", "rise-login",
-                                       "wx-screens-" + std::to_string(::getpid()));
+  const int64_t now = redslice::backend::WallClockMs();
+  MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Signer().RiskToken(now),
+                                       Signer().WeChatCode(now));
   ASSERT_TRUE(Until([&] { return answered; }));
   EventCenter::Instance().RemoveEvents(P::LOGIN);
   ASSERT_GT(ConstValue::UserID, 0);
@@ -85,8 +91,9 @@ void ScreensScene::Grant(int n) {
   // One at a time: each reply carries totals, and replies to parallel requests may overtake
   // each other.
   for (int i = 1; i <= n; ++i) {
-    MessageManager::Instance().C2S_OTHER_RED("Marketing", "Marketing_android_20211029",
-                                             "rise-grant-" + std::to_string(++m_Grants), 9001);
+    MessageManager::Instance().C2S_OTHER_RED(
+        "Marketing", "Marketing_android_20211029",
+        Signer().VideoToken(redslice::backend::WallClockMs(), kAdUnit), kAdUnit);
     ASSERT_TRUE(Until([&] { return answered == i; }));
   }
   EventCenter::Instance().RemoveEvents(P::OTHER_RED);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BackendProcess.h"
 #include "tests/scenes/menu/MenuScene.h"
@@ -16,7 +17,8 @@ namespace screens_test {
 class ScreensScene {
  public:
   // Starts the backend (unless `withBackend` is false) and opens the main menu.
-  explicit ScreensScene(float scale = 0.25f, bool withBackend = true);
+  explicit ScreensScene(float scale = 0.25f, bool withBackend = true,
+                        std::vector<std::string> backendArgs = {});
   ~ScreensScene();
 
   menu_test::MenuScene& Menu() { return m_Scene; }
@@ -42,7 +44,10 @@ class ScreensScene {
   std::filesystem::path m_Dir;
   std::unique_ptr<redslice::backend::BackendProcess> m_Backend;
   menu_test::MenuScene m_Scene;
-  int m_Grants = 0;
+  // What the native layer answers: signed WeChat codes, and risk tokens after a completed
+  // view of ad unit kAdUnit.
+  redslice::backend::DeviceSigner Signer() const;
+  static constexpr int64_t kAdUnit = 946;
 };
 
 }  // namespace screens_test

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/EventCenter.h"
 #include "data/ConstValue.h"
 #include "net/NetManager.h"
 #include "screens/MainMenuPage.h"
+#include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "tests/scenes/screens/ScreensScene.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
@@ -77,7 +82,9 @@ TEST(WithdrawScene, AWithdrawableOptionIsPaidByTheBackendAndListedAsPaid) {
       panel.Owner().GetTransform().Find("Card/Withdraw")->Owner().GetComponent<engine::Button>();
   scene.Tap(RectOf(*withdraw));
   ASSERT_TRUE(scene.Until([&] { return ConstValue::RedPacket == before - 3000; }));
-  EXPECT_TRUE(ScreensScene::TipShown("提现申请成功"));  // the paid prompt's title
+  EXPECT_TRUE(UIManager::Instance().IsOpen<WarmPromptPanel>());  // "提现到账"
+  UIManager::Instance().GetScript<WarmPromptPanel>()->Close();
+  scene.Seconds(0.5);  // a closing prompt takes input until it has gone
   ASSERT_TRUE(scene.Until([&] { return remaining->text.find(">0<") != std::string::npos; }));
 
   // Today's one withdrawal of this option is used: the backend refuses, nothing changes.
@@ -115,38 +122,28 @@ TEST(WithdrawScene, AGatedOptionNamesItsConditionAndSendsNothing) {
   EventCenter::Instance().RemoveEvents(NetProtocol::Protocol::RETURN_MONEY);
 }
 
-// A backend that holds withdrawals for review answers returnMoneyStatus false and lists the
-// withdrawal as not paid yet.
+// The backend holds for review every withdrawal from 0.1 yuan up: the reply has
+// returnMoneyStatus false and the record list shows it as not paid yet.
 TEST(WithdrawScene, APendingWithdrawalIsShownUnderReviewAndNotPaid) {
-  web_test::LocalServer server;
-  auto reply = [](int mid, const std::string& data) {
-    return [mid, data](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"mid":)" + std::to_string(mid) +
-                          R"(,"message":{"code":0,"msg":"success","data":)" + data + "}}",
-                      "application/json");
-    };
-  };
-  server.Http().Post("/fruit/withdrawDeposit/returnMoney",
-                     reply(9, R"({"redPacket":7000,"goldIngot":500,"savePotRed":0,)"
-                              R"("savePotGold":0,"returnMoneyStatus":false})"));
-  server.Http().Post("/fruit/withdrawDeposit/getCount",
-                     reply(14, R"({"goldTwo":3,"redOne":0,"goldFour":1,"goldThree":2})"));
-  server.Http().Post("/fruit/withdrawDeposit/query",
-                     reply(8, R"([{"money":0.3,"status":false,"createTime":1700000000000}])"));
-  server.Start();
-  ScreensScene scene(0.25f, false);
-  ConstValue::Host_Http_Server = server.Url();
-  ConstValue::UserID = 42;
-  ConstValue::RedPacket = 10000;
+  const std::filesystem::path rules =
+      std::filesystem::temp_directory_path() / ("screens-review-" + std::to_string(::getpid()));
+  std::ofstream(rules) << R"({"instantWithdrawBelow": 1000})";
+  ScreensScene scene(0.25f, true, {"--rules", rules.string()});
+  scene.Login();
+  scene.Grant(4);
+  const int64_t before = ConstValue::RedPacket;
+  ASSERT_GE(before, 3000);
   WithdrawPanel& panel = OpenWithdraw(scene);
   Choose(scene, panel, kRedOne);
   scene.Tap(RectOf(*panel.Owner().GetTransform().Find("Card/Withdraw")));
-  ASSERT_TRUE(scene.Until([] { return ConstValue::RedPacket == 7000; }));
-  EXPECT_TRUE(ScreensScene::TipShown("提现审核中"));
-  EXPECT_FALSE(ScreensScene::TipShown("提现申请成功"));
+  // Held money is reserved at once: the balance drops, but nothing claims it arrived.
+  ASSERT_TRUE(scene.Until([&] { return ConstValue::RedPacket == before - 3000; }));
+  EXPECT_TRUE(ScreensScene::TipShown(WithdrawPanel::Tip_UnderReview));
+  EXPECT_FALSE(UIManager::Instance().IsOpen<WarmPromptPanel>());
   WithdrawRecordPanel& records = OpenRecords(scene);
   ASSERT_TRUE(scene.Until([&] { return records.Items().size() == 1; }));
   EXPECT_EQ(Text(records.Items()[0]->Owner(), "Info"), "未到账");
+  std::filesystem::remove(rules);
 }
 
 TEST(WithdrawScene, AnUnreadableRecordListLeavesAnEmptyList) {
