@@ -7,6 +7,8 @@
 #include "screens/RewardPanel.h"
 #include "screens/SavingPotPanel.h"
 #include "screens/SettingPage.h"
+#include "screens/TaskRewardPanel.h"
+#include "screens/TaskToggle.h"
 #include "screens/TurntablePanel.h"
 #include "screens/VictoryPanel.h"
 #include "screens/WarmPromptPanel.h"
@@ -25,7 +27,9 @@ void RegisterScreenPanels() {
     UIPanelClass::Register<SavingPotPanel>("SavingPotPanel");
     UIPanelClass::Register<TurntablePanel>("TurntablePanel");
     UIPanelClass::Register<SettingPage>("SettingPage");
+    UIPanelClass::Register<TaskRewardPanel>("TaskRewardPanel");
     engine::ComponentRegistry::Register<WithdrawToggle>("WithdrawToggle");
+    engine::ComponentRegistry::Register<TaskToggle>("TaskToggle");
     engine::ComponentRegistry::Register<WithdrawRecordItem>("WithdrawRecordItem");
     UIPanelClass::Register<RedPacketPanel>("RedPacketPanel");
     UIPanelClass::Register<RewardPanel>("RewardPanel");

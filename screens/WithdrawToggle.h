@@ -5,8 +5,8 @@
 // and "m_PriceLabel"), "m_WithdrawType", "m_ID", "m_Money".
 #include <cstdint>
 
-#include "engine/ui/Text.h"
 #include "core/GlobalEnum.h"
+#include "engine/ui/Text.h"
 #include "ui/CustomToggle.h"
 
 class WithdrawToggle : public CustomToggle {

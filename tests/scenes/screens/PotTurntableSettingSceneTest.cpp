@@ -16,6 +16,7 @@
 #include "screens/RedPacketPanel.h"
 #include "screens/SavingPotPanel.h"
 #include "screens/SettingPage.h"
+#include "screens/TaskRewardPanel.h"
 #include "screens/TurntablePanel.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
@@ -166,10 +167,10 @@ TEST(ScreensScreenshot, EveryScreenBehindTheSideButtonsAt1080x1920) {
   auto* withdraw = UIManager::Instance().GetScript<WithdrawPanel>();
   withdraw->OnSelected(withdraw->Toggle(6), true);
   withdraw->Withdraw();
-  scene.Until([] {
-    return UIManager::Instance().GetScript<WithdrawPanel>() &&
-           ScreensScene::TipShown("提现申请成功");
-  });
+  ASSERT_TRUE(scene.Until([] { return UIManager::Instance().IsOpen<WarmPromptPanel>(); }));
+  scene.Seconds(1);
+  scene.Shot("withdraw-paid.png");
+  UIManager::Instance().GetScript<WarmPromptPanel>()->Close();
   withdraw->WithdrawRecord();
   auto* records = UIManager::Instance().GetScript<WithdrawRecordPanel>();
   scene.Until([&] { return !records->Items().empty(); });
@@ -190,4 +191,7 @@ TEST(ScreensScreenshot, EveryScreenBehindTheSideButtonsAt1080x1920) {
   scene.Tap(RectOf(*Menu().m_UserHead));
   scene.Seconds(1);
   scene.Shot("settings.png");
+  UIManager::Instance().OpenPanel<TaskRewardPanel>(160)->ShowReward(10.0f);
+  scene.Seconds(1);
+  scene.Shot("task-reward.png");
 }
