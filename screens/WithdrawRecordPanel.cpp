@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+#include <utility>
+
 #include "core/TimeUtils.h"
 #include "core/Utils.h"
 #include "engine/json/FieldList.h"
@@ -26,17 +29,34 @@ void WithdrawRecordItem::BindData(const Record& data) {
   Refresh();
 }
 
+namespace {
+
+// Rows are reused from the pool: writing over a label's own text keeps its storage.
+template <class... A>
+void Write(std::string& text, fmt::format_string<A...> format, A&&... args) {
+  text.clear();
+  fmt::format_to(std::back_inserter(text), format, std::forward<A>(args)...);
+}
+
+void WriteTime(std::string& text, int64_t createTime) {
+  const DateTime t = TimeUtils::ConvertTime(createTime);
+  const int hour = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
+  Write(text, "{:04}-{:02}-{:02}    {:02}:{:02}:{:02}", t.Year, t.Month, t.Day, hour, t.Minute,
+        t.Second);
+}
+
+}  // namespace
+
 void WithdrawRecordItem::Refresh() {
-  if (engine::Text* label = m_MoneyLabel.Get()) label->text = fmt::format("+{}元", m_Data.money);
-  if (engine::Text* label = m_TimeLabel.Get()) label->text = FormatTime(m_Data.createTime);
+  if (engine::Text* label = m_MoneyLabel.Get()) Write(label->text, "+{}元", m_Data.money);
+  if (engine::Text* label = m_TimeLabel.Get()) WriteTime(label->text, m_Data.createTime);
   if (engine::Text* label = m_InfoLabel.Get()) label->text = m_Data.status ? "已到账" : "未到账";
 }
 
 std::string WithdrawRecordItem::FormatTime(int64_t createTime) {
-  const DateTime t = TimeUtils::ConvertTime(createTime);
-  const int hour = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
-  return fmt::format("{:04}-{:02}-{:02}    {:02}:{:02}:{:02}", t.Year, t.Month, t.Day, hour,
-                     t.Minute, t.Second);
+  std::string text;
+  WriteTime(text, createTime);
+  return text;
 }
 
 const engine::json::FieldList<WithdrawRecordPanel>& WithdrawRecordPanel::Fields() {

@@ -2,6 +2,7 @@
 // first opening (rows pooled, templates and glyphs loaded):
 // - RecordListOpen: the panel opened again and the backend's reply (200 records, as JSON)
 //   decoded, rows rebuilt and the next frame drawn;
+// - RecordListRebuild: the rows alone, rebuilt from a decoded reply, and the next frame;
 // - RecordListSteadyFrame: one frame with the full list open.
 // Both report heap allocations per iteration.
 #include <benchmark/benchmark.h>
@@ -71,6 +72,23 @@ void RecordListOpen(benchmark::State& state) {
       double(UIManager::Instance().GetScript<WithdrawRecordPanel>()->Items().size());
 }
 
+// The rows alone: the list rebuilt from a reply already decoded, and the next frame.
+void RecordListRebuild(benchmark::State& state) {
+  menu_test::MenuScene& scene = Scene();
+  WithdrawRecordPanel& panel = OpenWithReply(scene, Reply());
+  WithdrawRecordPanel::Reply decoded;
+  for (const auto& item : panel.Items()) decoded.data.push_back(item->m_Data);
+  const uint64_t before = bench::AllocationCount();
+  int64_t rebuilds = 0;
+  for (auto _ : state) {
+    panel.OnReceive(NetProtocol::Protocol::WITHDRAW_DEPOSIT_MESSAGE, decoded);
+    scene.Frames(1);
+    ++rebuilds;
+  }
+  state.counters["allocs_per_rebuild"] =
+      double(bench::AllocationCount() - before) / double(rebuilds);
+}
+
 void RecordListSteadyFrame(benchmark::State& state) {
   menu_test::MenuScene& scene = Scene();
   OpenWithReply(scene, Reply());
@@ -87,5 +105,6 @@ void RecordListSteadyFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(RecordListOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordListRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordListSteadyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
