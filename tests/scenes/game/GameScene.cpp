@@ -82,7 +82,11 @@ GameScene::GameScene(SceneOptions options) {
   engine::Files::SetDataFolder(dataFolder_);
   DataManager::Instance().PlayerData().IsGuide = options.inGuide;
 
-  app_ = testing_support::StartHeadless(options.scale);
+  engine::AppConfig config;
+  config.scale = options.scale;
+  config.width = options.width;
+  config.height = options.height;
+  app_ = testing_support::StartHeadless(std::move(config));
   engine::Physics::Install(*app_);
   engine::Tweens::Install(*app_);
   if (options.drawing) engine::UI::Install(*app_);

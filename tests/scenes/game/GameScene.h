@@ -15,10 +15,11 @@ class LevelGame;
 namespace game_test {
 
 struct SceneOptions {
-  float scale = 0.25f;   // window scale of the offscreen surface (1: full 1080 × 1920)
-  std::string fixtures;  // a resource root searched before the game's own ("" none)
-  bool inGuide = false;  // PlayerData.IsGuide before anything reads it
-  bool drawing = true;   // false: no renderer and no interface pass (logic benchmarks)
+  float scale = 0.25f;        // window scale of the offscreen surface (1: full 1080 × 1920)
+  int width = 0, height = 0;  // the offscreen surface in pixels instead (letterboxed)
+  std::string fixtures;       // a resource root searched before the game's own ("" none)
+  bool inGuide = false;       // PlayerData.IsGuide before anything reads it
+  bool drawing = true;        // false: no renderer and no interface pass (logic benchmarks)
 };
 
 class GameScene {
