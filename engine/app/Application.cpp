@@ -196,8 +196,15 @@ void Application::Clear() {
 void Application::SetFullscreen(bool on) {
   if (!window_ || config_.headless || on == Fullscreen()) return;
   if (!Resized(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("app: cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
+    return;
+  }
+  // Back to the window as it was: not every video driver or window manager restores it.
+  if (!on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 void Application::SetIcon(const std::string& path) {
