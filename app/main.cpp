@@ -56,6 +56,7 @@ bool TakeDataFolder() {
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   engine::AppConfig c;
   c.headless = o.headless;
+  c.drawAll = o.drawAll;
   c.frames = o.frames;
   c.scale = o.scale;
   c.width = o.width;

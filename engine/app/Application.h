@@ -13,8 +13,12 @@
 //  10. pace to the target frame rate (windowed) and advance the clock
 // Any window size shows the whole design picture, as large as fits, centred between dark bars
 // (SDL's logical size: it also maps mouse positions back to design pixels and draws at the
-// backing pixel size of high-DPI windows). Headless runs draw offscreen and step a fixed
-// 1/targetFrameRate per frame without sleeping, so runs are deterministic and fast.
+// backing pixel size of high-DPI windows).
+// Headless runs draw offscreen and step a fixed 1/targetFrameRate per frame without sleeping,
+// so runs are deterministic and fast. They draw only the frames someone looks at (screenshot
+// frames) unless drawAll asks for every frame: the clear, the Draw hooks and the present are
+// skipped, while DrawUI hooks still run and ask DrawsThisFrame() whether to draw or only to
+// lay out, so the simulation is the same either way.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,6 +45,7 @@ struct AppConfig {
   // read only when neither a size nor a scale is asked for.
   std::string windowSettings;
   std::vector<std::pair<int64_t, std::string>> screenshots;  // frame → PNG path
+  bool drawAll = false;  // headless: draw every frame, not only the screenshot frames
   std::string title = "Redslice";
   int designWidth = 1080;
   int designHeight = 1920;
@@ -83,6 +88,9 @@ class Application {
   void SetIcon(const std::string& path);
   // The window's place and windowed size as the settings file remembers them.
   WindowPlacement Placement() const;
+  // Whether this frame is drawn (always in a window; headless, see drawAll).
+  bool DrawsThisFrame() const;
+  void SetDrawAll(bool drawAll) { config_.drawAll = drawAll; }
 
   void AddHook(Phase phase, Hook hook) {
     hooks_[static_cast<int>(phase)].push_back(std::move(hook));

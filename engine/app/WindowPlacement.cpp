@@ -29,18 +29,9 @@ const json::FieldList<WindowPlacement>& WindowPlacement::Fields() {
 std::optional<WindowPlacement> WindowPlacement::Load(const std::string& path) {
   auto text = Files::ReadAll(path);
   if (!text) return std::nullopt;  // a first start: nothing remembered yet
-  json::Json j;
   std::string error;
   WindowPlacement placement;
-  if (json::Parse(*text, j, &error) && j.is_object()) {
-    try {
-      json::FromJson(j, placement);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-  } else if (error.empty()) {
-    error = "not an object";
-  }
+  if (!json::FromJsonText(*text, placement, &error) && error.empty()) error = "unreadable";
   if (error.empty() && (placement.width < kMinimumSide || placement.height < kMinimumSide))
     error = "the size is too small";
   if (!error.empty()) {
@@ -51,7 +42,7 @@ std::optional<WindowPlacement> WindowPlacement::Load(const std::string& path) {
 }
 
 bool WindowPlacement::Save(const std::string& path) const {
-  return Files::WriteAtomic(path, json::DumpPretty(json::ToJson(*this)) + "\n");
+  return Files::WriteAtomic(path, json::ToJsonText(*this) + "\n");
 }
 
 bool WindowPlacement::FitInto(const std::vector<DisplayArea>& displays) {
