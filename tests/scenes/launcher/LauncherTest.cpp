@@ -18,6 +18,9 @@
 #include "native/DesktopNativeLayer.h"
 #include "net/MessageManager.h"
 #include "net/SDKManager.h"
+#include "rewards/RedPacketManager.h"
+#include "rewards/RedPacketManagerExtension.h"
+#include "tests/support/Harness.h"
 
 TEST(Launcher, AFrameBudgetEndsThroughTheQuitPath) {
   engine::AppConfig config;
@@ -99,9 +102,11 @@ class SilentServer {
   int port_ = 0;
 };
 
-// Closing the window while a rewarded video plays and a backend request waits for its reply
-// ends the run at once through the quit path: the save is written and nothing waits.
-TEST(Launcher, ClosingTheWindowMidVideoAndMidRequestQuitsAndSaves) {
+// Closing the window while an offer is open, a rewarded video plays and a backend request
+// waits for its reply ends the run at once through the quit path: the save is written and
+// nothing waits.
+TEST(Launcher, ClosingTheWindowMidOfferMidVideoAndMidRequestQuitsAndSaves) {
+  testing_support::LogCapture log;
   SilentServer backend;
   ASSERT_TRUE(ConstValue::SetHostHttpServer(backend.Url()));
   const std::string data =
@@ -121,12 +126,15 @@ TEST(Launcher, ClosingTheWindowMidVideoAndMidRequestQuitsAndSaves) {
   BuildStartScene();
   for (int i = 0; i < 5; ++i) app.Step();
 
+  RedPacketManagerExtension::TriggerOtherRedPacket(RedPacketManager::Instance(), "刀切红包视频",
+                                                   "大量红包");
   bool rewarded = false;
   SDKManager::Instance().PlayStimulateAD(
       "close-test", SDKListener::ADCompletedAction(
                         [&](std::string, std::string, std::string) { rewarded = true; }));
   MessageManager::Instance().C2S_SAVING_POT();
   for (int i = 0; i < 3; ++i) app.Step();
+  ASSERT_TRUE(log.Contains("RedPacketPanel")) << "the offer is open";
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
