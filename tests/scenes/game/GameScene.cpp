@@ -16,6 +16,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -104,6 +105,14 @@ GameScene::~GameScene() {
 
 void GameScene::Frames(int n) {
   for (int i = 0; i < n; ++i) app_->Step();
+}
+
+void GameScene::AddFieldBackground() {
+  engine::SceneObject& background = engine::World::Get().CreateObject("Background");
+  background.GetTransform().localPosition = {0, 0, 30};
+  auto& picture = background.AddComponent<engine::SpriteRenderer>();
+  picture.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
+  picture.sortingOrder = -10;
 }
 
 LevelGame& GameScene::StartLevel() {

@@ -29,6 +29,8 @@ class GameScene {
 
   engine::Application& App() { return *app_; }
   void Frames(int n);
+  // The field's wooden background behind everything, as the start scene has it.
+  void AddFieldBackground();
   // The level game, created and switched to Running (the main menu's part).
   LevelGame& StartLevel();
   // A whole entity of that kind held still at a world point (no gravity, no velocity).

@@ -74,11 +74,7 @@ TEST_P(LetterboxTest, ThePictureIsCentredBetweenBarsAndAWindowSwipeCutsTheFruit)
   options.width = out.width;
   options.height = out.height;
   GameScene scene(options);
-  engine::SceneObject& background = engine::World::Get().CreateObject("Background");
-  background.GetTransform().localPosition = {0, 0, 30};
-  auto& picture = background.AddComponent<engine::SpriteRenderer>();
-  picture.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
-  picture.sortingOrder = -10;
+  scene.AddFieldBackground();
   scene.StartLevel();
   Entity* apple = scene.Hang(1005, {1.5f, 3, 0});
   scene.Frames(2);
