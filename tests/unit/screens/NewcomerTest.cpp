@@ -3,9 +3,14 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "core/TimeUtils.h"
 #include "data/DataManager.h"
+#include "engine/files/Files.h"
 #include "screens/RawnessDataManager.h"
 #include "screens/TaskRewardPanel.h"
 #include "tests/support/Harness.h"
@@ -41,6 +46,10 @@ TEST(Newcomer, DaysAreLocalCalendarDaysFromZero) {
 }
 
 TEST(Newcomer, ProgressAndTheGiftFlagAreSavedAsTheirRecord) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("redslice-newcomer-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  engine::Files::SetDataFolder(folder.string());
   testing_support::HeadlessApp app;
   RawnessDataManager& manager = RawnessDataManager::Instance();
   EXPECT_EQ(manager.CurrentProgress(), 0);
@@ -53,6 +62,7 @@ TEST(Newcomer, ProgressAndTheGiftFlagAreSavedAsTheirRecord) {
       DataManager::Instance().PlayerData().CoreData.Find("RawnessDataManager");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(*text, R"({"IsGetDefaultReward":true,"Value":120})");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Newcomer, AClaimedTaskShowsItsPointsInShortestForm) {
