@@ -79,8 +79,8 @@ void WireManagers() {
   NetBridge::ShowTip = EventAction<const std::string&>(&UITip::Tip);
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
-  // Until the red-packet manager exists, a cut red packet's offer is the main menu's interim
-  // offer panel; without a resume on its close the paused level would never go on.
+  // A cut red packet's offer pauses the level; without a resume on its close the paused level
+  // would never go on.
   GameSeams::TriggerOtherRedPacket = EventAction<std::string_view, std::string_view>(
       [](std::string_view position, std::string_view title) {
         MainMenuSeams::TriggerOtherRedPacket(position, title, EventAction<bool>(&ResumeLevel));
@@ -98,7 +98,6 @@ void SetBootSteps(FirstPage firstPage) {
     UIManager::Instance().Init(root);
     UIManager::Instance().EnableClock = true;
   });
-  // Until the start-up pages exist, the bootstrap goes straight to the main menu.
   switch (firstPage) {
     case FirstPage::MainMenu:
       Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); });

@@ -84,7 +84,7 @@ void MainMenuPage::OnDestroy() {
                      EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
 }
 
-// The side screens are opened by class name: a screen not in the tree yet is reported by the
+// The side screens are opened by class name: a screen that is not registered is reported by the
 // manager ("OpenPanelError") and nothing else happens.
 void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel,
                                        int layer) {

@@ -1,7 +1,7 @@
 #pragma once
-// Where the main menu's result flow reaches pages and managers that are not in the tree yet.
-// Each function names what it stands for; until that lands it shows InterimResultPanel (or
-// does nothing), so the level cycle runs end to end.
+// Where the main menu's result flow reaches the reward pages and managers. Each function names
+// what it stands for and shows InterimResultPanel in its place (or does nothing), so the level
+// cycle runs end to end.
 #include <cstdint>
 #include <string_view>
 
@@ -15,7 +15,7 @@ struct MainMenuSeams {
   static constexpr const char* LevelRedPacketAD = "过关红包视频";
   static constexpr const char* LevelRedPacketTitle = "过关红包";
 
-  // TaskManager.IncreaseTaskProgress(PassLevel, 1). Nothing yet.
+  // TaskManager.IncreaseTaskProgress(PassLevel, 1); does nothing here.
   static void IncreasePassLevelTask();
   // RedPacketManagerExtension.TriggerNewComerRedPacket(onClose) (tween HideClose): an offer
   // that can only be opened.
