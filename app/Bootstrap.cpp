@@ -25,6 +25,7 @@
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
+#include "net/NetBridge.h"
 #include "net/SDKManager.h"
 #include "screens/Autoplay.h"
 #include "screens/RewardFlow.h"
@@ -32,6 +33,7 @@
 #include "ui/Gallery.h"
 #include "ui/UIFramework.h"
 #include "ui/UIManager.h"
+#include "ui/UITip.h"
 
 void InstallEngineModules(engine::Application& app) {
   engine::Renderer::Install(app);
@@ -63,6 +65,7 @@ void RegisterGameComponents() {
 }
 
 void WireManagers() {
+  NetBridge::ShowTip = EventAction<const std::string&>(&UITip::Tip);
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
   InstallRewardFlow();

@@ -1,12 +1,11 @@
 #include "net/NetManager.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "core/LoopManager.h"
 #include "engine/app/Application.h"
+#include "engine/gui/Gui.h"
 #include "engine/json/Json.h"
 #include "engine/routine/Wait.h"
 #include "engine/web/Address.h"
@@ -295,11 +294,6 @@ void NetManager::GUIDebug() {
 
 // The monitor's four lines in a small debug window (F1 shows and hides the overlay).
 void NetManager::DrawOverlay() const {
-  if (!ImGui::GetCurrentContext()) return;  // no debug GUI in this run
-  ImGui::SetNextWindowPos(ImVec2(m_GUIRect.x, m_GUIRect.y), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("NetDebug", nullptr,
-                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
-    for (const GUILabel& label : m_GUILabels) ImGui::TextUnformatted(label.text.c_str());
-  }
-  ImGui::End();
+  engine::Gui::TextWindow("NetDebug", {m_GUIRect.x, m_GUIRect.y},
+                          {m_GUIPing, m_GUIConnectType, m_GUIConnectState, m_GUINetworkState});
 }

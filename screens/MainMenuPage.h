@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/GlobalEnum.h"
 #include "core/StateMachine.h"
 #include "engine/anim/Animator.h"
-#include "game/GlobalEnum.h"
 #include "game/LevelData.h"
 #include "screens/MainMenuView.h"
 #include "ui/CustomPanel.h"

@@ -27,7 +27,7 @@
 #include "screens/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
