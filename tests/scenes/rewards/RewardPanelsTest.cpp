@@ -66,6 +66,8 @@ TEST_F(RewardPanels, AnOtherRewardShowsItsGainsAndTheClaimCountsTheCountersUpOnc
   EXPECT_EQ(Label(*panel, "Card/Amounts/RedPacket"), "2400");
   EXPECT_EQ(Label(*panel, "Card/Amounts/Gold"), "600");
   EXPECT_EQ(Label(*panel, "Card/NeedGold"), "需要元宝：650/3000");
+  // The native banner starts under the card: its anchor, in screen pixels from the top.
+  EXPECT_NEAR(panel->ImageTopMargin(), 1920 / 2 - 40 + 600, 2);
   EXPECT_EQ(page->View().m_RedPacketLabel->text, "1000") << "counted up on the claim";
   scene.Frames(5);
   Press(panel->GetButton());
