@@ -4,15 +4,10 @@
 // the offer is shown again, untimed, before the envelope comes to rest).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include "app/Bootstrap.h"
-#include "engine/log/Log.h"
+#include "bench/menu/PlayingScene.h"
 #include "engine/ui/UI.h"
 #include "game/GameManager.h"
 #include "rewards/RedPacketManagerExtension.h"
-#include "screens/Autoplay.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/RedPacketPanelTween.h"
 #include "ui/UIManager.h"
@@ -22,22 +17,13 @@ namespace {
 constexpr int kSlideFrames = 7;  // of the 0.5 s slide at 15 frames a second
 
 menu_test::MenuScene& Scene() {
-  static std::unique_ptr<menu_test::MenuScene> scene;
-  if (!scene) {
-    engine::Log::SetConsole(false);
-    setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
-    setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
-    scene = std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
-    WireManagers();
-    InstallAutoplay();
-    scene->Open();
-    scene->RunUntil(
-        [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
-        15 * 10);
-    scene->Seconds(3);  // fruit in the air
+  menu_test::MenuScene& scene = menu_bench::PlayingScene(/*withRewards=*/true);
+  static const bool paused = [] {
     GameManager::Instance().CurrentGame()->ChangeState(GlobalEnum::GameState::Pause);
-  }
-  return *scene;
+    return true;
+  }();
+  (void)paused;
+  return scene;
 }
 
 // The offer closed (its close resumes the level, so it is paused again) and shown anew.
