@@ -100,11 +100,11 @@ void AdOverlay::DrawAd(SDL_Renderer* renderer, const Ad& ad) {
   text_.DrawCentred(renderer, ad.rewarded ? "激励视频" : "全屏广告", 60, kRed, cx, card.y + 80);
   text_.DrawCentred(renderer, std::to_string(secondsLeft), 180, kInk, cx, card.y + 250);
   text_.DrawCentred(renderer, ad.rewarded ? "秒后可领取奖励" : "秒后自动关闭", 44, kInk, cx,
-                    card.y + 390);
+                    card.y + 380);
   if (ad.rewarded)
-    text_.DrawCentred(renderer, "现在关闭将无法获得奖励", 30, kGrey, cx, card.y + ch - 110);
+    text_.DrawCentred(renderer, "现在关闭将无法获得奖励", 30, kGrey, cx, card.y + 440);
   if (!ad.position.empty())
-    text_.DrawCentred(renderer, "广告位 " + ad.position, 30, kGrey, cx, card.y + 450);
+    text_.DrawCentred(renderer, "广告位 " + ad.position, 24, kGrey, cx, card.y + ch - 28);
   const int barW = cw - 120;
   const int done = int(barW * std::clamp(ad.elapsed / ad.duration, 0.0f, 1.0f));
   Fill(renderer, {card.x + 60, card.y + ch - 70, barW, 16}, {235, 215, 200, 255});
