@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -38,13 +39,19 @@ std::int64_t NowMs() {
 }
 
 std::string LoadKey() {
-  if (KeyFile().empty()) {
+  std::string path = KeyFile();
+  // The setting the test backend launcher fills for the process it runs in.
+  if (const char* fromEnvironment = std::getenv(DesktopNativeLayer::kKeyFileVariable);
+      path.empty() && fromEnvironment) {
+    path = fromEnvironment;
+  }
+  if (path.empty()) {
     engine::Log::Warning("desktop native: no key file set, the backend will refuse every code "
                          "and token");
     return {};
   }
   std::string error;
-  auto key = tokens::ReadKeyFile(KeyFile(), error);
+  auto key = tokens::ReadKeyFile(path, error);
   if (!key) {
     engine::Log::Error("desktop native: {}; the backend will refuse every code and token", error);
     return {};
