@@ -69,10 +69,13 @@ class NetNativeFlow : public ::testing::Test {
   std::unique_ptr<desktop::DesktopNativeLayer> m_Layer;
 };
 
+std::string g_LastAdID;  // the ad unit of the last completed video
+
 // The other red packet after its video, as the offer sends it.
 void WatchThenClaim() {
   SDKManager::Instance().PlayStimulateAD(
       "shipin-changzhu", [](std::string, std::string, std::string adID) {
+        g_LastAdID = adID;
         SDKManager::Instance().Rise([adID](int32_t, std::string, std::string token) {
           MessageManager::Instance().C2S_OTHER_RED("Marketing", "Marketing_android_20211029",
                                                    token, std::stoll(adID));
@@ -91,10 +94,11 @@ TEST_F(NetNativeFlow, AVideoPaysOnceAndTheSameDeviceKeepsItsAccount) {
   const auto again = Await([] {
     SDKManager::Instance().Rise([](int32_t, std::string, std::string token) {
       MessageManager::Instance().C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", token,
-                                                946);
+                                                std::stoll(g_LastAdID));
     });
   });
   EXPECT_EQ(again.protocol, 11);
+  EXPECT_EQ(again.summary.substr(0, 3), "409");
   EXPECT_EQ(Await(WatchThenClaim).protocol, 4);
   // The weekly WeChat login again: the device's one account.
   WeChatLogin();
