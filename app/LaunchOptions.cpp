@@ -24,6 +24,7 @@ bool ParseScreenshot(std::string_view text, std::pair<int64_t, std::string>& out
 const char* LaunchUsage() {
   return "usage: redslice [options]\n"
          "  --headless            no window, offscreen rendering, dummy audio, fixed time steps\n"
+         "  --draw-all            headless: draw every frame (else only the screenshot frames)\n"
          "  --frames N            stop after N frames (runs the quit path, so the save is "
          "written)\n"
          "  --data-dir DIR        persistent data folder (default: $XDG_DATA_HOME/redslice)\n"
@@ -54,6 +55,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     bool ok = true;
     if (arg == "--headless")
       o.headless = true;
+    else if (arg == "--draw-all")
+      o.drawAll = true;
     else if (arg == "--autoplay")
       o.autoplay = true;
     else if (arg == "--gallery")

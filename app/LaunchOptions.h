@@ -8,6 +8,7 @@
 
 struct LaunchOptions {
   bool headless = false;
+  bool drawAll = false;
   int64_t frames = -1;
   std::string dataDir;
   std::string backend;

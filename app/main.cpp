@@ -30,6 +30,7 @@ void SetUpResources() {
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   engine::AppConfig c;
   c.headless = o.headless;
+  c.drawAll = o.drawAll;
   c.frames = o.frames;
   c.scale = o.scale;
   c.screenshots = o.screenshots;

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "BackendProcess.h"
+#include "bench/support/HeadlessStart.h"
 #include "data/ConstValue.h"
-#include "engine/app/Application.h"
 #include "engine/log/Log.h"
+#include "engine/time/Time.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
 
@@ -36,11 +37,8 @@ class Client {
         REDSLICE_BACKEND_EXE,
         {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "1"}, error);
     if (!m_Backend) throw std::runtime_error(error);
-    engine::AppConfig config;
-    config.headless = true;
-    config.scale = 0.25f;
-    m_App = std::make_unique<engine::Application>(config);
-    if (!m_App->Init()) throw std::runtime_error("headless application did not start");
+    m_App = bench::StartHeadless(0.25f, engine::Time::TargetFrameRate());
+    if (!m_App) throw std::runtime_error("headless application did not start");
     ConstValue::Host_Http_Server = m_Backend->BaseUrl();
     using Login = NetProtocol::S2CMessage<NetProtocol::S2C_Login>;
     using Counts = NetProtocol::S2CMessage<NetProtocol::S2C_RETURN_MONEY_DATA>;

@@ -103,21 +103,29 @@ void Application::Step() {
   Routines::ResumeFrame();
   RunHooks(Phase::Animate);
   world.LateUpdate();
-  if (renderer_) {
+  const bool draw = renderer_ && DrawsThisFrame();
+  if (draw) {
     SDL_SetRenderDrawColor(renderer_, Uint8(clear_.r * 255), Uint8(clear_.g * 255),
                            Uint8(clear_.b * 255), 255);
     SDL_RenderClear(renderer_);
+    RunHooks(Phase::Draw);
   }
-  RunHooks(Phase::Draw);
   RunHooks(Phase::DrawUI);
   Routines::ResumeEndOfFrame();
   RunHooks(Phase::BeginOverlay);
   world.GUI();
   RunHooks(Phase::EndOverlay);
   TakeScreenshots();
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (draw) SDL_RenderPresent(renderer_);
   world.FlushDestroyed();
   Pace();
+}
+
+bool Application::DrawsThisFrame() const {
+  if (!config_.headless || config_.drawAll) return true;
+  const int64_t frame = Time::FrameCount();
+  return std::any_of(config_.screenshots.begin(), config_.screenshots.end(),
+                     [frame](const auto& shot) { return shot.first == frame; });
 }
 
 void Application::Shutdown() {

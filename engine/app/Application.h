@@ -11,7 +11,10 @@
 //   9. screenshots due this frame, present, deferred destruction
 //  10. pace to the target frame rate (windowed) and advance the clock
 // Headless runs draw offscreen and step a fixed 1/targetFrameRate per frame without sleeping,
-// so runs are deterministic and fast.
+// so runs are deterministic and fast. They draw only the frames someone looks at (screenshot
+// frames) unless drawAll asks for every frame: the clear, the Draw hooks and the present are
+// skipped, while DrawUI hooks still run and ask DrawsThisFrame() whether to draw or only to
+// lay out, so the simulation is the same either way.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +34,7 @@ struct AppConfig {
   int64_t frames = -1;  // stop after this many frames (-1: run until quit)
   float scale = 0;      // window scale of the design size; 0 fits the screen
   std::vector<std::pair<int64_t, std::string>> screenshots;  // frame → PNG path
+  bool drawAll = false;  // headless: draw every frame, not only the screenshot frames
   std::string title = "Redslice";
   int designWidth = 1080;
   int designHeight = 1920;
@@ -64,6 +68,9 @@ class Application {
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   void SetClearColor(Color c) { clear_ = c; }
+  // Whether this frame is drawn (always in a window; headless, see drawAll).
+  bool DrawsThisFrame() const;
+  void SetDrawAll(bool drawAll) { config_.drawAll = drawAll; }
 
   void AddHook(Phase phase, Hook hook) {
     hooks_[static_cast<int>(phase)].push_back(std::move(hook));

@@ -11,8 +11,8 @@
 #include "net/IPUtils.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "tests/support/LocalServer.h"
 #include "tests/unit/net/ReplyListeners.h"
-#include "tests/unit/web/LocalServer.h"
 
 namespace {
 

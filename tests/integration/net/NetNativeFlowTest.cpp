@@ -15,7 +15,7 @@
 #include "net/NetManager.h"
 #include "net/SDKManager.h"
 #include "tests/unit/net/ReplyListeners.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 
