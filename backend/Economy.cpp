@@ -138,7 +138,8 @@ Outcome<SignedToken> Economy::Accept(std::string_view text, TokenKind kind,
   }
   const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
   if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
-    return Refusal{kReplayCode, kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录"};
+    return Refusal{kReplayCode,
+                   kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录"};
   }
   return *token;
 }
@@ -420,9 +421,9 @@ Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
         return Refusal{409, fmt::format("withdrawal {} is {}, not pending", id,
                                         WithdrawalStateName(withdrawal->state))};
       }
-      LedgerEntry entry =
-          EntryFor(withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
-                   Today(now), now);
+      LedgerEntry entry = EntryFor(
+          withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
+          Today(now), now);
       if (!approve) {
         (withdrawal->type == kWithdrawRedPacket ? entry.red : entry.gold) = withdrawal->amount;
       }

@@ -53,8 +53,8 @@ struct EconomySetup {
   Rules rules;
   Clock clock = SystemNowMs;
   std::uint64_t seed = 0;
-  std::string key;                // shared with the native layer; signs tokens and codes
-  std::vector<int> levelSlices;   // slices that clear each level, in level order; may be empty
+  std::string key;               // shared with the native layer; signs tokens and codes
+  std::vector<int> levelSlices;  // slices that clear each level, in level order; may be empty
 };
 
 struct WithdrawCount {

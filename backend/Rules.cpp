@@ -139,7 +139,8 @@ Rules ParseRules(const json& table) {
   const json& fruit = Member(table, "", "fruitSlice");
   rules.fruitSlice.maxClaim = Int(fruit, "fruitSlice", "maxClaim", 0, kMaxAmount);
   rules.fruitSlice.dailyCap = static_cast<int>(Int(fruit, "fruitSlice", "dailyCap", 0, 100'000));
-  rules.fruitSlice.perRedPacket = static_cast<int>(Int(fruit, "fruitSlice", "perRedPacket", 0, 100));
+  rules.fruitSlice.perRedPacket =
+      static_cast<int>(Int(fruit, "fruitSlice", "perRedPacket", 0, 100));
   rules.fruitSlice.extraRedPackets =
       static_cast<int>(Int(fruit, "fruitSlice", "extraRedPackets", 0, 1000));
   rules.fruitSlice.perMinute = static_cast<int>(Int(fruit, "fruitSlice", "perMinute", 1, 100'000));

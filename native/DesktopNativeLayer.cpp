@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "backend/SignedToken.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -17,7 +18,6 @@
 #include "native/AdOverlay.h"
 #include "native/AdUnits.h"
 #include "native/EventLog.h"
-#include "backend/SignedToken.h"
 
 namespace desktop {
 namespace {
@@ -46,8 +46,9 @@ std::string LoadKey() {
     path = fromEnvironment;
   }
   if (path.empty()) {
-    engine::Log::Warning("desktop native: no key file set, the backend will refuse every code "
-                         "and token");
+    engine::Log::Warning(
+        "desktop native: no key file set, the backend will refuse every code "
+        "and token");
     return {};
   }
   std::string error;
@@ -149,8 +150,7 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   });
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
-  m.Add("WeChatLogin",
-        [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
+  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
   m.Add("Rise", [this] {
     Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk));
   });

@@ -86,7 +86,8 @@ class BackendAbuse : public ::testing::Test {
   }
   void Launch() {
     std::string error;
-    m_Backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath()}, error);
+    m_Backend =
+        BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath()}, error);
     ASSERT_TRUE(m_Backend) << error;
   }
   std::string DbPath() const { return (m_Dir / "backend.db").string(); }
@@ -140,8 +141,8 @@ TEST_F(BackendAbuse, ForgedReplayedForeignAndVideolessRequestsMintNothing) {
   for (int type : {1, 2, 4, 5}) {
     for (int i = 0; i < 10; ++i) {
       attack(Grant(attacker, type, "rise-" + std::to_string(i)));                 // random text
-      attack(Grant(attacker, type, guessedKey.VideoToken(WallClockMs(), 946)));  // forged
-      attack(Grant(victim, type, captured));                                     // replayed
+      attack(Grant(attacker, type, guessedKey.VideoToken(WallClockMs(), 946)));   // forged
+      attack(Grant(victim, type, captured));                                      // replayed
       attack(Grant(attacker, type, victimPhone.VideoToken(WallClockMs(), 946)));  // foreign
     }
     // A cloned native layer without a watched video, for the grants that need one.
@@ -158,9 +159,9 @@ TEST_F(BackendAbuse, ForgedReplayedForeignAndVideolessRequestsMintNothing) {
     paidAttacks += Paid(reply) ? 1 : 0;
   }
   const LedgerAudit after = Audit();
-  const double minted = double((after.grantedRed + after.grantedGold) -
-                               (legit.grantedRed + legit.grantedGold)) /
-                        10000.0;
+  const double minted =
+      double((after.grantedRed + after.grantedGold) - (legit.grantedRed + legit.grantedGold)) /
+      10000.0;
   Figure("attack requests", attacks);
   Figure("attack requests paid", paidAttacks);
   Figure("money minted (yuan)", minted);
@@ -189,9 +190,8 @@ TEST_F(BackendAbuse, NoOneActsAsAnotherPlayerOrFindsTheirUid) {
   tryAs("fruit/user/login", {{"code", code}, {"blackBox", thiefPhone.RiskToken(WallClockMs())}});
   // Token logins by the victim's uid: random, forged, foreign and replayed tokens.
   const DeviceSigner forger(std::string(32, 'x'), "victim-phone");
-  for (const std::string& token :
-       {std::string("rise-1"), forger.RiskToken(WallClockMs()), thiefPhone.RiskToken(WallClockMs()),
-        loginToken}) {
+  for (const std::string& token : {std::string("rise-1"), forger.RiskToken(WallClockMs()),
+                                   thiefPhone.RiskToken(WallClockMs()), loginToken}) {
     tryAs("fruit/user/getUserMessage", {{"uid", victim}, {"blackBox", token}});
   }
   Figure("impersonations", impersonations);
@@ -226,8 +226,9 @@ TEST_F(BackendAbuse, AFiftyMegabyteChunkedBodyIsCutOffEarly) {
   const long peakBefore = MemoryKb(pid, "VmHWM");
   const int fd = Connect(m_Backend->Port());
   ASSERT_GE(fd, 0);
-  ASSERT_TRUE(SendAll(fd, "POST /fruit/user/getReward HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                          "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
+  ASSERT_TRUE(SendAll(fd,
+                      "POST /fruit/user/getReward HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                      "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
   const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
   std::size_t sent = 0;
   constexpr std::size_t kAttack = 50u << 20;
@@ -302,8 +303,9 @@ TEST_F(BackendAbuse, KillNineUnderLoadLosesNoAcknowledgedGrant) {
       for (int i = 0; i < 100 && !stop; ++i) {
         const std::string token = phones[std::size_t(c)].RiskToken(WallClockMs());
         ++sent;
-        const auto reply = client.Post("/fruit/user/getReward",
-                                       Grant(uids[std::size_t(c)], 2, token).dump(), "application/json");
+        const auto reply =
+            client.Post("/fruit/user/getReward", Grant(uids[std::size_t(c)], 2, token).dump(),
+                        "application/json");
         if (!reply) break;
         if (Json::parse(reply->body, nullptr, false).value("mid", 0) == 2) {
           std::lock_guard lock(mutex);

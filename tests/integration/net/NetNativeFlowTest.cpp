@@ -14,8 +14,8 @@
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
 #include "net/SDKManager.h"
-#include "tests/unit/net/ReplyListeners.h"
 #include "tests/support/LocalServer.h"
+#include "tests/unit/net/ReplyListeners.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ void WatchThenClaim() {
       "shipin-changzhu", [](std::string, std::string, std::string adID) {
         g_LastAdID = adID;
         SDKManager::Instance().Rise([adID](int32_t, std::string, std::string token) {
-          MessageManager::Instance().C2S_OTHER_RED("Marketing", "Marketing_android_20211029",
-                                                   token, std::stoll(adID));
+          MessageManager::Instance().C2S_OTHER_RED("Marketing", "Marketing_android_20211029", token,
+                                                   std::stoll(adID));
         });
       });
 }
