@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 
+#include "backend/SignedToken.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -17,7 +19,6 @@
 #include "native/AdOverlay.h"
 #include "native/AdUnits.h"
 #include "native/EventLog.h"
-#include "backend/SignedToken.h"
 
 namespace desktop {
 namespace {
@@ -39,13 +40,20 @@ std::int64_t NowMs() {
 }
 
 std::string LoadKey() {
-  if (KeyFile().empty()) {
-    engine::Log::Warning("desktop native: no key file set, the backend will refuse every code "
-                         "and token");
+  std::string path = KeyFile();
+  // The setting the test backend launcher fills for the process it runs in.
+  if (const char* fromEnvironment = std::getenv(DesktopNativeLayer::kKeyFileVariable);
+      path.empty() && fromEnvironment) {
+    path = fromEnvironment;
+  }
+  if (path.empty()) {
+    engine::Log::Warning(
+        "desktop native: no key file set, the backend will refuse every code "
+        "and token");
     return {};
   }
   std::string error;
-  auto key = tokens::ReadKeyFile(KeyFile(), error);
+  auto key = tokens::ReadKeyFile(path, error);
   if (!key) {
     engine::Log::Error("desktop native: {}; the backend will refuse every code and token", error);
     return {};
@@ -162,8 +170,7 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   });
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
-  m.Add("WeChatLogin",
-        [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
+  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
   m.Add("Rise", [this] {
     Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk));
   });

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "backend/SignedToken.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
@@ -13,7 +14,6 @@
 #include "engine/resources/Resources.h"
 #include "native/AdOverlay.h"
 #include "native/DesktopNativeLayer.h"
-#include "backend/SignedToken.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/native/NativeRecorder.h"
 
