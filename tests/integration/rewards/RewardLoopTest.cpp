@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
+#include "engine/files/Files.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
 #include "game/LevelManager.h"
@@ -72,6 +74,13 @@ class RewardLoop : public ::testing::Test {
     std::filesystem::remove_all(m_Dir);
   }
 
+  // Signs as the native layer installed here does (its device identity, the backend's key), so
+  // the account the test makes belongs to the device the game's own tokens come from.
+  redslice::backend::DeviceSigner Signer() const {
+    std::string device;
+    std::ifstream(engine::Files::DataPath(desktop::DesktopNativeLayer::kDeviceFile)) >> device;
+    return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), device);
+  }
   // An account through the backend's login path, applied as the login does.
   void Login() {
     NetManager::Instance().AddListener<NP::S2CMessage<NP::S2C_Login>>(
@@ -80,8 +89,10 @@ class RewardLoop : public ::testing::Test {
           ConstValue::RedPacket = r.data.redPacket;
           ConstValue::Gold = r.data.goldIngot;
         });
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", "rise-login",
-                                         "wx-code-reward-loop");
+    const auto signer = Signer();
+    const std::int64_t now = redslice::backend::WallClockMs();
+    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", signer.RiskToken(now),
+                                         signer.WeChatCode(now));
     ASSERT_TRUE(Scene().RunUntil([] { return ConstValue::UserID > 0; }, 10 * kFps));
   }
   // The backend's balances for this account, asked fresh.
@@ -96,7 +107,8 @@ class RewardLoop : public ::testing::Test {
       subscribed = true;
     }
     answer.reset();
-    MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", "rise-ask",
+    MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029",
+                                              Signer().RiskToken(redslice::backend::WallClockMs()),
                                               ConstValue::UserID);
     EXPECT_TRUE(Scene().RunUntil([] { return answer.has_value(); }, 10 * kFps));
     return answer.value_or(std::pair<int64_t, int64_t>{-1, -1});
