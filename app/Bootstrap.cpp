@@ -27,6 +27,8 @@
 #include "game/GameSeams.h"
 #include "net/NetBridge.h"
 #include "net/SDKManager.h"
+#include "rewards/ADEventManager.h"
+#include "rewards/TaskManager.h"
 #include "screens/Autoplay.h"
 #include "screens/MainMenuSeams.h"
 #include "screens/StartFlow.h"
@@ -73,12 +75,23 @@ void ResumeLevel(bool) {
     game->ChangeState(GlobalEnum::GameState::Running);
 }
 
+// The task list and the milestone reports hear of the game's activity; both managers come up
+// on first use (the milestone window starts then).
+void WireRewardReports() {
+  SDKListener::SetWatchVideoTaskProgress(
+      EventAction<>([] { TaskManager::Instance().IncreaseTaskProgress(TaskType::WatchVideo, 1); }));
+  GameSeams::KuaiShouEvent = EventAction<std::string_view>(
+      [](std::string_view event) { SDKManager::Instance().KuaiShouEvent(std::string(event)); });
+  GameSeams::LevelEntered = EventAction<>([] { ADEventManager::Instance().OnLevelEntered(); });
+}
+
 }  // namespace
 
 void WireManagers() {
   NetBridge::ShowTip = EventAction<const std::string&>(&UITip::Tip);
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
+  WireRewardReports();
   // Until the red-packet manager exists, a cut red packet's offer is the main menu's interim
   // offer panel; without a resume on its close the paused level would never go on.
   GameSeams::TriggerOtherRedPacket = EventAction<std::string_view, std::string_view>(

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "rewards/TaskManager.h"
 #include "screens/InterimResultPanel.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
@@ -19,7 +20,9 @@ void Internal_Offer(std::string_view title, bool closable, EventAction<bool> onC
 
 }  // namespace
 
-void MainMenuSeams::IncreasePassLevelTask() {}
+void MainMenuSeams::IncreasePassLevelTask() {
+  TaskManager::Instance().IncreaseTaskProgress(TaskType::PassLevel, 1);
+}
 
 void MainMenuSeams::TriggerNewComerRedPacket(EventAction<bool> onClose) {
   Internal_Offer("新人红包", false, std::move(onClose));

@@ -15,7 +15,7 @@ struct MainMenuSeams {
   static constexpr const char* LevelRedPacketAD = "过关红包视频";
   static constexpr const char* LevelRedPacketTitle = "过关红包";
 
-  // TaskManager.IncreaseTaskProgress(PassLevel, 1). Nothing yet.
+  // TaskManager.IncreaseTaskProgress(PassLevel, 1).
   static void IncreasePassLevelTask();
   // RedPacketManagerExtension.TriggerNewComerRedPacket(onClose) (tween HideClose): an offer
   // that can only be opened.
