@@ -28,9 +28,10 @@
 #include "net/NetBridge.h"
 #include "net/SDKManager.h"
 #include "rewards/ADEventManager.h"
+#include "rewards/RewardSeams.h"
 #include "rewards/TaskManager.h"
 #include "screens/Autoplay.h"
-#include "screens/MainMenuSeams.h"
+#include "screens/RewardFlow.h"
 #include "screens/StartFlow.h"
 #include "ui/Gallery.h"
 #include "ui/UIFramework.h"
@@ -68,18 +69,19 @@ void RegisterGameComponents() {
 
 namespace {
 
-// After the offer of a cut red packet closes, the paused level goes on.
-void ResumeLevel(bool) {
-  GameBase* game = GameManager::Instance().CurrentGame();
-  if (game && game->CurrentState() == GlobalEnum::GameState::Pause)
-    game->ChangeState(GlobalEnum::GameState::Running);
-}
-
 // The task list and the milestone reports hear of the game's activity; both managers come up
 // on first use (the milestone window starts then).
 void WireRewardReports() {
   SDKListener::SetWatchVideoTaskProgress(
       EventAction<>([] { TaskManager::Instance().IncreaseTaskProgress(TaskType::WatchVideo, 1); }));
+  RewardSeams::PassLevelTaskProgress =
+      EventAction<>([] { TaskManager::Instance().IncreaseTaskProgress(TaskType::PassLevel, 1); });
+  RewardSeams::GetRedPacketTaskProgress = EventAction<int64_t>([](int64_t cash) {
+    TaskManager::Instance().IncreaseTaskProgress(TaskType::GetRedPacket,
+                                                 TaskManager::Clamped(cash));
+  });
+  RewardSeams::ADWatched =
+      EventAction<int64_t>([](int64_t adID) { ADEventManager::Instance().OnADWatched(adID); });
   GameSeams::KuaiShouEvent = EventAction<std::string_view>(
       [](std::string_view event) { SDKManager::Instance().KuaiShouEvent(std::string(event)); });
   GameSeams::LevelEntered = EventAction<>([] { ADEventManager::Instance().OnLevelEntered(); });
@@ -92,12 +94,7 @@ void WireManagers() {
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
   WireRewardReports();
-  // Until the red-packet manager exists, a cut red packet's offer is the main menu's interim
-  // offer panel; without a resume on its close the paused level would never go on.
-  GameSeams::TriggerOtherRedPacket = EventAction<std::string_view, std::string_view>(
-      [](std::string_view position, std::string_view title) {
-        MainMenuSeams::TriggerOtherRedPacket(position, title, EventAction<bool>(&ResumeLevel));
-      });
+  InstallRewardFlow();
 }
 
 void InstallAutoplayBot() {

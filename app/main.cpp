@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 #ifdef REDSLICE_NATIVE_LAYER
+  desktop::DesktopNativeLayer::UseKeyFile(options->riskKey);
   // Declared after `app`, so the layer (its textures, its class) goes first.
   auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
 #endif

@@ -1,5 +1,7 @@
 #include "rewards/TaskManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/ListPool.h"
@@ -65,6 +67,11 @@ std::unique_ptr<std::vector<Task*>> TaskManager::GetTasks(const TaskMatch& match
   for (Task& task : m_Data->m_TaskList)
     if (task.Config() && match(task)) tasks->push_back(&task);
   return tasks;
+}
+
+int32_t TaskManager::Clamped(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 void TaskManager::IncreaseTaskProgress(TaskType taskType, int32_t value) {

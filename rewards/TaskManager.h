@@ -30,6 +30,8 @@ class TaskManager : public DataSingletion<TaskManager, TaskData> {
 
   // value < 0 is refused (logged): progress never goes back.
   void IncreaseTaskProgress(TaskType taskType, int32_t value);
+  // A 64-bit amount (red-packet cash) as a progress step: at most the largest 32-bit value.
+  static int32_t Clamped(int64_t value);
   int32_t GetTaskProgress(TaskType taskType) const { return m_Data->GetTaskProgress(taskType); }
 
  protected:
