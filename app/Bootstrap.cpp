@@ -28,6 +28,7 @@
 #include "net/NetBridge.h"
 #include "net/SDKManager.h"
 #include "rewards/ADEventManager.h"
+#include "rewards/RedPacketController.h"
 #include "rewards/RewardSeams.h"
 #include "rewards/TaskManager.h"
 #include "screens/Autoplay.h"
@@ -61,6 +62,7 @@ void RegisterGameComponents() {
   engine::RegisterAnimComponents();
   RegisterUIFramework();
   RegisterGameComponents_Game();
+  RedPacketController::RegisterComponents();
   RegisterScreenPanels();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoopController>("LoopController");
