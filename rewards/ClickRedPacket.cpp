@@ -28,6 +28,7 @@ ClickRedPacket& ClickRedPacket::Init() {
 }
 
 void ClickRedPacket::OnClick() {
+  m_SinceTap = 0;
   m_CurrentValue += m_ClickValue;
   if (m_CurrentValue >= m_TargetValue) OnProgressFull();
 }
@@ -47,7 +48,10 @@ ClickRedPacket& ClickRedPacket::OnUpdate() {
 }
 
 void ClickRedPacket::ReduceProgress() {
-  m_CurrentValue = std::max(0.0f, m_CurrentValue - engine::Time::DeltaTime());
+  const float dt = engine::Time::DeltaTime();
+  const float drain = std::max(0.0f, m_SinceTap + dt - std::max(m_SinceTap, kDrainDelay));
+  m_SinceTap += dt;
+  m_CurrentValue = std::max(0.0f, m_CurrentValue - drain);
 }
 
 void ClickRedPacket::UpdateProgress() {

@@ -34,10 +34,10 @@ FixedRedPacket& FixedRedPacket::Init() {
   const int64_t end = SavedEndTime();
   const int64_t now = TimeUtils::NowMilliseconds();
   if (end != -1 && now < end) {
-    // Minutes and seconds of what is left; an end hours ahead (a clock set back) keeps only
-    // them, so the countdown never shows more than an hour.
+    // What is left below the hour; an end hours ahead (a clock set back) keeps only that, so
+    // the countdown never shows more than an hour.
     constexpr int64_t hour = 60 * 60 * 1000;
-    m_RemainingTime = (end - now) % hour / 1000 * 1000;
+    m_RemainingTime = (end - now) % hour;
   } else {
     m_RemainingTime = 0;  // never set or already over: the next frame ends the countdown
   }
@@ -69,7 +69,7 @@ FixedRedPacket& FixedRedPacket::OnUpdate() {
 }
 
 void FixedRedPacket::UpdateLocalTime() {
-  SavedEndTime() = m_LastTime + m_RemainingTime / 1000 * 1000;
+  SavedEndTime() = m_LastTime + m_RemainingTime;
 }
 
 void FixedRedPacket::OnTimeOver() {
