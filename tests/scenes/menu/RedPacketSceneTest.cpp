@@ -2,6 +2,9 @@
 // desktop native layer (ads complete at once; analytics go to the data folder's events file).
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -34,7 +37,9 @@ constexpr int kFps = 15;
 // The menu with the launcher's wiring and the desktop native layer.
 class RedPacketScene {
  public:
-  explicit RedPacketScene(int bubbles = 0, int64_t fixedEnd = -1, int levelRedPackets = 0) {
+  explicit RedPacketScene(int bubbles = 0, int64_t fixedEnd = -1, int levelRedPackets = 0,
+                          float scale = 0.25f)
+      : scene({.scale = scale}) {
     ConstValue::BubbleRedPacketCount = bubbles;
     DataManager::Instance().PlayerData().FixedRedPacketTime = fixedEnd;
     LevelManager::Instance().CurrentLevel().m_RedPacketCount = levelRedPackets;
@@ -217,4 +222,25 @@ TEST(RedPackets, AWatchedVideoAndAPassedLevelReachTheTasksAndTheMilestones) {
       LevelManager::Instance().CurrentLevel().RemainingEntityCount());
   EXPECT_EQ(valueOf(TaskType::PassLevel), 1);
   EXPECT_EQ(s.Events("ADTracking", "_cust9"), 1) << "level 2 entered";
+}
+
+// A full-size picture for people to look at (under the build folder): all four red packets over
+// a running level, the bubbles in mid-bob, the badge showing two put-aside red packets.
+TEST(RedPackets, APictureOfTheMenuWithAllFourRedPackets) {
+  RedPacketScene s(3, TimeUtils::NowMilliseconds() + 150 * 1000, 2, 1);
+  s.RunToGame();
+  s.Tap(*s.red->Click()->Button());
+  s.Tap(*s.red->Click()->Button());
+  s.scene.Frames(10);
+  const char* binary = std::getenv("REDSLICE_BINARY_DIR");
+  const std::filesystem::path dir =
+      std::filesystem::path(binary ? binary : ".") / "tests/scenes/menu";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "menu-redpackets.png").string();
+  ASSERT_TRUE(s.scene.App().SaveScreenshot(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 1080);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(TimeText(*s.red).substr(0, 6), "00:02:");
 }
