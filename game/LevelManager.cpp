@@ -43,7 +43,7 @@ void LevelManager::RepairLevelID() {
       "LevelManager: the saved level id {} has no row in the level table; playing level id {}",
       saved, row.ID);
   m_Data->m_LevelID = row.ID;
-  m_Data->m_HasEntityCount = std::clamp(m_Data->m_HasEntityCount, 0, row.EntityCount);
+  m_Data->m_HasEntityCount = std::clamp(m_Data->m_HasEntityCount, 0, row.Quota());
 }
 
 const LevelConfig* LevelManager::GetConfig(int32_t levelID) const {
@@ -68,6 +68,12 @@ void LevelManager::EnterNextLevel() {
 void LevelManager::ReportPassLevel10() {
   const LevelConfig* row = m_Data->Config();
   if (!row || row->Level != 10 || PlayerData().IsPassLevel_10) return;
+  // The flag records that the event went out: without a way to send it, it stays unset so a
+  // later entry still reports it.
+  if (!GameSeams::KuaiShouEvent) {
+    engine::Log::Warning("LevelManager: \"_cust8\" has nowhere to go; not recorded as sent");
+    return;
+  }
   GameSeams::KuaiShouEvent("_cust8");
   PlayerData().IsPassLevel_10 = true;
 }

@@ -174,3 +174,27 @@ TEST_F(LevelTest, ProgressSurvivesARestartThroughTheSave) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the restarted process did not read the progress";
 }
+
+// A row with a quota of 0 and no bombs is kept: the chain goes on through it (it is complete
+// at its first slice), and the level-10 event is recorded only once it could go out.
+TEST_F(LevelTest, ARowWithoutQuotaOrBombsKeepsTheChainAndLevel10IsRecordedOnlyWhenSent) {
+  engine::Resources::SetRoots(
+      {std::string(std::getenv("REDSLICE_SOURCE_DIR")) + "/tests/unit/game/fixtures/Gap",
+       std::getenv("REDSLICE_RESOURCES")});
+  GameSeams::KuaiShouEvent = {};
+  LevelManager& levels = LevelManager::Instance();
+  levels.IncrementEntity(2);
+  levels.EnterNextLevel();
+  ASSERT_EQ(Level().LevelID(), 2);
+  EXPECT_TRUE(Level().Config()->Bomb.empty());
+  EXPECT_FLOAT_EQ(Level().Percent(), 100.0f) << "nothing to slice";
+  EXPECT_FALSE(DataManager::Instance().PlayerData().IsPassLevel_10) << "nowhere to send it";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not recorded as sent"));
+
+  GameSeams::KuaiShouEvent = [this](std::string_view e) { events.emplace_back(e); };
+  levels.IncrementEntity(1);
+  EXPECT_EQ(stageClears, 2);
+  levels.EnterNextLevel();
+  EXPECT_EQ(Level().LevelID(), 3) << "the chain goes on past the row";
+  EXPECT_TRUE(events.empty());
+}
