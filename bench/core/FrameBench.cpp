@@ -27,6 +27,7 @@ void IdleFrame(benchmark::State& state) {
   engine::Log::SetConsole(false);
   engine::AppConfig config;
   config.headless = true;
+  config.drawAll = true;  // frames are what this measures
   config.scale = 0.1f;
   engine::Application app(config);
   if (!app.Init()) {

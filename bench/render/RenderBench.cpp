@@ -54,6 +54,7 @@ void BusyFrame(benchmark::State& state) {
   Resources::SetRoots({REDSLICE_RESOURCE_DIR});
   engine::AppConfig config;
   config.headless = true;
+  config.drawAll = true;  // frames are what this measures
   config.scale = float(state.range(0)) / 100.0f;
   engine::Application app(config);
   if (!app.Init()) {

@@ -148,6 +148,7 @@ struct Bench {
     engine::Log::SetConsole(false);
     engine::AppConfig config;
     config.headless = true;
+    config.drawAll = true;  // frames are what this measures
     config.scale = 1;
     app = std::make_unique<engine::Application>(config);
     if (!app->Init()) return;

@@ -33,6 +33,7 @@ engine::Application* App() {
     engine::Files::SetDataFolder(std::string(REDSLICE_GENERATED_DIR) + "/bench_uifw_data");
     engine::AppConfig config;
     config.headless = true;
+    config.drawAll = true;  // frames are what this measures
     config.scale = 1;
     auto made = std::make_unique<engine::Application>(config);
     if (!made->Init()) return std::unique_ptr<engine::Application>();
