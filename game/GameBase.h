@@ -3,8 +3,8 @@
 // level on StageClear or GameOver. The entity manager is ticked in every state.
 #include <memory>
 
+#include "core/GlobalEnum.h"
 #include "core/StateMachine.h"
-#include "game/GlobalEnum.h"
 
 struct GameContextBase;
 

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
-#include <random>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
@@ -13,12 +16,61 @@
 #include "native/AdOverlay.h"
 #include "native/AdUnits.h"
 #include "native/EventLog.h"
+#include "backend/SignedToken.h"
 
 namespace desktop {
 namespace {
 
-constexpr int kCodeHexDigits = 32;
-constexpr int kTokenHexDigits = 48;
+namespace tokens = redslice::tokens;
+
+constexpr std::size_t kDeviceBytes = 16;
+constexpr std::size_t kNonceBytes = 16;
+
+std::string& KeyFile() {
+  static std::string path;
+  return path;
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string LoadKey() {
+  if (KeyFile().empty()) {
+    engine::Log::Warning("desktop native: no key file set, the backend will refuse every code "
+                         "and token");
+    return {};
+  }
+  std::string error;
+  auto key = tokens::ReadKeyFile(KeyFile(), error);
+  if (!key) {
+    engine::Log::Error("desktop native: {}; the backend will refuse every code and token", error);
+    return {};
+  }
+  return *key;
+}
+
+// The identity of this installation: read from the data folder, made there on first use. A
+// file that does not hold one is replaced (logged): the backend then sees a new device.
+std::string LoadDevice() {
+  const std::string path = engine::Files::DataPath(DesktopNativeLayer::kDeviceFile);
+  std::string device;
+  if (std::ifstream in(path); in && std::getline(in, device) && device.size() == kDeviceBytes * 2 &&
+                              device.find_first_not_of("0123456789abcdef") == std::string::npos) {
+    return device;
+  }
+  if (std::filesystem::exists(path)) {
+    engine::Log::Error("desktop native: {} does not hold a device identity, making a new one",
+                       path);
+  }
+  device = tokens::RandomHex(kDeviceBytes);
+  std::ofstream out(path, std::ios::trunc);
+  out << device << "\n";
+  if (!out.flush()) engine::Log::Error("desktop native: cannot write {}", path);
+  return device;
+}
 
 bool IsPointerEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -42,7 +94,8 @@ class DesktopNativeLayer::State {
   State(const engine::Application& app, bool instantAds)
       : overlay_(instantAds, app.Config().designWidth, app.Config().designHeight),
         events_(engine::Files::DataPath(kEventsFile)),
-        secrets_(std::random_device{}()) {}
+        key_(LoadKey()),
+        device_(LoadDevice()) {}
 
   engine::NativeMethods Methods();
   AdOverlay& Overlay() { return overlay_; }
@@ -56,23 +109,29 @@ class DesktopNativeLayer::State {
     }
     listener_.Call(method, std::forward<A>(args)...);
   }
-  // Authorisation codes and risk tokens must never repeat, not even across runs with the same
-  // --seed (the backend refuses a replayed token), so they come from the system's entropy.
-  std::string Secret(int hexDigits);
+  // Codes and tokens must never repeat, not even across runs with the same --seed (the
+  // backend refuses a replayed one), so their nonces come from the system's entropy.
+  std::string Issue(tokens::TokenKind kind) const;
   void Record(const char* method, engine::NativeArgs args) { events_.Append(method, args); }
 
   engine::NativeListenerRef listener_;
   AdOverlay overlay_;
   AdUnits adUnits_;
   EventLog events_;
-  std::mt19937_64 secrets_;
+  std::string key_;
+  std::string device_;
+  // The last rewarded video that played to its end: what the next risk tokens vouch for.
+  std::optional<tokens::AdView> lastView_;
 };
 
-std::string DesktopNativeLayer::State::Secret(int hexDigits) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string s;
-  for (int i = 0; i < hexDigits; ++i) s += kHex[secrets_() & 15];
-  return s;
+std::string DesktopNativeLayer::State::Issue(tokens::TokenKind kind) const {
+  tokens::SignedToken token;
+  token.kind = kind;
+  token.device = device_;
+  token.issuedAt = NowMs();
+  token.nonce = tokens::RandomHex(kNonceBytes);
+  if (kind == tokens::TokenKind::Risk) token.view = lastView_;
+  return tokens::Sign(token, key_);
 }
 
 engine::NativeMethods DesktopNativeLayer::State::Methods() {
@@ -83,12 +142,16 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   });
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
-  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Secret(kCodeHexDigits)); });
-  m.Add("Rise",
-        [this] { Answer("OnReceiveToken", int32_t(0), "success", Secret(kTokenHexDigits)); });
+  m.Add("WeChatLogin",
+        [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
+  m.Add("Rise", [this] {
+    Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk));
+  });
   m.Add("PlayStimulateAD", [this](std::string position) {
     overlay_.PlayRewarded(position, [this, position] {
-      Answer("OnADCompleted", position, kPlatform, adUnits_.Pick());
+      const std::string unit = adUnits_.Pick();
+      lastView_ = tokens::AdView{unit, tokens::RandomHex(kNonceBytes)};
+      Answer("OnADCompleted", position, kPlatform, unit);
     });
   });
   m.Add("PlayScreenAD", [this] { overlay_.PlayFullScreen(); });
@@ -128,6 +191,10 @@ std::unique_ptr<DesktopNativeLayer> DesktopNativeLayer::Install(engine::Applicat
   engine::Log::Info("desktop native: {} registered ({} ads)", kMainClass,
                     instantAds ? "instant" : "countdown");
   return std::make_unique<DesktopNativeLayer>(std::move(state));
+}
+
+void DesktopNativeLayer::UseKeyFile(std::string path) {
+  KeyFile() = std::move(path);
 }
 
 DesktopNativeLayer::~DesktopNativeLayer() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/GlobalEnum.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -18,7 +19,6 @@
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
-#include "game/GlobalEnum.h"
 #include "ui/UILayer.h"
 #include "ui/UIPanel.h"
 

@@ -1,6 +1,5 @@
 #include "screens/MainMenuView.h"
 
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include <string>
@@ -82,9 +81,7 @@ void MainMenuView::UpdateUserHead() {
       [head](engine::web::Picture picture) {
         engine::Image* image = head ? head->GetComponent<engine::Image>() : nullptr;
         if (!image) return;
-        // The texture takes its surface over; the picture keeps its own.
-        auto texture =
-            engine::Texture::FromSurface(SDL_DuplicateSurface(picture.Surface()), "UserHead");
+        auto texture = engine::Texture::CopyOf(picture.Surface(), "UserHead");
         if (!texture) return;
         const engine::Rect whole{0, 0, float(texture->Width()), float(texture->Height())};
         image->sprite =

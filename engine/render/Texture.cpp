@@ -28,6 +28,10 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
   return std::make_shared<Texture>(Token{}, rgba, std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::CopyOf(SDL_Surface* surface, std::string name) {
+  return surface ? FromSurface(SDL_DuplicateSurface(surface), std::move(name)) : nullptr;
+}
+
 Texture::Texture(Token, SDL_Surface* rgba, std::string name)
     : name_(std::move(name)), pixels_(rgba) {}
 

@@ -16,13 +16,15 @@ class BackendLogin : public BackendFixture {
 };
 
 TEST_F(BackendLogin, WeChatLoginCreatesAccountAndTokenLoginReturnsIt) {
-  const Json reply = Post("fruit/user/login", {{"code", "wx-code-A"}, {"channel", "kuaishou"}});
+  const Json reply = Post("fruit/user/login", LoginRequest("device-A"));
   const Json& login = DataOf(reply, 12);
   EXPECT_EQ(Keys(login), (Strings{"uid", "nickName", "avatarUrl", "redPacket", "goldIngot",
                                   "savePotRed", "savePotGold", "returnMoney", "status", "wxOpenid",
                                   "createTime", "nowTime", "qiPaoCount", "newcomerPackageStatus"}));
   const auto uid = login["uid"].get<std::int64_t>();
-  EXPECT_GT(uid, 100000);
+  m_Devices[uid] = "device-A";
+  EXPECT_GT(uid, 0);
+  EXPECT_LT(uid, std::int64_t{1} << 53);
   EXPECT_FALSE(login["nickName"].get<std::string>().empty());
   EXPECT_EQ(login["avatarUrl"], "http://127.0.0.1:" + std::to_string(Port()) + "/avatar/" +
                                     std::to_string(uid) + ".bmp");
@@ -33,8 +35,8 @@ TEST_F(BackendLogin, WeChatLoginCreatesAccountAndTokenLoginReturnsIt) {
   EXPECT_EQ(login["nowTime"], kStartMs);
   EXPECT_EQ(login["qiPaoCount"], 20);
   EXPECT_EQ(login["newcomerPackageStatus"], false);
-  // The code itself is never echoed or kept.
-  EXPECT_EQ(login["wxOpenid"].get<std::string>().find("wx-code-A"), std::string::npos);
+  // Neither the code nor the device identity is echoed.
+  EXPECT_EQ(login["wxOpenid"].get<std::string>().find("device-A"), std::string::npos);
 
   AdvanceDays(3);
   const Json user = Balances(uid);
@@ -49,10 +51,10 @@ TEST_F(BackendLogin, WeChatLoginCreatesAccountAndTokenLoginReturnsIt) {
   EXPECT_EQ(user["nowTime"], kStartMs + 3 * kDayMs);
 }
 
-TEST_F(BackendLogin, SameCodeSameAccountOtherCodeNewAccount) {
-  const std::int64_t first = Login("wx-code-A");
-  EXPECT_EQ(Login("wx-code-A"), first);
-  EXPECT_NE(Login("wx-code-B"), first);
+TEST_F(BackendLogin, SameDeviceSameAccountOtherDeviceNewAccount) {
+  const std::int64_t first = Login("device-A");
+  EXPECT_EQ(Login("device-A"), first);
+  EXPECT_NE(Login("device-B"), first);
 }
 
 TEST_F(BackendLogin, UnknownAccountIsRefused) {
@@ -61,7 +63,7 @@ TEST_F(BackendLogin, UnknownAccountIsRefused) {
 }
 
 TEST_F(BackendLogin, ServesAvatarPictureAndAddressLookup) {
-  const std::int64_t uid = Login("wx-code-A");
+  const std::int64_t uid = Login("device-A");
   httplib::Client client("127.0.0.1", Port());
   const auto picture = client.Get("/avatar/" + std::to_string(uid) + ".bmp");
   ASSERT_TRUE(picture);
@@ -69,9 +71,11 @@ TEST_F(BackendLogin, ServesAvatarPictureAndAddressLookup) {
   EXPECT_EQ(picture->get_header_value("Content-Type"), "image/bmp");
   EXPECT_EQ(picture->body.substr(0, 2), "BM");
   EXPECT_EQ(picture->body.size(), 54u + 96 * 96 * 3);
+  // Any uid has a picture: the address does not tell whether an account exists.
   const auto unknown = client.Get("/avatar/42.bmp");
   ASSERT_TRUE(unknown);
-  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(unknown->status, 200);
+  EXPECT_EQ(unknown->body.size(), picture->body.size());
 
   // Parsed the way the game does: from the first "{" to just before the last character.
   const auto lookup = client.Get("/ip/lookup");

@@ -13,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "native/AdOverlay.h"
 #include "native/DesktopNativeLayer.h"
+#include "backend/SignedToken.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/native/NativeRecorder.h"
 
@@ -101,6 +102,59 @@ TEST_F(DesktopLayer, EveryLoginAndEveryRiskTokenRequestGetsAFreshSecret) {
   EXPECT_EQ(tokens.size(), 3u);
   EXPECT_EQ(codes.size(), 2u);
   for (const auto& s : tokens) EXPECT_GE(s.size(), 32u);
+}
+
+// The codes and tokens, as the backend reads them with the shared key.
+TEST_F(DesktopLayer, CodesAndTokensAreSignedCarryTheDeviceAndTheLastCompletedVideo) {
+  namespace tokens = redslice::tokens;
+  std::filesystem::create_directories(dataDir);
+  const std::string keyFile = (dataDir / "backend.db.key").string();
+  const std::string key = tokens::LoadOrCreateKeyFile(keyFile);
+  DesktopNativeLayer::UseKeyFile(keyFile);
+  Start();
+  const auto answers = [&](const char* method, const char* prefix) {
+    const size_t before = listener.deliveries.size();
+    sdk.CallStatic(method);
+    app.Frames(2);
+    std::vector<std::optional<tokens::SignedToken>> read;
+    for (size_t i = before; i < listener.deliveries.size(); ++i) {
+      const std::string& call = listener.deliveries[i].call;
+      if (!call.starts_with(prefix)) continue;
+      const std::string text = call.starts_with("OnWeChatLogin(")
+                                   ? call.substr(14, call.size() - 15)
+                                   : ThirdArgument(call);
+      read.push_back(tokens::Verify(text, key));
+    }
+    return read;
+  };
+  const auto code = answers("WeChatLogin", "OnWeChatLogin(");
+  ASSERT_EQ(code.size(), 1u);
+  ASSERT_TRUE(code[0]);
+  EXPECT_EQ(code[0]->kind, tokens::TokenKind::WeChatCode);
+  const auto before = answers("Rise", "OnReceiveToken(");
+  ASSERT_TRUE(before.at(0));
+  EXPECT_EQ(before[0]->kind, tokens::TokenKind::Risk);
+  EXPECT_EQ(before[0]->device, code[0]->device);
+  EXPECT_FALSE(before[0]->view) << "no video watched yet";
+
+  sdk.CallStatic("PlayStimulateAD", "shipin-qipao");
+  app.Frames(2);
+  const std::string unit = ThirdArgument(listener.Calls().back());
+  const auto after = answers("Rise", "OnReceiveToken(");
+  ASSERT_TRUE(after.at(0) && after[0]->view);
+  EXPECT_EQ(after[0]->view->unit, unit);
+
+  // The identity is kept in the data folder: the next run is the same device.
+  std::ifstream file(dataDir / DesktopNativeLayer::kDeviceFile);
+  std::string stored;
+  std::getline(file, stored);
+  EXPECT_EQ(stored, code[0]->device);
+  layer.reset();
+  Start();
+  const auto again = answers("WeChatLogin", "OnWeChatLogin(");
+  ASSERT_TRUE(again.at(0));
+  EXPECT_EQ(again[0]->device, code[0]->device);
+  DesktopNativeLayer::UseKeyFile("");
 }
 
 TEST_F(DesktopLayer, RewardedAdsReportTheirPositionAndAdUnitsOfThePriceTable) {
