@@ -21,8 +21,10 @@ bool ReadCoreRecord(std::string_view text, TData& record, std::string& error);
 
 // The class name without namespaces: the record's key in CoreData.
 std::string CoreDataKey(const std::string& typeName);
-// The manager then starts with a fresh record.
-void LogUnreadableCoreRecord(const std::string& key, const std::string& error);
+// Keeps the unreadable text beside the save ("PlayerData.json.<key>.corrupt-<ms>", like a
+// corrupt save) and logs it; the manager then starts with a fresh record.
+void KeepUnreadableCoreRecord(const std::string& key, const std::string& text,
+                              const std::string& error);
 
 template <class T, class TData>
 class DataSingletion : public Singletion<T> {
@@ -55,7 +57,7 @@ class DataSingletion : public Singletion<T> {
     auto record = std::make_unique<TData>();
     std::string error;
     if (ReadCoreRecord(*text, *record, error)) return record;
-    if (!error.empty()) LogUnreadableCoreRecord(m_Key, error);
+    if (!error.empty()) KeepUnreadableCoreRecord(m_Key, *text, error);
     return nullptr;
   }
 

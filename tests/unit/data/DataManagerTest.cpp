@@ -208,6 +208,25 @@ TEST_F(DataManagerTest, ACorruptSaveIsKeptBesideTheFreshOne) {
   }
 }
 
+TEST_F(DataManagerTest, AnUnreadableRecordIsKeptAsideBeforeTheNextSaveReplacesIt) {
+  const std::string broken = R"({"m_LevelID":"twelve"})";
+  WriteSave(R"({"CoreData":{"LevelManager":")" + std::string(R"({\"m_LevelID\":\"twelve\"})") +
+            R"("}})");
+  LevelManager& levels = LevelManager::Instance();
+  EXPECT_EQ(levels.Data()->m_LevelID, 1) << "a fresh record";
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with("PlayerData.json.LevelManager.corrupt-"))
+      kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(FileUtils::ReadFile(kept[0].string()), broken);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "CoreData \"LevelManager\": the record cannot be read"));
+  DataManager::Instance().SaveData();
+  EXPECT_EQ(FileUtils::ReadFile(kept[0].string()), broken) << "the next save leaves it alone";
+  EXPECT_NE(SaveText().find(R"(\"m_LevelID\":1)"), std::string::npos);
+}
+
 TEST_F(DataManagerTest, AManagerFailingAtStartUpDoesNotWipeTheSave) {
   const std::string fixture = Fixture("PlayerData.json");
   WriteSave(fixture);
