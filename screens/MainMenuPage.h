@@ -26,6 +26,9 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   static constexpr const char* Audio_Countdown = "倒计时";
   static constexpr const char* Audio_CountdownOver = "计时结束游戏开始";
   static constexpr const char* Audio_SpreadMusic = "变节奏";
+  // The level red packet's video position and title.
+  static constexpr const char* LevelRedPacketAD = "过关红包视频";
+  static constexpr const char* LevelRedPacketTitle = "过关红包";
 
   static const engine::json::FieldList<MainMenuPage>& Fields();
 

@@ -167,9 +167,11 @@ void UIManager::ClosePanel(std::string_view type, const UIPanelAction& callback)
     Internal_Forget(node);
     return;
   }
+  // Out of the open list before its close handlers run: one that opens the panel again (the
+  // next queued red-packet offer) must leave it open.
+  std::erase(m_OpenUIList, node);
   node->Close(callback);
   if (EnableClock) Log::Info("ClosePanel -> <color=#00FCFF>{0}</color>", type);
-  std::erase(m_OpenUIList, node);
 }
 
 void UIManager::ClosePanels(std::initializer_list<std::string_view> types) {

@@ -11,6 +11,7 @@
 #include "core/Utils.h"
 #include "engine/app/Application.h"
 #include "engine/json/FieldList.h"
+#include "engine/json/Json.h"
 #include "engine/random/Random.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/json/FieldList.h"
+#include "engine/json/Json.h"
 
 using namespace engine::json;
 
