@@ -1,6 +1,5 @@
 #include "game/LevelManager.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "core/EventCenter.h"
@@ -43,7 +42,9 @@ void LevelManager::RepairLevelID() {
       "LevelManager: the saved level id {} has no row in the level table; playing level id {}",
       saved, row.ID);
   m_Data->m_LevelID = row.ID;
-  m_Data->m_HasEntityCount = std::clamp(m_Data->m_HasEntityCount, 0, row.Quota());
+  // The saved count was progress in another level: carried over, it could clear this one at
+  // the first cut. The level's red packets and experience stay the player's.
+  m_Data->m_HasEntityCount = 0;
 }
 
 const LevelConfig* LevelManager::GetConfig(int32_t levelID) const {

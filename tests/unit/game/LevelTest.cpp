@@ -116,14 +116,15 @@ TEST_F(LevelTest, ABombPutsTheProgressBackAndKeepsTheLevelAndItsRedPackets) {
 
 // A save from another table (or a hand-edited one) names a level id with no row: the nearest
 // lower row is played (else the first), the rest of the record is kept, and it is logged once.
-TEST_F(LevelTest, ASavedLevelIdWithoutARowMapsToTheNearestLowerRow) {
+TEST_F(LevelTest, ASavedLevelIdWithoutARowMapsToTheNearestLowerRowFromTheStart) {
   struct Case {
     int saved;
     int progress;
     int expectedID;
     int expectedProgress;
   };
-  const std::vector<Case> cases = {{3, 5, 2, 5}, {99, 5, 4, 2}, {0, 1, 1, 1}, {-7, 0, 1, 0}};
+  // The progress of the other level is not carried over: 5 of 99 would clear level 4 (2).
+  const std::vector<Case> cases = {{3, 5, 2, 0}, {99, 5, 4, 0}, {0, 1, 1, 0}, {-7, 0, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
     // Each case runs in a child process: the manager is a per-process singleton.
