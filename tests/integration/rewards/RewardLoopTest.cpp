@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +17,13 @@
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
-#include "engine/files/Files.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
 #include "game/LevelManager.h"
 #include "native/DesktopNativeLayer.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "net/SDKManager.h"
 #include "rewards/ADManager.h"
 #include "rewards/RedPacketManagerExtension.h"
 #include "screens/Autoplay.h"
@@ -74,14 +73,9 @@ class RewardLoop : public ::testing::Test {
     std::filesystem::remove_all(m_Dir);
   }
 
-  // Signs as the native layer installed here does (its device identity, the backend's key), so
-  // the account the test makes belongs to the device the game's own tokens come from.
-  redslice::backend::DeviceSigner Signer() const {
-    std::string device;
-    std::ifstream(engine::Files::DataPath(desktop::DesktopNativeLayer::kDeviceFile)) >> device;
-    return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), device);
-  }
-  // An account through the backend's login path, applied as the login does.
+  // An account through the backend's login path, with a WeChat code and a risk token from
+  // the native layer (the backend takes only what the device signed), applied as the login
+  // does.
   void Login() {
     NetManager::Instance().AddListener<NP::S2CMessage<NP::S2C_Login>>(
         NP::Protocol::LOGIN, [](NP::Protocol, NP::S2CMessage<NP::S2C_Login> r) {
@@ -89,11 +83,17 @@ class RewardLoop : public ::testing::Test {
           ConstValue::RedPacket = r.data.redPacket;
           ConstValue::Gold = r.data.goldIngot;
         });
-    const auto signer = Signer();
-    const std::int64_t now = redslice::backend::WallClockMs();
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", signer.RiskToken(now),
-                                         signer.WeChatCode(now));
+    std::optional<std::string> code;
+    SDKManager::Instance().WeChatLogin([&](std::string c) { code = c; });
+    ASSERT_TRUE(Scene().RunUntil([&] { return code.has_value(); }, kFps));
+    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Token(), *code);
     ASSERT_TRUE(Scene().RunUntil([] { return ConstValue::UserID > 0; }, 10 * kFps));
+  }
+  std::string Token() {
+    std::optional<std::string> token;
+    SDKManager::Instance().Rise([&](int32_t, std::string, std::string t) { token = t; });
+    EXPECT_TRUE(Scene().RunUntil([&] { return token.has_value(); }, kFps));
+    return token.value_or("");
   }
   // The backend's balances for this account, asked fresh.
   std::pair<int64_t, int64_t> BackendBalance() {
@@ -107,8 +107,7 @@ class RewardLoop : public ::testing::Test {
       subscribed = true;
     }
     answer.reset();
-    MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029",
-                                              Signer().RiskToken(redslice::backend::WallClockMs()),
+    MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", Token(),
                                               ConstValue::UserID);
     EXPECT_TRUE(Scene().RunUntil([] { return answer.has_value(); }, 10 * kFps));
     return answer.value_or(std::pair<int64_t, int64_t>{-1, -1});
