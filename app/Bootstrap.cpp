@@ -82,7 +82,6 @@ void SetBootSteps(FirstPage firstPage) {
     UIManager::Instance().Init(root);
     UIManager::Instance().EnableClock = true;
   });
-  // Until the start-up pages exist, the bootstrap goes straight to the main menu.
   switch (firstPage) {
     case FirstPage::MainMenu:
       Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); });

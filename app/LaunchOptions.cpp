@@ -19,6 +19,15 @@ bool ParseScreenshot(std::string_view text, std::pair<int64_t, std::string>& out
   return ParseNumber(text.substr(0, colon), out.first) && out.first >= 0;
 }
 
+// "WxH", each side 16 to 8192 pixels.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto side = [](int v) { return v >= 16 && v <= 8192; };
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         side(width) && side(height);
+}
+
 }  // namespace
 
 const char* LaunchUsage() {
@@ -38,6 +47,8 @@ const char* LaunchUsage() {
          "  --screenshot F:PATH   save frame F as PNG (repeatable)\n"
          "  --seed N              seed of every random source, for reproducible runs\n"
          "  --scale S             window scale (default fits the screen)\n"
+         "  --window-size WxH     window (or headless output) size in pixels; the picture is\n"
+         "                        letterboxed inside it\n"
          "  --help                this text\n";
 }
 
@@ -77,6 +88,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && ParseNumber(v, o.seed.emplace());
     else if (arg == "--scale")
       ok = value(v) && ParseNumber(v, o.scale) && o.scale > 0 && o.scale <= 4;
+    else if (arg == "--window-size")
+      ok = value(v) && ParseSize(v, o.width, o.height);
     else if (arg == "--screenshot")
       ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
     else {

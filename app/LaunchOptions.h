@@ -19,6 +19,7 @@ struct LaunchOptions {
   std::vector<std::pair<int64_t, std::string>> screenshots;
   std::optional<uint64_t> seed;
   float scale = 0;
+  int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
   bool help = false;
 };
 

@@ -45,6 +45,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void StartGame() { ChangeState(GlobalEnum::MainMenuState::Spread); }
 
   void AddListener() override;
+  // Removes the bus listeners AddListener registered.
+  void OnDestroy() override;
   void OnOpen() override { ChangeState(GlobalEnum::MainMenuState::Spread); }
   void OnUpdate() override;
   // The banner's effect draws at layer + 1 and the banner at layer + 2, above the page and
