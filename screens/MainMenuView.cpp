@@ -9,13 +9,11 @@
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "engine/json/FieldList.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "engine/templates/TemplateRefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/LevelManager.h"
-#include "net/HttpUtils.h"
+#include "screens/UserHead.h"
 
 const engine::json::FieldList<MainMenuView>& MainMenuView::Fields() {
   using V = MainMenuView;
@@ -73,21 +71,8 @@ void MainMenuView::RefreshLevelView() {
 }
 
 void MainMenuView::UpdateUserHead() {
-  const std::string& address = ConstValue::UserHead;
-  if (address.find_first_not_of(" \t\r\n") == std::string::npos) return;
-  engine::Ref<engine::Button> head = m_UserHead;
-  HttpUtils::GetTexture(
-      address,
-      [head](engine::web::Picture picture) {
-        engine::Image* image = head ? head->GetComponent<engine::Image>() : nullptr;
-        if (!image) return;
-        auto texture = engine::Texture::CopyOf(picture.Surface(), "UserHead");
-        if (!texture) return;
-        const engine::Rect whole{0, 0, float(texture->Width()), float(texture->Height())};
-        image->sprite =
-            std::make_shared<engine::Sprite>("UserHead", texture, whole, engine::Vec2{0, 0});
-      },
-      [](const std::string&) {});
+  engine::Button* head = m_UserHead.Get();
+  UserHead::Download(head ? head->GetComponent<engine::Image>() : nullptr);
 }
 
 void MainMenuView::RefreshCurrency(int64_t redpacket, int64_t gold) {
