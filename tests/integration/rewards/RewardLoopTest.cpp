@@ -23,6 +23,7 @@
 #include "native/DesktopNativeLayer.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "net/SDKManager.h"
 #include "rewards/ADManager.h"
 #include "rewards/RedPacketManagerExtension.h"
 #include "screens/Autoplay.h"
@@ -80,8 +81,12 @@ class RewardLoop : public ::testing::Test {
           ConstValue::RedPacket = r.data.redPacket;
           ConstValue::Gold = r.data.goldIngot;
         });
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", "rise-login",
-                                         "wx-code-reward-loop");
+    // The native layer's signed code and risk token, as the WeChat login sends them.
+    SDKManager::Instance().WeChatLogin([](std::string code) {
+      SDKManager::Instance().Rise([code](int32_t, std::string, std::string token) {
+        MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", token, code);
+      });
+    });
     ASSERT_TRUE(Scene().RunUntil([] { return ConstValue::UserID > 0; }, 10 * kFps));
   }
   // The backend's balances for this account, asked fresh.
@@ -96,8 +101,10 @@ class RewardLoop : public ::testing::Test {
       subscribed = true;
     }
     answer.reset();
-    MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", "rise-ask",
-                                              ConstValue::UserID);
+    SDKManager::Instance().Rise([](int32_t, std::string, std::string token) {
+      MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", token,
+                                                ConstValue::UserID);
+    });
     EXPECT_TRUE(Scene().RunUntil([] { return answer.has_value(); }, 10 * kFps));
     return answer.value_or(std::pair<int64_t, int64_t>{-1, -1});
   }
