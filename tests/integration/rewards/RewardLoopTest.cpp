@@ -73,7 +73,9 @@ class RewardLoop : public ::testing::Test {
     std::filesystem::remove_all(m_Dir);
   }
 
-  // An account through the backend's login path, applied as the login does.
+  // An account through the backend's login path, with a WeChat code and a risk token from
+  // the native layer (the backend takes only what the device signed), applied as the login
+  // does.
   void Login() {
     NetManager::Instance().AddListener<NP::S2CMessage<NP::S2C_Login>>(
         NP::Protocol::LOGIN, [](NP::Protocol, NP::S2CMessage<NP::S2C_Login> r) {
@@ -81,13 +83,17 @@ class RewardLoop : public ::testing::Test {
           ConstValue::RedPacket = r.data.redPacket;
           ConstValue::Gold = r.data.goldIngot;
         });
-    // The native layer's signed code and risk token, as the WeChat login sends them.
-    SDKManager::Instance().WeChatLogin([](std::string code) {
-      SDKManager::Instance().Rise([code](int32_t, std::string, std::string token) {
-        MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", token, code);
-      });
-    });
+    std::optional<std::string> code;
+    SDKManager::Instance().WeChatLogin([&](std::string c) { code = c; });
+    ASSERT_TRUE(Scene().RunUntil([&] { return code.has_value(); }, kFps));
+    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Token(), *code);
     ASSERT_TRUE(Scene().RunUntil([] { return ConstValue::UserID > 0; }, 10 * kFps));
+  }
+  std::string Token() {
+    std::optional<std::string> token;
+    SDKManager::Instance().Rise([&](int32_t, std::string, std::string t) { token = t; });
+    EXPECT_TRUE(Scene().RunUntil([&] { return token.has_value(); }, kFps));
+    return token.value_or("");
   }
   // The backend's balances for this account, asked fresh.
   std::pair<int64_t, int64_t> BackendBalance() {
@@ -101,10 +107,8 @@ class RewardLoop : public ::testing::Test {
       subscribed = true;
     }
     answer.reset();
-    SDKManager::Instance().Rise([](int32_t, std::string, std::string token) {
-      MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", token,
-                                                ConstValue::UserID);
-    });
+    MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", Token(),
+                                              ConstValue::UserID);
     EXPECT_TRUE(Scene().RunUntil([] { return answer.has_value(); }, 10 * kFps));
     return answer.value_or(std::pair<int64_t, int64_t>{-1, -1});
   }
