@@ -10,9 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/SpriteRenderer.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/World.h"
 #include "game/EntityBase.h"
 #include "game/EntityManager.h"
 #include "tests/scenes/game/GameScene.h"
