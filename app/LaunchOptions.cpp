@@ -38,6 +38,8 @@ const char* LaunchUsage() {
          "written)\n"
          "  --data-dir DIR        persistent data folder (default: $XDG_DATA_HOME/redslice)\n"
          "  --backend URL         backend base address (default: the local reference backend)\n"
+         "  --risk-key FILE       key file shared with the backend (it makes one beside its\n"
+         "                        database); signs the WeChat codes and risk tokens\n"
          "  --input FILE          scripted pointer input\n"
          "  --autoplay            a bot player that slices fruit, avoids bombs and taps through "
          "panels\n"
@@ -78,6 +80,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && !v.empty() && (o.dataDir = v, true);
     else if (arg == "--backend")
       ok = value(v) && !v.empty() && (o.backend = v, true);
+    else if (arg == "--risk-key")
+      ok = value(v) && !v.empty() && (o.riskKey = v, true);
     else if (arg == "--input")
       ok = value(v) && !v.empty() && (o.inputFile = v, true);
     else if (arg == "--seed")

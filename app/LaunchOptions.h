@@ -12,6 +12,7 @@ struct LaunchOptions {
   int64_t frames = -1;
   std::string dataDir;
   std::string backend;
+  std::string riskKey;
   std::string inputFile;
   bool autoplay = false;
   bool gallery = false;

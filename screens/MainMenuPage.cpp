@@ -27,11 +27,13 @@ const engine::json::FieldList<MainMenuPage>& MainMenuPage::Fields() {
   static const auto fields = engine::json::FieldList<MainMenuPage>()
                                  .Inherit(CustomPanel::Fields())
                                  .Add("m_View", &MainMenuPage::m_View)
+                                 .Add("m_RedPacketController", &MainMenuPage::m_RedPacketController)
                                  .Add("m_Animator", &MainMenuPage::m_Animator);
   return fields;
 }
 
 void MainMenuPage::OnInit() {
+  if (RedPacketController* redPackets = m_RedPacketController.Get()) redPackets->Init();
   Internal_EffectsInInterface();
   InitState();
   m_View.RefreshView();
@@ -73,7 +75,21 @@ void MainMenuPage::AddListener() {
                        EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
 }
 
-// The side screens are opened by class name: a screen not in the tree yet is reported by the
+void MainMenuPage::OnDestroy() {
+  CustomPanel::OnDestroy();
+  if (!EventCenter::Exists()) return;
+  EventCenter& events = EventCenter::Instance();
+  events.RemoveEvent(EventType::DestoryEntity,
+                     EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
+  events.RemoveEvent(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
+  events.RemoveEvent(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
+  events.RemoveEvent(EventType::RefreshCurrency,
+                     EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
+  events.RemoveEvent(EventType::CurrencyIncrement,
+                     EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+}
+
+// The side screens are opened by class name: a screen that is not registered is reported by the
 // manager ("OpenPanelError") and nothing else happens.
 void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel,
                                        int layer) {
@@ -83,6 +99,7 @@ void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button
 }
 
 void MainMenuPage::OnUpdate() {
+  if (RedPacketController* redPackets = m_RedPacketController.Get()) redPackets->OnUpdate();
   m_StateMachine->Tick();
 }
 

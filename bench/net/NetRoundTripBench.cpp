@@ -46,8 +46,12 @@ class Client {
                                               [](P, Login l) { ConstValue::UserID = l.data.uid; });
     NetManager::Instance().AddListener<Counts>(P::RETURN_MONEY_DATA,
                                                [this](P, Counts) { ++m_Replies; });
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", "bench-rise",
-                                         "bench-code");
+    // Signed as the native layer signs them, with the backend's key.
+    const auto signer =
+        redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "net-bench-device");
+    const std::int64_t now = redslice::backend::WallClockMs();
+    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", signer.RiskToken(now),
+                                         signer.WeChatCode(now));
     StepUntil([] { return ConstValue::UserID != 0; });
   }
   ~Client() {

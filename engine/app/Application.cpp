@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,19 @@ Application* g_current = nullptr;
 // Fixed steps a slow frame may catch up on; beyond that the game slows down instead of
 // spiralling.
 constexpr int kMaxFixedStepsPerFrame = 8;
+
+// A failing hook (a module's frame work, an event filter) is logged and the frame goes on:
+// one module's fault must not end the game.
+template <class F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error("app: {} failed: {}", what, e.what());
+  } catch (...) {
+    Log::Error("app: {} failed with an unknown error", what);
+  }
+}
 
 float FitScale(const AppConfig& c) {
   SDL_Rect usable;
@@ -251,7 +265,8 @@ void Application::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     bool consumed = false;
-    for (const EventHook& hook : eventHooks_) consumed = hook(e) || consumed;
+    for (const EventHook& hook : eventHooks_)
+      Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
     if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
   }
 }
@@ -344,7 +359,7 @@ void Application::HandleKey(const SDL_Event& e) {
 }
 
 void Application::RunHooks(Phase phase) {
-  for (const Hook& hook : hooks_[static_cast<int>(phase)]) hook();
+  for (const Hook& hook : hooks_[static_cast<int>(phase)]) Guarded("a frame hook", hook);
 }
 
 void Application::FixedSteps() {
