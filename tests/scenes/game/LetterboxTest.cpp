@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/scene/SceneObject.h"
 #include "game/EntityBase.h"
 #include "game/EntityManager.h"
 #include "tests/scenes/game/GameScene.h"
