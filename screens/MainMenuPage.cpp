@@ -64,29 +64,28 @@ void MainMenuPage::AddListener() {
   Internal_WireButton(m_View.m_RedPacketWithdrawButton, "WithdrawPanel", UILayer::Layer_Panel_1);
   Internal_WireButton(m_View.m_GoldRecycleButton, "WithdrawPanel", UILayer::Layer_Panel_1);
 
-  EventCenter& events = EventCenter::Instance();
-  events.RegisterEvent(EventType::DestoryEntity,
-                       EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
-  events.RegisterEvent(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
-  events.RegisterEvent(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
-  events.RegisterEvent(EventType::RefreshCurrency,
-                       EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
-  events.RegisterEvent(EventType::CurrencyIncrement,
-                       EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+  Internal_BusListeners(
+      [](auto type, auto action) { EventCenter::Instance().RegisterEvent(type, action); });
 }
 
 void MainMenuPage::OnDestroy() {
   CustomPanel::OnDestroy();
   if (!EventCenter::Exists()) return;
-  EventCenter& events = EventCenter::Instance();
-  events.RemoveEvent(EventType::DestoryEntity,
-                     EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
-  events.RemoveEvent(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
-  events.RemoveEvent(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
-  events.RemoveEvent(EventType::RefreshCurrency,
-                     EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
-  events.RemoveEvent(EventType::CurrencyIncrement,
-                     EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+  Internal_BusListeners(
+      [](auto type, auto action) { EventCenter::Instance().RemoveEvent(type, action); });
+}
+
+// Every bus listener of the page, handed to `apply` as (event, callback): one list for both
+// the registration and the removal.
+template <class F>
+void MainMenuPage::Internal_BusListeners(F&& apply) {
+  apply(EventType::DestoryEntity, EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
+  apply(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
+  apply(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
+  apply(EventType::RefreshCurrency,
+        EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
+  apply(EventType::CurrencyIncrement,
+        EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
 }
 
 // The side screens are opened by class name: a screen that is not registered is reported by the

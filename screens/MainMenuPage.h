@@ -63,6 +63,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void Internal_EffectsInInterface();
   void InitState();
   void Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel, int layer);
+  template <class F>
+  void Internal_BusListeners(F&& apply);
   void OnDestroyEntity(LevelData* level);
   void OnPassLevel();
   void OnGameOver();
