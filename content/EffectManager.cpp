@@ -59,15 +59,26 @@ EffectBuffer EffectManager::PlayEffect(std::string_view effectName, engine::Vec3
   if (!object->ActiveSelf()) object->SetActive(true);
   object->GetTransform().SetPosition(position);
   if (buffer.Effect) buffer.Effect->Play();
-  Utils::Delay(this, time, [this, name = it->first, buffer] { Internal_Recycle(name, buffer); });
+  uint32_t slot = static_cast<uint32_t>(m_InFlight.size());
+  if (m_FreeSlots.empty()) {
+    m_InFlight.emplace_back();
+  } else {
+    slot = m_FreeSlots.back();
+    m_FreeSlots.pop_back();
+  }
+  m_InFlight[slot] = {&it->second, buffer};
+  Utils::Delay(this, time, [this, slot] { Internal_Recycle(slot); });
   return buffer;
 }
 
-void EffectManager::Internal_Recycle(const std::string& effectName, EffectBuffer buffer) {
-  engine::SceneObject* object = buffer.SceneObject.Get();
+void EffectManager::Internal_Recycle(uint32_t slot) {
+  InFlight done = m_InFlight[slot];
+  m_InFlight[slot] = {};
+  m_FreeSlots.push_back(slot);
+  engine::SceneObject* object = done.buffer.SceneObject.Get();
   if (!object) return;
   object->SetActive(false);
-  m_EffectDic[effectName].push_back(buffer);
+  done.queue->push_back(done.buffer);
 }
 
 int EffectManager::IdleCount(std::string_view effectName) const {

@@ -27,11 +27,13 @@ const engine::json::FieldList<MainMenuPage>& MainMenuPage::Fields() {
   static const auto fields = engine::json::FieldList<MainMenuPage>()
                                  .Inherit(CustomPanel::Fields())
                                  .Add("m_View", &MainMenuPage::m_View)
+                                 .Add("m_RedPacketController", &MainMenuPage::m_RedPacketController)
                                  .Add("m_Animator", &MainMenuPage::m_Animator);
   return fields;
 }
 
 void MainMenuPage::OnInit() {
+  if (RedPacketController* redPackets = m_RedPacketController.Get()) redPackets->Init();
   Internal_EffectsInInterface();
   InitState();
   m_View.RefreshView();
@@ -97,6 +99,7 @@ void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button
 }
 
 void MainMenuPage::OnUpdate() {
+  if (RedPacketController* redPackets = m_RedPacketController.Get()) redPackets->OnUpdate();
   m_StateMachine->Tick();
 }
 

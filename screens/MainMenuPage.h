@@ -6,7 +6,8 @@
 // packet (or the newcomer one) or the defeat result is shown, whose end enters Spread again.
 //
 // Template ("Prefabs/UIPrefabs/MainMenuPage"): CustomPanel's fields, "m_View" (the
-// MainMenuView record), "m_Animator" (triggers "Spread" and "Shrink").
+// MainMenuView record), "m_RedPacketController" (the red packets around the field),
+// "m_Animator" (triggers "Spread" and "Shrink").
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "core/StateMachine.h"
 #include "engine/anim/Animator.h"
 #include "game/LevelData.h"
+#include "rewards/RedPacketController.h"
 #include "screens/MainMenuView.h"
 #include "ui/CustomPanel.h"
 #include "ui/IRewardCounters.h"
@@ -38,6 +40,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   GlobalEnum::MainMenuState CurrentState() const { return m_StateMachine->CurrentStateID(); }
   Machine& StateMachine() { return *m_StateMachine; }
   MainMenuView& View() { return m_View; }
+  RedPacketController* RedPackets() const { return m_RedPacketController.Get(); }
 
   void RefreshView() { m_View.RefreshView(); }
   void RefreshLevelView() { m_View.RefreshLevelView(); }
@@ -77,6 +80,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void Internal_NextGame();
 
   MainMenuView m_View;
+  engine::Ref<RedPacketController> m_RedPacketController;
   engine::Ref<engine::Animator> m_Animator;
   std::unique_ptr<Machine> m_StateMachine;
 };

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "game/EntityBase.h"
 #include "game/EntityLuanchVehicle.h"
@@ -47,27 +49,43 @@ engine::Vec2 SweepPoint(int64_t frame) {
   return {x, 800};
 }
 
+// One field for the whole process: the game's managers are singletons that hook themselves to
+// the first application's loop object (the timed recycling of effects among them), so a second
+// field in the same process would never recycle and only grow.
+std::unique_ptr<game_test::GameScene> g_field;
+
+game_test::GameScene& Field() {
+  if (!g_field) {
+    engine::Log::SetConsole(false);
+    setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
+    game_test::SceneOptions options;
+    options.drawing = false;
+    g_field = std::make_unique<game_test::GameScene>(options);
+    engine::Random::Seed(3);
+    g_field->StartLevel();
+    // Pressed through the script, which the application plays inside the frame.
+    engine::Input::ParseScript(fmt::format("{} down 60 60\n", engine::Time::UnscaledSinceStart()),
+                               "bench");
+  }
+  return *g_field;
+}
+
 // A finger held down: still in a corner (one ray a frame that meets nothing), or sweeping
 // across the field (one ray a frame that cuts what it meets).
 void Frame(benchmark::State& state, bool sweep) {
-  engine::Log::SetConsole(false);
-  setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
-  game_test::SceneOptions options;
-  options.drawing = false;
-  game_test::GameScene scene(options);
-  engine::Random::Seed(3);
-  LevelGame& game = scene.StartLevel();
+  game_test::GameScene& scene = Field();
   // While sweeping the game stays in None: cuts split and splash but do not count, so the
   // level neither ends nor pauses for a red packet.
-  if (sweep) game.ChangeState(GlobalEnum::GameState::None);
-  // Pressed through the script, which the application plays inside the frame.
-  engine::Input::ParseScript(fmt::format("{} down 60 60\n", engine::Time::UnscaledSinceStart()),
-                             "bench");
+  GameManager::Instance().CurrentGame()->ChangeState(sweep ? GlobalEnum::GameState::None
+                                                           : GlobalEnum::GameState::Running);
+  auto place = [sweep](int64_t frame) {
+    engine::Input::PointerMove(kScriptPointer, sweep ? SweepPoint(frame) : engine::Vec2{60, 60});
+  };
   // Pools, stains and storage grow to their steady size: each kind's pool ends up holding the
   // most of that kind ever in the air at once.
   for (int i = 0; i < 3000; ++i) {
     TopUp();
-    if (sweep) engine::Input::PointerMove(kScriptPointer, SweepPoint(i));
+    place(i);
     scene.Frames(1);
   }
 
@@ -77,7 +95,7 @@ void Frame(benchmark::State& state, bool sweep) {
   for (auto _ : state) {
     state.PauseTiming();
     TopUp();
-    if (sweep) engine::Input::PointerMove(kScriptPointer, SweepPoint(frames));
+    place(frames);
     state.ResumeTiming();
     scene.Frames(1);
     ++frames;
@@ -87,6 +105,9 @@ void Frame(benchmark::State& state, bool sweep) {
       double(ConstValue::FruitRedPacketCount / 2 - cutsBefore) / double(frames);
   state.counters["entities"] = double(EntityManager::Instance().EntityList().size());
   state.counters["whole_entities"] = double(WholeEntities());
+  // Effect instances made so far (idle or playing): steady once the pools are warm.
+  const engine::SceneObject* effects = engine::World::Get().FindObject("EffectPools", true);
+  state.counters["effect_objects"] = effects ? double(effects->Children().size()) : 0;
 }
 
 void RunningLevelFrame(benchmark::State& state) {
@@ -100,4 +121,10 @@ void SweepingCutFrame(benchmark::State& state) {
 
 BENCHMARK(RunningLevelFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SweepingCutFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_field.reset();  // before the singletons it uses go
+  return 0;
+}

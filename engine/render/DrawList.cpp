@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <numeric>
 
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -167,8 +168,19 @@ void DrawList::Flush(SDL_Renderer* renderer, RenderStats& stats) {
     stats.quads += runQuads;
     runQuads = 0;
   };
+  const bool ownFill = target_.software && raster_.Begin(renderer);
   for (uint32_t index : order_) {
     const Item& item = items_[index];
+    if (ownFill) {
+      if (item.vertexCount == 0) continue;
+      if (runQuads > 0 && (item.texture != texture || item.blend != blend)) endRun();
+      texture = item.texture;
+      blend = item.blend;
+      for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount;
+           v += 4, ++runQuads)
+        FillOwn(&vertices_[v], item.texture, item.blend);
+      continue;
+    }
     SDL_Texture* handle = item.texture ? item.texture->Handle() : nullptr;
     // A texture that cannot be drawn draws nothing (not its quads as bare colour).
     if (item.vertexCount == 0 || (item.texture && !handle)) continue;
@@ -210,6 +222,14 @@ void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* h
     batch_.insert(batch_.end(), quad, quad + 4);
   else
     AppendCells(batch_, quad, cells);
+}
+
+// SDL scaled and turned a blitted rectangle smoothly and filled other quads with the nearest
+// texel; the own filler keeps to that.
+void DrawList::FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend) {
+  Blit blit;
+  const bool smooth = texture && target_.unscaled && AsBlit(quad, *texture, &blit);
+  raster_.Quad(quad, texture, blend, smooth);
 }
 
 void DrawList::DrawPending(const Texture* texture) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/SoftwareRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,8 +27,7 @@ struct Vertex {
 };
 
 // drawCalls counts runs of one texture and blend mode: one SDL_RenderGeometry each on the
-// accelerated renderers. (The software renderer blits the plain rectangles of a run one by
-// one when the output is unscaled, which is several times faster there.)
+// accelerated renderers. (On the software renderer the quads are filled by SoftwareRaster.)
 struct RenderStats {
   int drawCalls = 0;
   int quads = 0;
@@ -63,6 +63,7 @@ class DrawList {
   };
   void Submit(const Vertex* quad, const Texture* texture, SDL_Texture* handle);
   void DrawPending(const Texture* texture);
+  void FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend);
 
   Rect bounds_{0, 0, 1080, 1920};
   std::vector<Item> items_;
@@ -71,6 +72,7 @@ class DrawList {
   std::vector<Vertex> batch_;
   std::vector<int> indices_;
   Target target_;
+  render_detail::SoftwareRaster raster_;
 };
 
 }  // namespace engine

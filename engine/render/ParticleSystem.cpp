@@ -62,15 +62,21 @@ const json::FieldList<ParticleSystem>& ParticleSystem::Fields() {
   return fields;
 }
 
+// Depth first, inactive objects included, without collecting them first: Play runs for every
+// splash of a cut and must not allocate.
+template <class F>
+void VisitSystems(const SceneObject& object, F& f) {
+  for (const auto& c : object.Components())
+    if (auto* s = dynamic_cast<ParticleSystem*>(c.get()); s && !c->IsDestroyed()) f(*s);
+  for (const auto& child : object.Children()) VisitSystems(*child, f);
+}
+
 template <class F>
 void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
-  if (!withChildren) {
+  if (withChildren)
+    VisitSystems(Owner(), f);
+  else
     f(*this);
-    return;
-  }
-  std::vector<ParticleSystem*> systems;
-  Owner().GetComponentsInChildren(systems, true);
-  for (ParticleSystem* s : systems) f(*s);
 }
 
 void ParticleSystem::Play(bool withChildren) {

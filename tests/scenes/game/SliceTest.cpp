@@ -140,6 +140,17 @@ TEST_F(SliceTest, ARedPacketCutQueuesTheOfferPausesTheGameAndStopsTheCast) {
   EXPECT_NEAR(peach->Velocity().y, 2, 1e-4f) << "leaving the pause gives the motion back";
 }
 
+// An offer that cannot open closes at once, and its close resumes the level it paused.
+TEST_F(SliceTest, AnOfferThatClosesAtOnceLeavesTheLevelRunning) {
+  GameSeams::TriggerOtherRedPacket = [this](std::string_view, std::string_view) {
+    if (game->CurrentState() == GameState::Pause) game->ChangeState(GameState::Running);
+  };
+  scene.Hang(GlobalEnum::kRedPacketID, {0, -2, 0});
+  SwipeThrough({0, -2, 0}, 0.2);
+  EXPECT_EQ(Level().m_HasEntityCount, 1);
+  EXPECT_EQ(game->CurrentState(), GameState::Running);
+}
+
 // The main menu asks for the game before every level: it is made once, listens once, and a
 // pop-up cannot pause a game that is not running.
 TEST_F(SliceTest, TheGameIsMadeOnceAndOnlyARunningGamePauses) {
