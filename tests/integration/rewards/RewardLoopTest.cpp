@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BackendProcess.h"
 #include "app/Bootstrap.h"
@@ -17,6 +18,8 @@
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
 #include "game/LevelManager.h"
@@ -32,6 +35,7 @@
 #include "screens/RedPacketPanel.h"
 #include "screens/RewardPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
+#include "tests/scenes/rewards/RewardScene.h"
 #include "tests/support/Harness.h"
 #include "ui/UIManager.h"
 
@@ -235,6 +239,7 @@ TEST_F(RewardLoop, TheBackendRefusingWhileAnOfferIsOpenLeavesTheBalanceAsItLastS
   ASSERT_NE(offer, nullptr);
   Press(offer->OpenButton());
   Scene().Seconds(1);
+  EXPECT_TRUE(rewards_test::TipShown(NetManager::Tip_RequestFailed));
   EXPECT_EQ(ConstValue::RedPacket, before.first);
   EXPECT_EQ(GameManager::Instance().CurrentState(), GlobalEnum::GameState::Running);
 }

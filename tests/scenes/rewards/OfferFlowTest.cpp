@@ -57,15 +57,6 @@ class OfferFlow : public ::testing::Test {
   std::vector<bool> closes;
 };
 
-// A rising tip with this text is on screen.
-bool TipShown(const std::string& content) {
-  std::vector<engine::Text*> texts;
-  engine::World::Get().FindComponents(texts);
-  for (const engine::Text* text : texts)
-    if (text->text == content && text->Owner().ActiveInHierarchy()) return true;
-  return false;
-}
-
 }  // namespace
 
 TEST_F(OfferFlow, TwoOffersInARowShowOneAfterTheOtherAndTheCloseButtonSendsNothing) {
@@ -99,7 +90,7 @@ TEST_F(OfferFlow, AVideoRefusedByTheDailyCapClosesTheOfferAsNotTaken) {
   LogCapture log;
   Press(panel->OpenButton());
   EXPECT_TRUE(log.Contains("the daily cap"));
-  EXPECT_TRUE(TipShown(ADManager::Tip_DailyLimit));
+  EXPECT_TRUE(rewards_test::TipShown(ADManager::Tip_DailyLimit));
   EXPECT_EQ(closes, std::vector<bool>{false}) << "a put-aside red packet is not spent";
   EXPECT_FALSE(OpenPanel<RedPacketPanel>());
   EXPECT_EQ(Videos(), ADManager::kDailyStimulateLimit);

@@ -3,8 +3,11 @@
 // wiring, and reward replies delivered as the backend sends them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Bootstrap.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "net/NetManager.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/UIManager.h"
@@ -20,6 +23,15 @@ inline std::string Reply(int mid, int64_t red, int64_t gold) {
 
 inline void Receive(const std::string& text) {
   NetManager::Instance().Internal_Receive(text);
+}
+
+// A rising tip with this text is on screen.
+inline bool TipShown(const std::string& content) {
+  std::vector<engine::Text*> texts;
+  engine::World::Get().FindComponents(texts);
+  for (const engine::Text* text : texts)
+    if (text->text == content && text->Owner().ActiveInHierarchy()) return true;
+  return false;
 }
 
 template <class T>
