@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "engine/log/Log.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kFps = 15;
 constexpr int kSoakFrames = 10 * 60 * kFps;
+constexpr int k3MinFrames = 3 * 60 * kFps;
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -90,13 +92,20 @@ void AutoplaySoak(benchmark::State& state) {
     Census halfway, last;  // at the last level start of each half
     size_t most = 0;
     bool wasRunning = false;
+    // Heap allocations per frame over the first three minutes of play, from the second
+    // level's start on (every kind of object met once by then), and over the whole soak.
+    const uint64_t allocsAtStart = bench::AllocationCount();
+    uint64_t allocsAtLevel2 = 0, allocsAt3Min = 0;
+    int level2Frame = -1;
     for (int frame = 0; frame < kSoakFrames; ++frame) {
+      if (frame == k3MinFrames) allocsAt3Min = bench::AllocationCount();
       scene.Frames(1);
       const size_t live = engine::Object::LiveCount();
       most = std::max(most, live);
       const bool running = Running();
       if (running && !wasRunning) {
         starts.emplace_back(frame, live);
+        if (starts.size() == 2) level2Frame = frame, allocsAtLevel2 = bench::AllocationCount();
         (frame < kSoakFrames / 2 ? halfway : last) = TakeCensus();
       }
       wasRunning = running;
@@ -116,6 +125,11 @@ void AutoplaySoak(benchmark::State& state) {
     state.counters["active_instances_5min"] = halfway.activeInstances;
     state.counters["active_instances_last"] = last.activeInstances;
     state.counters["peak_rss_MB"] = PeakRssMegabytes();
+    state.counters["allocs_per_frame"] =
+        double(bench::AllocationCount() - allocsAtStart) / double(kSoakFrames);
+    if (level2Frame >= 0 && level2Frame < k3MinFrames)
+      state.counters["allocs_per_frame_3min_from_level2"] =
+          double(allocsAt3Min - allocsAtLevel2) / double(k3MinFrames - level2Frame);
     state.counters["level_reached"] = LevelManager::Instance().CurrentLevel().LevelID();
     state.counters["swipes"] = bot.SwipeCount();
     state.counters["taps"] = bot.TapCount();

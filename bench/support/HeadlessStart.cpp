@@ -9,6 +9,7 @@ std::unique_ptr<engine::Application> StartHeadless(float scale, int fps) {
   engine::Log::SetConsole(false);
   engine::AppConfig config;
   config.headless = true;
+  config.drawAll = true;  // benchmarks measure whole frames, drawing included
   config.scale = scale;
   auto app = std::make_unique<engine::Application>(config);
   if (!app->Init()) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The one way a benchmark starts the engine: a headless application at a fixed frame rate,
-// with the console log off so the figures stay readable.
+// drawing every frame, with the console log off so the figures stay readable.
 #include <memory>
 
 #include "engine/app/Application.h"

@@ -86,6 +86,10 @@ void Start() {
   ImGui::GetStyle().ScaleAllSizes(2);
   ImGui_ImplSDL2_InitForSDLRenderer(s.app->Window());
   s.font = gui_detail::CreateFontTexture();
+  // The font files read for the atlas (the whole CJK collection among them) and ImGui's own
+  // copy of the atlas pixels are no longer needed once the texture holds them.
+  io.Fonts->ClearInputData();
+  io.Fonts->ClearTexData();
   s.running = true;
   RenderDevice::AddCloseListener(Stop);
 }
@@ -116,11 +120,11 @@ void TrackMouse(const SDL_Event& e) {
 
 bool OnEvent(const SDL_Event& e) {
   State& s = S();
-  if (!s.running) return false;
   if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1) {
     if (!e.key.repeat) s.visible = !s.visible;
     return true;
   }
+  if (!s.running) return false;
   ImGui_ImplSDL2_ProcessEvent(&e);
   TrackMouse(e);
   // A release always reaches the game too, so a press it saw never sticks.
@@ -129,9 +133,12 @@ bool OnEvent(const SDL_Event& e) {
   return s.visible && mouse && ImGui::GetIO().WantCaptureMouse;
 }
 
+// The context and its font are made when the overlay is first shown: a run that never shows
+// it (every headless one, a player who never presses F1) neither reads the font files nor
+// holds the atlas. Until then there is no GUI frame, and the drawing calls do nothing.
 void BeginFrame() {
   State& s = S();
-  if (!s.running) Start();
+  if (!s.running && s.visible) Start();
   if (!s.running) return;
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
@@ -162,7 +169,6 @@ void Gui::Install(Application& app) {
   if (s.app == &app && s.running) return;
   Renderer::Install(app);
   s.app = &app;
-  Start();
   app.AddEventHook(OnEvent);
   app.AddHook(Application::Phase::BeginOverlay, BeginFrame);
   app.AddHook(Application::Phase::EndOverlay, EndFrame);

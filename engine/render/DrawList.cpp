@@ -123,6 +123,14 @@ bool AsBlit(const Vertex* q, const Texture& texture, Blit* blit) {
   return true;
 }
 
+void Copy(SDL_Renderer* renderer, const Blit& blit, SDL_Texture* handle) {
+  SDL_SetTextureColorMod(handle, blit.color.r, blit.color.g, blit.color.b);
+  SDL_SetTextureAlphaMod(handle, blit.color.a);
+  SDL_RenderCopyExF(renderer, handle, &blit.source, &blit.dest, blit.angle, nullptr, blit.flip);
+  SDL_SetTextureColorMod(handle, 255, 255, 255);
+  SDL_SetTextureAlphaMod(handle, 255);
+}
+
 }  // namespace
 
 void DrawList::BeginItem(int sortingOrder, uint64_t sequence, const Texture* texture,
@@ -209,12 +217,7 @@ void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* h
   Blit blit;
   if (target_.unscaled && AsBlit(quad, *texture, &blit)) {
     DrawPending(texture);
-    SDL_SetTextureColorMod(handle, blit.color.r, blit.color.g, blit.color.b);
-    SDL_SetTextureAlphaMod(handle, blit.color.a);
-    SDL_RenderCopyExF(target_.renderer, handle, &blit.source, &blit.dest, blit.angle, nullptr,
-                      blit.flip);
-    SDL_SetTextureColorMod(handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(handle, 255);
+    Copy(target_.renderer, blit, handle);
     return;
   }
   const int cells = SoftwareCells(quad, *texture, target_.outputScale);
@@ -224,12 +227,25 @@ void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* h
     AppendCells(batch_, quad, cells);
 }
 
-// SDL scaled and turned a blitted rectangle smoothly and filled other quads with the nearest
-// texel; the own filler keeps to that.
+// An upright rectangle at an unscaled output goes to SDL's blitters, which are quick at it;
+// turned rectangles (a freshly rotated surface each) and triangles SDL fills slowly, so those
+// are filled here. SDL scaled and turned a blitted rectangle smoothly and filled other quads
+// with the nearest texel; the own filler keeps to that.
 void DrawList::FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend) {
   Blit blit;
-  const bool smooth = texture && target_.unscaled && AsBlit(quad, *texture, &blit);
-  raster_.Quad(quad, texture, blend, smooth);
+  const bool rect = texture && target_.unscaled && AsBlit(quad, *texture, &blit);
+  if (rect && blit.angle == 0 && blit.flip == SDL_FLIP_NONE) {
+    if (SDL_Texture* handle = texture->Handle()) {
+      SDL_SetTextureBlendMode(handle, ToSdl(blend));
+      Copy(target_.renderer, blit, handle);
+      sdlPending_ = true;
+    }
+    return;
+  }
+  // SDL may hold the blits back; they land before the pixels written here.
+  if (sdlPending_) SDL_RenderFlush(target_.renderer);
+  sdlPending_ = false;
+  raster_.Quad(quad, texture, blend, rect);
 }
 
 void DrawList::DrawPending(const Texture* texture) {

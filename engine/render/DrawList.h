@@ -73,6 +73,7 @@ class DrawList {
   std::vector<int> indices_;
   Target target_;
   render_detail::SoftwareRaster raster_;
+  bool sdlPending_ = false;  // SDL blits not yet known to be on the target
 };
 
 }  // namespace engine

@@ -3,9 +3,10 @@
 // into a freshly rotated surface and fills blended triangles through a generic per-pixel
 // path, which made a busy frame cost tens of milliseconds. Here each quad is filled straight
 // into the renderer's target surface from the texture's own pixels in memory (so the software
-// path also keeps no device copy of any texture): one pass per quad, spans per row, an affine
-// texture mapping, and pixels that are opaque at full colour copied without blending. The
-// blending arithmetic is SDL's, so the frames look as they did.
+// path needs no device copy of the textures it fills from): one pass per quad, spans per row, an
+// affine texture mapping, and pixels that are opaque at full colour copied without blending. The
+// blending arithmetic is SDL's, so the frames look as they did. (DrawList still hands upright
+// rectangles at an unscaled output to SDL's blitters, which are quick at those.)
 #include <cstdint>
 
 #include "engine/math/Math.h"

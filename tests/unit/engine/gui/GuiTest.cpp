@@ -106,4 +106,27 @@ TEST_F(RenderGui, MouseOverAWindowIsTheOverlaysElsewhereTheGames) {
   EXPECT_TRUE(GamePointerDown()) << "a hidden overlay takes nothing";
 }
 
+// A run that never shows the overlay never builds its context or reads its fonts.
+class HiddenGui : public render_test::RenderFixture {
+ protected:
+  HiddenGui() : RenderFixture(0.5f) {
+    engine::Gui::SetVisible(false);
+    engine::Gui::Install(App());
+  }
+};
+
+TEST_F(HiddenGui, TheOverlayIsBuiltWhenFirstShown) {
+  Frames(3);
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+  engine::Gui::Label("fps", {10, 10}, {1, 1, 1, 1}, "15");  // does nothing yet
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(App().Window());
+  e.key.keysym.sym = SDLK_F1;
+  SDL_PushEvent(&e);
+  Frames(1);
+  EXPECT_TRUE(engine::Gui::IsVisible());
+  EXPECT_NE(ImGui::GetCurrentContext(), nullptr);
+}
+
 }  // namespace
