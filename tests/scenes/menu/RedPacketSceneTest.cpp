@@ -133,7 +133,10 @@ TEST(RedPackets, TheFixedRedPacketsOfferRestartsTheCountdownOnlyWhenOpened) {
   s.Offer()->OpenButton()->onClick.Invoke();
   s.scene.Frames(1);
   EXPECT_FALSE(s.red->Fixed()->CanGet());
-  EXPECT_EQ(TimeText(*s.red), "00:05:00") << "a new countdown before the video has ended";
+  // A new countdown before the video has ended (the frame's wall-clock time has gone from it).
+  EXPECT_GT(s.red->Fixed()->RemainingMilliseconds(), 290 * 1000);
+  const std::string shown = TimeText(*s.red);
+  EXPECT_TRUE(shown == "00:05:00" || shown.starts_with("00:04:5")) << shown;
 }
 
 TEST(RedPackets, FiveQuickTapsFillTheBottomBarOnceAndSlowTapsNever) {
