@@ -2,6 +2,7 @@
 
 #include "screens/DefeatedPanel.h"
 #include "screens/MainMenuPage.h"
+#include "screens/RawnessPage.h"
 #include "screens/RedPacketPanel.h"
 #include "screens/RedPacketRewardPanel.h"
 #include "screens/RewardPanel.h"
@@ -28,6 +29,8 @@ void RegisterScreenPanels() {
     UIPanelClass::Register<TurntablePanel>("TurntablePanel");
     UIPanelClass::Register<SettingPage>("SettingPage");
     UIPanelClass::Register<TaskRewardPanel>("TaskRewardPanel");
+    UIPanelClass::Register<RawnessPage>("RawnessPage");
+    engine::ComponentRegistry::Register<TaskItem>("TaskItem");
     engine::ComponentRegistry::Register<WithdrawToggle>("WithdrawToggle");
     engine::ComponentRegistry::Register<TaskToggle>("TaskToggle");
     engine::ComponentRegistry::Register<WithdrawRecordItem>("WithdrawRecordItem");

@@ -10,7 +10,7 @@
 #include "net/SDKManager.h"
 #include "rewards/RedPacketManager.h"
 #include "rewards/RedPacketManagerExtension.h"
-#include "screens/ScreenSeams.h"
+#include "rewards/TaskManager.h"
 #include "ui/UIExtension.h"
 #include "ui/UITip.h"
 
@@ -70,7 +70,7 @@ void TurntablePanel::OnWinPrize(int rewardIndex) {
   m_Tween = {};
   --DataManager::Instance().PlayerData().TruntableCount;
   RefreshCount();
-  ScreenSeams::RaffleTaskProgress.Invoke();
+  TaskManager::Instance().IncreaseTaskProgress(TaskType::Raffle, 1);
   SDKManager::Instance().MobClickAgent("xinyunzhuanpan2");
   RedPacketManagerExtension::TriggerOtherRedPacket(RedPacketManager::Instance(), TurntableAD,
                                                    m_RewardList[static_cast<size_t>(rewardIndex)]);

@@ -11,7 +11,7 @@
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
 #include "net/SDKManager.h"
-#include "screens/ScreenSeams.h"
+#include "rewards/ADEventManager.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "ui/UIExtension.h"
@@ -108,7 +108,7 @@ void WithdrawPanel::OnReceiveWithdraw(Protocol, WithdrawReply data) {
 }
 
 void WithdrawPanel::Internal_ConfirmPaid(float money) {
-  ScreenSeams::WithdrawADEvents.Invoke();
+  ADEventManager::Instance().OnWithdrawConfirmed();
   SDKManager& sdk = SDKManager::Instance();
   if (money == kReportedMoney) {
     sdk.JuLiangEvent("_cust3", "", 0);

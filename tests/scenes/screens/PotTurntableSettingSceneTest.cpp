@@ -191,6 +191,11 @@ TEST(ScreensScreenshot, EveryScreenBehindTheSideButtonsAt1080x1920) {
   scene.Tap(RectOf(*Menu().m_UserHead));
   scene.Seconds(1);
   scene.Shot("settings.png");
+  UIManager::Instance().ClosePanel<SettingPage>();
+  scene.Seconds(0.5);
+  scene.Tap(RectOf(*Menu().m_GiftBagButton));
+  scene.Seconds(1);
+  scene.Shot("newcomer.png");
   UIManager::Instance().OpenPanel<TaskRewardPanel>(160)->ShowReward(10.0f);
   scene.Seconds(1);
   scene.Shot("task-reward.png");
