@@ -20,6 +20,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/BladeController.h"
 #include "game/CameraAdaption.h"
 #include "game/GameComponents.h"
@@ -54,6 +55,7 @@ void RegisterGameComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
   engine::RegisterAnimComponents();
+  engine::RegisterVideoComponents();
   RegisterUIFramework();
   RegisterGameComponents_Game();
   RegisterScreenPanels();
@@ -95,8 +97,10 @@ void SetBootSteps(FirstPage firstPage) {
     UIManager::Instance().Init(root);
     UIManager::Instance().EnableClock = true;
   });
-  // Until the start-up pages exist, the bootstrap goes straight to the main menu.
   switch (firstPage) {
+    case FirstPage::StartUp:
+      Main::Boot.firstFrame = EventAction<>(&OpenStartPages);
+      break;
     case FirstPage::MainMenu:
       Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); });
       break;

@@ -1,9 +1,11 @@
 // The desktop launcher: options, data folder, log file, resource roots, then the frame loop.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
+#include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
@@ -25,6 +27,21 @@ void SetUpResources() {
   roots.emplace_back(r && *r ? r : REDSLICE_RESOURCE_DIR);
   roots.emplace_back(g && *g ? g : REDSLICE_GENERATED_DIR);
   engine::Resources::SetRoots(std::move(roots));
+}
+
+// Tests that need "a week later" move the game's clock (REDSLICE_CLOCK_OFFSET_MS, a signed
+// millisecond count); players never set it.
+void UseTestClock() {
+  const char* offset = std::getenv("REDSLICE_CLOCK_OFFSET_MS");
+  if (!offset || !*offset) return;
+  char* end = nullptr;
+  const long long ms = std::strtoll(offset, &end, 10);
+  if (*end) {
+    engine::Log::Error("REDSLICE_CLOCK_OFFSET_MS is no whole number; the clock is left alone");
+    return;
+  }
+  TimeUtils::SetClockOffset(ms);
+  engine::Log::Warning("test clock: the game's clock runs {} ms off", ms);
 }
 
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
@@ -52,6 +69,7 @@ int main(int argc, char** argv) {
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
+  UseTestClock();
   SetUpResources();
   // The reference backend also answers the address lookup, so both follow --backend.
   if (!options->backend.empty()) {
@@ -79,7 +97,7 @@ int main(int argc, char** argv) {
   InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();
-  BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::MainMenu);
+  BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::StartUp);
   if (options->autoplay) InstallAutoplayBot();
   int rc = app.Run();
   ShutdownEngineModules();

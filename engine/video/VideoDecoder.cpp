@@ -195,7 +195,9 @@ VideoDecoder::Step VideoDecoder::AdvanceTo(double seconds, uint8_t* rgba, int pi
   if (s.ended) return Step::End;
   if (!s.error.empty()) return Step::Error;
   bool got = false;
-  for (int n = 0; n < maxFrames && s.nextTime <= seconds; ++n) {
+  // A clock stepping at the video's own rate lands on frame times only up to rounding.
+  constexpr double kSlack = 0.001;
+  for (int n = 0; n < maxFrames && s.nextTime <= seconds + kSlack; ++n) {
     const int rc = s.Receive();
     if (rc == AVERROR_EOF) {
       s.ended = !got;

@@ -107,6 +107,7 @@ void VideoPlayer::Update() {
 }
 
 void VideoPlayer::Finish() {
+  Log::Info("video: \"{}\" ended after {:.2f} s, {} frames shown", clip, time_, framesShown_);
   Stop();
   if (onFinished) onFinished();
 }

@@ -57,6 +57,8 @@ std::unique_ptr<IntroScene> IntroScene::Load(const std::string& resources, std::
   };
   for (const Entry& e : entries)
     if (!(*e.slot = s->Add(resources, e.path, e.width, error))) return nullptr;
+  // The splash is drawn white and tinted per fruit in the game: watermelon red here.
+  SDL_SetTextureColorMod(s->juice_, 235, 45, 55);
   return s;
 }
 
