@@ -112,7 +112,8 @@ struct VideoDecoder::State {
   Frame shown{av_frame_alloc()};  // the last decoded frame, not yet converted
   Packet packet{av_packet_alloc()};
   std::unique_ptr<SwsContext, ScaleFreer> scale;
-  double nextTime = 0;  // presentation time of the next frame to decode
+  std::vector<uint8_t> scratch;  // converted pixels, rows padded for the converter
+  double nextTime = 0;           // presentation time of the next frame to decode
   bool flushed = false;
   bool ended = false;
   std::string error;
@@ -148,9 +149,17 @@ struct VideoDecoder::State {
       error = "cannot convert the frame's pixels";
       return false;
     }
-    uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
-    int pitches[4] = {pitch, 0, 0, 0};
+    // swscale's vector code writes whole blocks past the end of a row whose width is no
+    // multiple of its block (1080 is not): it converts into a padded buffer of its own, and
+    // the rows are copied out at their true width.
+    const int row = codec->width * 4;
+    const int padded = FFALIGN(row, 64) + 64;
+    scratch.resize(size_t(padded) * (codec->height + 1));
+    uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
+    int pitches[4] = {padded, 0, 0, 0};
     sws_scale(scale.get(), shown->data, shown->linesize, 0, shown->height, planes, pitches);
+    for (int y = 0; y < codec->height; ++y)
+      std::memcpy(rgba + size_t(y) * pitch, scratch.data() + size_t(y) * padded, size_t(row));
     return true;
   }
 };
