@@ -99,11 +99,12 @@ void LoginManager::Login(LoginType loginType, EventAction<> callback) {
   m_CurrentLogin = login;
   m_Pending = true;
   const uint64_t attempt = ++m_Attempt;
-  LoopManager::Instance().StartRoutine(Async_Watch(attempt));
   m_CurrentLogin->Login(EventAction<>([this, callback] {
     Internal_Completed();
     callback.Invoke();
   }));
+  // A login that completed at once (the editor login) has nothing to wait for.
+  if (m_Pending && attempt == m_Attempt) LoopManager::Instance().StartRoutine(Async_Watch(attempt));
 }
 
 void LoginManager::Login(EventAction<> callback) {
