@@ -3,6 +3,10 @@
 // account state in ConstValue and the server-time fields of the save.
 #include <string>
 
+#include "engine/log/Log.h"
+#include "net/NetBridge.h"
+#include "net/NetProtocol.h"
+
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
@@ -11,17 +15,17 @@
 namespace LoginAccount {
 
 // A reply whose record lacks its identity or its clock grants no login: reading it would log
-// in as account 0 at 1970. `why` names what is missing.
+// in as account 0 at 1970. Such a reply is logged as `who`'s and dropped, its message shown.
 template <class R>
-bool Complete(const R& d, std::string& why) {
-  if (d.uid <= 0)
-    why = "uid";
-  else if (d.nowTime <= 0)
-    why = "nowTime";
-  else if (d.createTime <= 0)
-    why = "createTime";
-  else
-    return true;
+bool Accept(const char* who, const NetProtocol::S2CMessage<R>& reply) {
+  const R& d = reply.data;
+  const char* missing = d.uid <= 0          ? "uid"
+                        : d.nowTime <= 0    ? "nowTime"
+                        : d.createTime <= 0 ? "createTime"
+                                            : nullptr;
+  if (!missing) return true;
+  engine::Log::Warning("{}: reply without \"{}\", dropped", who, missing);
+  if (!reply.msg.empty()) NetBridge::Tip(reply.msg);
   return false;
 }
 

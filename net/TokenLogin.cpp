@@ -32,12 +32,7 @@ void TokenLogin::Login(EventAction<> callback) {
 void TokenLogin::OnReceive(NetProtocol::Protocol,
                            NetProtocol::S2CMessage<NetProtocol::S2C_USER_MESSAGE> data) {
   const NetProtocol::S2C_USER_MESSAGE& d = data.data;
-  std::string missing;
-  if (!LoginAccount::Complete(d, missing)) {
-    engine::Log::Warning("TokenLogin: reply without \"{}\", dropped", missing);
-    if (!data.msg.empty()) NetBridge::Tip(data.msg);
-    return;
-  }
+  if (!LoginAccount::Accept("TokenLogin", data)) return;
   LoginAccount::Apply(d);
   PlayerData& playerData = DataManager::Instance().PlayerData();
   if (ConstValue::Gold > kTotalMoneyReport && !playerData.IsGetTotalMoney) {

@@ -47,12 +47,7 @@ void WeChatLogin::OnWechatLogin(std::string code) {
 void WeChatLogin::OnReceiveMessage(NetProtocol::Protocol,
                                    NetProtocol::S2CMessage<NetProtocol::S2C_Login> data) {
   const NetProtocol::S2C_Login& d = data.data;
-  std::string missing;
-  if (!LoginAccount::Complete(d, missing)) {
-    engine::Log::Warning("WeChatLogin: reply without \"{}\", dropped", missing);
-    if (!data.msg.empty()) NetBridge::Tip(data.msg);
-    return;
-  }
+  if (!LoginAccount::Accept("WeChatLogin", data)) return;
   LoginAccount::Apply(d);
   LoginAccount::ApplyServerTime(DataManager::Instance().PlayerData(), d.nowTime);
   m_LoginData->m_NextLoginTime = LocalDateAfter(d.nowTime, kDaysBetweenWeChatLogins);

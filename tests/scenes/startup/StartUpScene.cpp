@@ -71,13 +71,4 @@ LoadingPage* StartUpScene::Loading() {
   return dynamic_cast<LoadingPage*>(UIManager::Instance().GetScript("LoadingPage"));
 }
 
-void StartUpScene::Tap(const engine::RectTransform& rect) {
-  const engine::Rect r = rect.GetRect();
-  const engine::Vec2 at = rect.LocalToScreen().Apply({r.x + r.width / 2, r.y + r.height / 2});
-  const double now = engine::Time::UnscaledSinceStart();
-  engine::Input::ParseScript(
-      fmt::format("{} down {} {}\n{} up {} {}\n", now + 0.01, at.x, at.y, now + 0.15, at.x, at.y),
-      "tap");
-}
-
 }  // namespace startup_test

@@ -9,6 +9,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/scenes/menu/MenuScene.h"
 
 class LoadingPage;
 class PlayerData;
@@ -38,7 +39,7 @@ class StartUpScene {
   // The loading page once it is open, else null.
   static LoadingPage* Loading();
   // A finger tap on the middle of a rectangle, through the event system.
-  static void Tap(const engine::RectTransform& rect);
+  static void Tap(const engine::RectTransform& rect) { menu_test::MenuScene::Tap(rect); }
 
  private:
   std::unique_ptr<engine::Application> app_;
