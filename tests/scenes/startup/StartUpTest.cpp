@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -127,6 +129,7 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
 // button back; once the backend is up the next tap gets in.
 TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
   const int port = web_test::UnusedPort();
+  std::optional<Backend> backend;  // outlives the game, whose connection it would wait for
   testing_support::LogCapture log;
   startup_test::StartUpOptions options;
   options.autoplay = true;
@@ -137,7 +140,7 @@ TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
   EXPECT_TRUE(LoginUsable()) << "the button is usable again after the failure";
 
-  Backend backend(port);
+  backend.emplace(port);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   LoadingPage* page = StartUpScene::Loading();
   while (!page->LoggedIn() && std::chrono::steady_clock::now() < deadline) {
@@ -151,14 +154,17 @@ TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
 // A token login whose reply does not come within the time-out gives the button back with a
 // tip; the reply that still arrives later logs the player in.
 TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
+  // The reply is held until the test has seen the time-out (bounded, so a failing test ends).
+  std::atomic<bool> release{false};
   web_test::LocalServer server;
   server.Http().Get("/ip/lookup", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"(var returnCitySN = {"cip":"127.0.0.1","cid":"0","cname":"x"};)",
                     "text/plain");
   });
   server.Http().Post(
-      "/fruit/user/getUserMessage", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+      "/fruit/user/getUserMessage", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 2000 && !release; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const int64_t now = TimeUtils::NowMilliseconds();
         res.set_content(fmt::format(R"({{"mid":7,"message":{{"code":0,"msg":"success","data":{{)"
                                     R"("uid":4242,"nickName":"n","avatarUrl":"","redPacket":1,)"
@@ -182,6 +188,7 @@ TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
 
   LoadingPage* page = StartUpScene::Loading();
+  release = true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!page->LoggedIn() && std::chrono::steady_clock::now() < deadline) {
     scene.Frames(1);
