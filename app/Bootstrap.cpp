@@ -26,13 +26,15 @@
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
+#include "net/NetBridge.h"
 #include "net/SDKManager.h"
 #include "screens/Autoplay.h"
-#include "screens/MainMenuSeams.h"
+#include "screens/RewardFlow.h"
 #include "screens/StartFlow.h"
 #include "ui/Gallery.h"
 #include "ui/UIFramework.h"
 #include "ui/UIManager.h"
+#include "ui/UITip.h"
 
 void InstallEngineModules(engine::Application& app) {
   engine::Renderer::Install(app);
@@ -64,26 +66,11 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<FPSDisplay>("FPSDisplay");
 }
 
-namespace {
-
-// After the offer of a cut red packet closes, the paused level goes on.
-void ResumeLevel(bool) {
-  GameBase* game = GameManager::Instance().CurrentGame();
-  if (game && game->CurrentState() == GlobalEnum::GameState::Pause)
-    game->ChangeState(GlobalEnum::GameState::Running);
-}
-
-}  // namespace
-
 void WireManagers() {
+  NetBridge::ShowTip = EventAction<const std::string&>(&UITip::Tip);
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
-  // Until the red-packet manager exists, a cut red packet's offer is the main menu's interim
-  // offer panel; without a resume on its close the paused level would never go on.
-  GameSeams::TriggerOtherRedPacket = EventAction<std::string_view, std::string_view>(
-      [](std::string_view position, std::string_view title) {
-        MainMenuSeams::TriggerOtherRedPacket(position, title, EventAction<bool>(&ResumeLevel));
-      });
+  InstallRewardFlow();
 }
 
 void InstallAutoplayBot() {

@@ -19,15 +19,27 @@ bool ParseScreenshot(std::string_view text, std::pair<int64_t, std::string>& out
   return ParseNumber(text.substr(0, colon), out.first) && out.first >= 0;
 }
 
+// "WxH", each side 16 to 8192 pixels.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto side = [](int v) { return v >= 16 && v <= 8192; };
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         side(width) && side(height);
+}
+
 }  // namespace
 
 const char* LaunchUsage() {
   return "usage: redslice [options]\n"
          "  --headless            no window, offscreen rendering, dummy audio, fixed time steps\n"
+         "  --draw-all            headless: draw every frame (else only the screenshot frames)\n"
          "  --frames N            stop after N frames (runs the quit path, so the save is "
          "written)\n"
          "  --data-dir DIR        persistent data folder (default: $XDG_DATA_HOME/redslice)\n"
          "  --backend URL         backend base address (default: the local reference backend)\n"
+         "  --risk-key FILE       key file shared with the backend (it makes one beside its\n"
+         "                        database); signs the WeChat codes and risk tokens\n"
          "  --input FILE          scripted pointer input\n"
          "  --autoplay            a bot player that slices fruit, avoids bombs and taps through "
          "panels\n"
@@ -35,6 +47,8 @@ const char* LaunchUsage() {
          "  --screenshot F:PATH   save frame F as PNG (repeatable)\n"
          "  --seed N              seed of every random source, for reproducible runs\n"
          "  --scale S             window scale (default fits the screen)\n"
+         "  --window-size WxH     window (or headless output) size in pixels; the picture is\n"
+         "                        letterboxed inside it\n"
          "  --help                this text\n";
 }
 
@@ -52,6 +66,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     bool ok = true;
     if (arg == "--headless")
       o.headless = true;
+    else if (arg == "--draw-all")
+      o.drawAll = true;
     else if (arg == "--autoplay")
       o.autoplay = true;
     else if (arg == "--gallery")
@@ -64,12 +80,16 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && !v.empty() && (o.dataDir = v, true);
     else if (arg == "--backend")
       ok = value(v) && !v.empty() && (o.backend = v, true);
+    else if (arg == "--risk-key")
+      ok = value(v) && !v.empty() && (o.riskKey = v, true);
     else if (arg == "--input")
       ok = value(v) && !v.empty() && (o.inputFile = v, true);
     else if (arg == "--seed")
       ok = value(v) && ParseNumber(v, o.seed.emplace());
     else if (arg == "--scale")
       ok = value(v) && ParseNumber(v, o.scale) && o.scale > 0 && o.scale <= 4;
+    else if (arg == "--window-size")
+      ok = value(v) && ParseSize(v, o.width, o.height);
     else if (arg == "--screenshot")
       ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
     else {

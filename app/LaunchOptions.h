@@ -8,15 +8,18 @@
 
 struct LaunchOptions {
   bool headless = false;
+  bool drawAll = false;
   int64_t frames = -1;
   std::string dataDir;
   std::string backend;
+  std::string riskKey;
   std::string inputFile;
   bool autoplay = false;
   bool gallery = false;
   std::vector<std::pair<int64_t, std::string>> screenshots;
   std::optional<uint64_t> seed;
   float scale = 0;
+  int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
   bool help = false;
 };
 

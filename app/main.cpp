@@ -1,12 +1,15 @@
 // The desktop launcher: options, data folder, log file, resource roots, then the frame loop.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
+#include "data/DataManager.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
@@ -19,13 +22,25 @@
 
 namespace {
 
+// The content tree and the generated content beside it. The environment wins, so tests and
+// unusual installs can point elsewhere; then the installed tree beside the executable
+// (<prefix>/bin/redslice → <prefix>/share/redslice/); then the source and build trees a
+// developer's build was made from.
+std::string ContentRoot(const char* variable, const char* installed, const char* built) {
+  if (const char* v = std::getenv(variable); v && *v) return v;
+  const std::filesystem::path beside =
+      std::filesystem::path(engine::Files::ExecutableFolder()) / "../share/redslice" / installed;
+  std::error_code ec;
+  if (std::filesystem::is_directory(beside, ec))
+    return std::filesystem::weakly_canonical(beside, ec).string();
+  return built;
+}
+
 void SetUpResources() {
-  // The environment wins so tests and installed copies can point elsewhere.
   std::vector<std::string> roots;
-  const char* r = std::getenv("REDSLICE_RESOURCES");
-  const char* g = std::getenv("REDSLICE_GENERATED");
-  roots.emplace_back(r && *r ? r : REDSLICE_RESOURCE_DIR);
-  roots.emplace_back(g && *g ? g : REDSLICE_GENERATED_DIR);
+  roots.push_back(ContentRoot("REDSLICE_RESOURCES", "resources", REDSLICE_RESOURCE_DIR));
+  roots.push_back(ContentRoot("REDSLICE_GENERATED", "generated", REDSLICE_GENERATED_DIR));
+  engine::Log::Info("app: content from {} and {}", roots[0], roots[1]);
   engine::Resources::SetRoots(std::move(roots));
 }
 
@@ -44,13 +59,45 @@ void UseTestClock() {
   engine::Log::Warning("test clock: the game's clock runs {} ms off", ms);
 }
 
+// Two games on one data folder would overwrite each other's save.
+bool TakeDataFolder() {
+  std::string holder;
+  if (engine::Files::LockDataFolder(&holder)) return true;
+  std::fprintf(stderr,
+               "redslice: another Redslice%s is already running on the data folder %s.\n"
+               "Close it first, or give this one its own folder with --data-dir.\n",
+               holder.empty() ? "" : (" (process " + holder + ")").c_str(),
+               engine::Files::DataFolder().c_str());
+  return false;
+}
+
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   engine::AppConfig c;
   c.headless = o.headless;
+  c.drawAll = o.drawAll;
   c.frames = o.frames;
   c.scale = o.scale;
+  c.width = o.width;
+  c.height = o.height;
+  if (!o.headless) c.windowSettings = engine::Files::DataPath("window.json");
   c.screenshots = o.screenshots;
   return c;
+}
+
+// The frame loop guards every component, hook and routine; what still escapes is logged and
+// the save is written before the launcher exits with an error, so the player keeps progress.
+int RunGuarded(engine::Application& app) {
+  std::string failure;
+  try {
+    return app.Run();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  engine::Log::Error("redslice: the frame loop ended with an exception: {}", failure);
+  if (DataManager::Exists()) DataManager::Instance().SaveData();
+  return 1;
 }
 
 }  // namespace
@@ -67,6 +114,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
+  if (!TakeDataFolder()) return 2;
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
   UseTestClock();
@@ -90,7 +138,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "redslice: no usable display; run with --headless (see --help)\n");
     return 1;
   }
+  if (auto icon = engine::Resources::Resolve("Icons/Redslice", {".svg"})) app.SetIcon(*icon);
 #ifdef REDSLICE_NATIVE_LAYER
+  desktop::DesktopNativeLayer::UseKeyFile(options->riskKey);
   // Declared after `app`, so the layer (its textures, its class) goes first.
   auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
 #endif
@@ -99,7 +149,7 @@ int main(int argc, char** argv) {
   WireManagers();
   BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::StartUp);
   if (options->autoplay) InstallAutoplayBot();
-  int rc = app.Run();
+  int rc = RunGuarded(app);
   ShutdownEngineModules();
   return rc;
 }

@@ -10,6 +10,7 @@
 
 #include "BackendOptions.h"
 #include "BackendServer.h"
+#include "WithdrawReview.h"
 
 using namespace redslice::backend;
 
@@ -29,10 +30,19 @@ sigset_t StopSignals() {
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto config = ParseBackendOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!config) {
+  const auto command = ParseBackendOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!command) {
     fmt::print(stderr, "redslice-backend: {}\n{}", error, BackendUsage());
     return 2;
+  }
+  const BackendConfig* config = &command->config;
+  if (!command->review.empty()) {
+    try {
+      return RunWithdrawReview(*config, command->review);
+    } catch (const std::exception& fault) {
+      fmt::print(stderr, "redslice-backend: {}\n", fault.what());
+      return 1;
+    }
   }
   std::signal(SIGPIPE, SIG_IGN);
   const sigset_t signals = StopSignals();

@@ -57,6 +57,14 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
   } else if (name == "--rules") {
     return ReadRules(value, config.rulesText, error);
+  } else if (name == "--key") {
+    config.keyPath = value;
+    ok = !value.empty();
+  } else if (name == "--levels") {
+    config.levelsPath = value;
+    ok = !value.empty();
+  } else if (name == "--max-connections-per-address") {
+    ok = ParseNumber(value, 1, 100'000, config.limits.maxConnectionsPerAddress);
   } else if (name == "--seed") {
     ok = ParseNumber<std::uint64_t>(value, 0, UINT64_MAX, config.seed);
   } else if (name == "--threads") {
@@ -69,19 +77,38 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
   return ok;
 }
 
+bool ValidReview(const std::vector<std::string>& review) {
+  if (review.size() == 1) return review[0] == "list";
+  std::int64_t id = 0;
+  return review.size() == 2 && (review[0] == "approve" || review[0] == "reject") &&
+         ParseNumber<std::int64_t>(review[1], 1, INT64_MAX, id);
+}
+
 }  // namespace
 
 std::string BackendUsage() {
   return "usage: redslice-backend --port P --db FILE [--host 127.0.0.1] [--public-url URL]\n"
-         "                        [--rules FILE] [--seed N] [--threads N]\n";
+         "                        [--key FILE] [--levels FILE] [--rules FILE] [--seed N]\n"
+         "                        [--threads N] [--max-connections-per-address N]\n"
+         "       redslice-backend --db FILE [--key FILE] withdrawals list|approve ID|reject ID\n";
 }
 
-std::optional<BackendConfig> ParseBackendOptions(const std::vector<std::string>& args,
-                                                 std::string& error) {
-  BackendConfig config;
+std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>& args,
+                                                  std::string& error) {
+  BackendCommand command;
+  BackendConfig& config = command.config;
   config.seed = std::random_device{}();
   bool sawPort = false;
   for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (args[i] == "withdrawals") {
+      command.review.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      if (!ValidReview(command.review)) {
+        error = "withdrawals needs list, approve ID or reject ID";
+        return std::nullopt;
+      }
+      sawPort = true;  // a review serves nothing
+      break;
+    }
     if (i + 1 >= args.size()) {
       error = fmt::format("option '{}' needs a value", args[i]);
       return std::nullopt;
@@ -93,7 +120,7 @@ std::optional<BackendConfig> ParseBackendOptions(const std::vector<std::string>&
     error = "--port and --db are required";
     return std::nullopt;
   }
-  return config;
+  return command;
 }
 
 }  // namespace redslice::backend

@@ -8,10 +8,18 @@
 
 namespace redslice::backend {
 
-// The command line: `redslice-backend --port P --db FILE [--host H] [--public-url URL]
-// [--rules FILE] [--seed N] [--threads N]`. On a bad line returns nothing and fills `error`.
-std::optional<BackendConfig> ParseBackendOptions(const std::vector<std::string>& args,
-                                                 std::string& error);
+// What the command line asks for: serving (`review` empty), or an operator's withdraw review
+// (`review` holds "list", or "approve"/"reject" and an id).
+struct BackendCommand {
+  BackendConfig config;
+  std::vector<std::string> review;
+};
+
+// The command line: `redslice-backend --port P --db FILE [options]` to serve, or
+// `redslice-backend --db FILE withdrawals list|approve ID|reject ID`. On a bad line returns
+// nothing and fills `error`.
+std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>& args,
+                                                  std::string& error);
 std::string BackendUsage();
 
 }  // namespace redslice::backend

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <regex>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -69,6 +70,10 @@ std::unique_ptr<BackendProcess> BackendProcess::Start(const std::string& executa
     return nullptr;
   }
   auto process = std::make_unique<BackendProcess>(pid, pipeFds[0]);
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--key") process->m_KeyPath = args[i + 1];
+    if (args[i] == "--db" && process->m_KeyPath.empty()) process->m_KeyPath = args[i + 1] + ".key";
+  }
   const std::regex listening(R"(listening on http://[^:]+:(\d+)/)");
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
@@ -83,6 +88,7 @@ std::unique_ptr<BackendProcess> BackendProcess::Start(const std::string& executa
     }
   }
   process->m_Port = std::stoi(match[1].str());
+  setenv("REDSLICE_RISK_KEY", process->m_KeyPath.c_str(), 1);
   return process;
 }
 
@@ -95,9 +101,9 @@ std::string BackendProcess::BaseUrl() const {
   return "http://127.0.0.1:" + std::to_string(m_Port) + "/";
 }
 
-int BackendProcess::Stop() {
+int BackendProcess::Stop(int signal) {
   if (m_ExitCode >= 0) return m_ExitCode;
-  kill(m_Pid, SIGTERM);
+  kill(m_Pid, signal);
   int status = 0;
   waitpid(m_Pid, &status, 0);
   m_ExitCode = ExitCodeOf(status);
@@ -108,6 +114,45 @@ int BackendProcess::Stop() {
 void BackendProcess::ReadRest() {
   while (ReadSome(m_OutFd, m_Output, 1000)) {
   }
+}
+
+DeviceSigner::DeviceSigner(std::string key, std::string device)
+    : m_Key(std::move(key)), m_Device(std::move(device)) {}
+
+DeviceSigner DeviceSigner::FromKeyFile(const std::string& keyFile, std::string device) {
+  std::string error;
+  auto key = tokens::ReadKeyFile(keyFile, error);
+  if (!key) throw std::runtime_error(error);
+  return DeviceSigner(std::move(*key), std::move(device));
+}
+
+std::string DeviceSigner::Issue(tokens::TokenKind kind, std::int64_t nowMs,
+                                std::optional<tokens::AdView> view) const {
+  tokens::SignedToken token;
+  token.kind = kind;
+  token.device = m_Device;
+  token.issuedAt = nowMs;
+  token.nonce = tokens::RandomHex(16);
+  token.view = std::move(view);
+  return tokens::Sign(token, m_Key);
+}
+
+std::string DeviceSigner::WeChatCode(std::int64_t nowMs) const {
+  return Issue(tokens::TokenKind::WeChatCode, nowMs, std::nullopt);
+}
+
+std::string DeviceSigner::RiskToken(std::int64_t nowMs, std::optional<tokens::AdView> view) const {
+  return Issue(tokens::TokenKind::Risk, nowMs, std::move(view));
+}
+
+std::string DeviceSigner::VideoToken(std::int64_t nowMs, std::int64_t unit) const {
+  return RiskToken(nowMs, tokens::AdView{std::to_string(unit), tokens::RandomHex(16)});
+}
+
+std::int64_t WallClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 int RunToExit(const std::string& executable, const std::vector<std::string>& args) {

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Digest.h"
 #include "Replies.h"
 
 namespace redslice::backend {
@@ -45,6 +44,10 @@ constexpr RewardKind kRewardKinds[] = {
     {5, LedgerKind::NewcomerRed, Protocol::BUBBLE_RED},
 };
 
+bool IsUnknownAccountReply(std::string_view reply) {
+  return reply.starts_with(R"({"mid":11,"message":{"code":404,)");
+}
+
 const RewardKind& RewardKindOf(std::int64_t type) {
   for (const auto& kind : kRewardKinds) {
     if (kind.type == type) return kind;
@@ -56,7 +59,7 @@ const RewardKind& RewardKindOf(std::int64_t type) {
 
 struct BackendProtocol::Route {
   std::string_view path;
-  std::string (BackendProtocol::*handler)(const Json&);
+  std::string (BackendProtocol::*handler)(const Json&, std::string_view address);
 };
 
 const std::vector<BackendProtocol::Route>& BackendProtocol::Routes() {
@@ -77,7 +80,9 @@ const std::vector<BackendProtocol::Route>& BackendProtocol::Routes() {
 }
 
 BackendProtocol::BackendProtocol(Economy& economy, std::string publicUrl)
-    : m_Economy(economy), m_PublicUrl(std::move(publicUrl)) {}
+    : m_Economy(economy),
+      m_PublicUrl(std::move(publicUrl)),
+      m_Misses(economy.GetRules().limits.unknownUidsPerAddressPerMinute, 60'000) {}
 
 std::vector<std::string_view> BackendProtocol::Paths() {
   std::vector<std::string_view> paths;
@@ -89,7 +94,8 @@ std::string BackendProtocol::AvatarUrl(std::int64_t uid) const {
   return fmt::format("{}avatar/{}.bmp", m_PublicUrl, uid);
 }
 
-std::string BackendProtocol::Answer(std::string_view path, std::string_view body) {
+std::string BackendProtocol::Answer(std::string_view path, std::string_view body,
+                                    std::string_view address) {
   const auto route = std::find_if(Routes().begin(), Routes().end(),
                                   [&](const Route& r) { return r.path == path; });
   if (route == Routes().end()) return ErrorReply(404, "接口不存在");
@@ -98,8 +104,15 @@ std::string BackendProtocol::Answer(std::string_view path, std::string_view body
                            ? Json::object()
                            : Json::parse(body, nullptr, false);
   if (!request.is_object()) return ErrorReply(400, "请求格式错误");
+  const bool namesAccount = request.contains("uid");
+  const std::int64_t now = m_Economy.Now();
+  if (namesAccount && !m_Misses.Allows(address, now)) {
+    return ErrorReply(429, "请求过于频繁，请稍后再试");
+  }
   try {
-    return (this->*(route->handler))(request);
+    std::string reply = (this->*(route->handler))(request, address);
+    if (namesAccount && IsUnknownAccountReply(reply)) m_Misses.Take(address, now);
+    return reply;
   } catch (const BadRequest& bad) {
     return ErrorReply(400, fmt::format("请求参数错误：{}", bad.what()));
   } catch (const std::exception& fault) {
@@ -108,24 +121,25 @@ std::string BackendProtocol::Answer(std::string_view path, std::string_view body
   }
 }
 
-std::string BackendProtocol::Login(const Json& request) {
-  const std::string code = RequireText(request, "code", kTextBytes);
+std::string BackendProtocol::Login(const Json& request, std::string_view address) {
+  const std::string code = RequireText(request, "code", kTokenBytes);
   const std::string channel = OptionalText(request, "channel", kTextBytes);
-  CheckInformational(request,
-                     {"eventId", "eventType", "blackBox", "ipAddress", "appId", "appName"});
-  return ReplyTo(Protocol::LOGIN, m_Economy.LoginByCode(code, channel),
+  const std::string token = OptionalText(request, "blackBox", kTokenBytes);
+  CheckInformational(request, {"eventId", "eventType", "ipAddress", "appId", "appName"});
+  return ReplyTo(Protocol::LOGIN, m_Economy.LoginByCode(code, token, channel, address),
                  [&](const AccountState& s) { return LoginData(s, AvatarUrl(s.account.uid)); });
 }
 
-std::string BackendProtocol::TokenLogin(const Json& request) {
+std::string BackendProtocol::TokenLogin(const Json& request, std::string_view) {
   const std::int64_t uid = RequireUid(request);
-  CheckInformational(request, {"eventId", "eventType", "blackBox", "ipAddress"});
-  return ReplyTo(Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid), [&](const AccountState& s) {
-    return UserMessageData(s, AvatarUrl(s.account.uid));
-  });
+  const std::string token = OptionalText(request, "blackBox", kTokenBytes);
+  CheckInformational(request, {"eventId", "eventType", "ipAddress"});
+  return ReplyTo(
+      Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid, token),
+      [&](const AccountState& s) { return UserMessageData(s, AvatarUrl(s.account.uid)); });
 }
 
-std::string BackendProtocol::GetReward(const Json& request) {
+std::string BackendProtocol::GetReward(const Json& request, std::string_view) {
   const RewardKind& reward = RewardKindOf(RequireInt(request, "type", 0, 255));
   GrantRequest grant;
   grant.uid = RequireUid(request);
@@ -136,10 +150,9 @@ std::string BackendProtocol::GetReward(const Json& request) {
     grant.adId = RequireInt(request, "adId");
   } else {
     // The risk token is fresh for every request the game sends: it is what makes a grant
-    // unique. A request without one cannot be told from its replay.
-    const std::string token = OptionalText(request, "blackBox", kTokenBytes);
-    if (token.empty()) return ErrorReply(401, "风控校验失败，请稍后再试");
-    grant.key = Sha256Hex(token);
+    // unique, names the device and the video it follows.
+    grant.token = OptionalText(request, "blackBox", kTokenBytes);
+    if (grant.token.empty()) return ErrorReply(401, "风控校验失败，请稍后再试");
     if (reward.kind == LedgerKind::Bubble || reward.kind == LedgerKind::Other) {
       grant.adId = RequireInt(request, "adId");
     }
@@ -147,23 +160,23 @@ std::string BackendProtocol::GetReward(const Json& request) {
   return ReplyTo(reward.reply, m_Economy.Grant(grant), RedPacketData);
 }
 
-std::string BackendProtocol::SavingPot(const Json& request) {
+std::string BackendProtocol::SavingPot(const Json& request, std::string_view) {
   return ReplyTo(Protocol::SAVING_POT, m_Economy.TakeSavingPot(RequireUid(request)), SavingPotData);
 }
 
-std::string BackendProtocol::NewcomerPackage(const Json& request) {
+std::string BackendProtocol::NewcomerPackage(const Json& request, std::string_view) {
   const std::int64_t uid = RequireUid(request);
   CheckInformational(request, {"channel"});
   return ReplyTo(Protocol::NEWCOMER_PACKAGE, m_Economy.TakeNewcomerPackage(uid),
                  NewcomerPackageData);
 }
 
-std::string BackendProtocol::WithdrawRecords(const Json& request) {
+std::string BackendProtocol::WithdrawRecords(const Json& request, std::string_view) {
   return ReplyTo(Protocol::WITHDRAW_DEPOSIT_MESSAGE, m_Economy.WithdrawRecords(RequireUid(request)),
                  WithdrawRecordsData);
 }
 
-std::string BackendProtocol::ReturnMoney(const Json& request) {
+std::string BackendProtocol::ReturnMoney(const Json& request, std::string_view) {
   const std::int64_t uid = RequireUid(request);
   const auto option = static_cast<int>(RequireInt(request, "returnMoneyId", 0, INT32_MAX));
   const auto type = static_cast<int>(RequireInt(request, "type", 0, INT32_MAX));
@@ -171,19 +184,19 @@ std::string BackendProtocol::ReturnMoney(const Json& request) {
   return ReplyTo(Protocol::RETURN_MONEY, m_Economy.Withdraw(uid, option, type), ReturnMoneyData);
 }
 
-std::string BackendProtocol::GetNow(const Json&) {
+std::string BackendProtocol::GetNow(const Json&, std::string_view) {
   Json data;
   data["nowTime"] = m_Economy.Now();
   return SuccessReply(Protocol::GET_NOW, data);
 }
 
-std::string BackendProtocol::WithdrawCounts(const Json& request) {
+std::string BackendProtocol::WithdrawCounts(const Json& request, std::string_view) {
   return ReplyTo(Protocol::RETURN_MONEY_DATA,
                  m_Economy.RemainingWithdrawCounts(RequireUid(request)), WithdrawCountsData);
 }
 
-std::string BackendProtocol::BubbleCount(const Json& request) {
-  return ReplyTo(Protocol::QI_PAO_MESSAGE, m_Economy.LoginByUid(RequireUid(request)),
+std::string BackendProtocol::BubbleCount(const Json& request, std::string_view) {
+  return ReplyTo(Protocol::QI_PAO_MESSAGE, m_Economy.StateOfAccount(RequireUid(request)),
                  [](const AccountState& s) {
                    Json data;
                    data["qiPaoCount"] = s.bubbleLeft;
@@ -192,10 +205,10 @@ std::string BackendProtocol::BubbleCount(const Json& request) {
 }
 
 // The device check has no record of its own on the game's side: any known account passes.
-std::string BackendProtocol::RiskCheck(const Json& request) {
+std::string BackendProtocol::RiskCheck(const Json& request, std::string_view) {
   const std::int64_t uid = RequireUid(request);
   CheckInformational(request, {"eventId", "eventType", "blackBox", "ipAddress"});
-  return ReplyTo(Protocol::YI_DUN_CHECK, m_Economy.LoginByUid(uid),
+  return ReplyTo(Protocol::YI_DUN_CHECK, m_Economy.StateOfAccount(uid),
                  [](const AccountState&) { return Json::object(); });
 }
 

@@ -1,23 +1,23 @@
 #include "BackendServer.h"
 
 #include <fmt/format.h>
-#include <httplib.h>
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "Avatar.h"
 #include "Replies.h"
+#include "SignedToken.h"
 
 namespace redslice::backend {
 
 namespace {
 
-// Every request of the game is a few hundred bytes; risk tokens a few KiB.
-constexpr std::size_t kMaxBody = 64 * 1024;
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 // What the address lookup answers: a script statement around the JSON object, whose last
@@ -31,85 +31,109 @@ std::string AddressReply(const std::string& address) {
                      object.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+HttpResponse ErrorResponse(int status) {
+  const char* why = status == 413 ? "请求过大" : "请求无效";
+  return {status, kJson, ErrorReply(status, why)};
+}
+
+// "/avatar/<uid>.bmp": the uid, or nothing for any other path.
+std::optional<std::uint64_t> AvatarUid(const std::string& path) {
+  static const std::regex kAvatar(R"(/avatar/(\d{1,18})\.bmp)");
+  std::smatch match;
+  if (!std::regex_match(path, match, kAvatar)) return std::nullopt;
+  std::uint64_t uid = 0;
+  const std::string digits = match[1].str();
+  std::from_chars(digits.data(), digits.data() + digits.size(), uid);
+  return uid;
+}
+
+EconomySetup SetupFor(const BackendConfig& config) {
+  EconomySetup setup;
+  setup.rules = LoadRules(config.rulesText);
+  setup.clock = config.clock;
+  setup.seed = config.seed;
+  setup.key = tokens::LoadOrCreateKeyFile(config.keyPath.empty() ? DefaultKeyPath(config.dbPath)
+                                                                 : config.keyPath);
+  setup.levelSlices =
+      LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE : config.levelsPath);
+  return setup;
+}
+
 }  // namespace
+
+std::string DefaultKeyPath(const std::string& dbPath) {
+  return dbPath + ".key";
+}
+
+std::vector<int> LoadLevelSlices(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  const Json table = Json::parse(text.str(), nullptr, false);
+  std::vector<std::pair<std::int64_t, int>> rows;
+  if (table.is_array()) {
+    for (const auto& row : table) {
+      const auto id = row.find("ID");
+      const auto count = row.find("EntityCount");
+      if (!row.is_object() || id == row.end() || count == row.end() || !id->is_number_integer() ||
+          !count->is_number_integer() || count->get<int>() < 0) {
+        continue;
+      }
+      rows.emplace_back(id->get<std::int64_t>(), count->get<int>());
+    }
+  }
+  if (rows.empty()) {
+    fmt::print(stderr,
+               "[backend] no level table at '{}': a level end may claim up to the rules' "
+               "fruitSlice.maxClaim\n",
+               path);
+  }
+  std::sort(rows.begin(), rows.end());
+  std::vector<int> slices;
+  for (const auto& row : rows) slices.push_back(row.second);
+  return slices;
+}
 
 BackendServer::BackendServer(BackendConfig config)
     : m_Config(std::move(config)),
       m_Store(m_Config.dbPath),
-      m_Economy(m_Store, LoadRules(m_Config.rulesText), m_Config.clock, m_Config.seed),
-      m_Http(std::make_unique<httplib::Server>()) {
-  const int threads = m_Config.threads;
-  // httplib takes ownership of the queue it is handed.
-  m_Http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  m_Http->set_tcp_nodelay(true);
-  // Address reuse for quick restarts, but no port sharing: httplib's default would let a
-  // second backend (with another database) answer on the same port.
-  m_Http->set_socket_options([](socket_t sock) {
-    const int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  m_Http->set_payload_max_length(kMaxBody);
-  m_Http->set_keep_alive_max_count(1000);
-  m_Http->set_read_timeout(5, 0);
-  m_Http->set_write_timeout(5, 0);
-  Route();
+      m_Economy(m_Store, SetupFor(m_Config)) {
+  TransportLimits limits = m_Config.limits;
+  limits.workers = m_Config.threads;
+  m_Http = std::make_unique<HttpTransport>(
+      limits, [this](const HttpRequest& request) { return Handle(request); }, ErrorResponse);
 }
 
 BackendServer::~BackendServer() {
   Stop();
+  m_Http.reset();  // before the store: no request outlives it
 }
 
-void BackendServer::Route() {
-  for (const std::string_view path : BackendProtocol::Paths()) {
-    const std::string key(path);
-    m_Http->Post("/" + key, [this, key](const httplib::Request& request, httplib::Response& reply) {
-      reply.set_content(m_Protocol->Answer(key, request.body), kJson);
-    });
+HttpResponse BackendServer::Handle(const HttpRequest& request) {
+  try {
+    if (request.method == "POST" && request.path.size() > 1) {
+      const std::string_view path = std::string_view(request.path).substr(1);
+      const auto paths = BackendProtocol::Paths();
+      if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
+        return {200, kJson, m_Protocol->Answer(path, request.body, request.address)};
+      }
+    }
+    if (request.method == "GET") {
+      // Every uid has a picture, so the address does not tell whether its account exists.
+      if (const auto uid = AvatarUid(request.path)) return {200, "image/bmp", MakeAvatarBmp(*uid)};
+      if (request.path == "/ip/lookup") {
+        return {200, "application/javascript; charset=utf-8", AddressReply(request.address)};
+      }
+    }
+    return ErrorResponse(404);
+  } catch (const std::exception& fault) {
+    fmt::print(stderr, "[backend] {} {} failed: {}\n", request.method, request.path, fault.what());
+    return {500, kJson, ErrorReply(500, "服务器繁忙，请稍后再试")};
   }
-  m_Http->Get(R"(/avatar/(\d{1,18})\.bmp)",
-              [this](const httplib::Request& request, httplib::Response& reply) {
-                const std::string& digits = request.matches[1].str();
-                std::int64_t uid = 0;
-                std::from_chars(digits.data(), digits.data() + digits.size(), uid);
-                if (!m_Economy.AccountExists(uid)) {
-                  reply.status = 404;
-                  return;
-                }
-                reply.set_content(MakeAvatarBmp(static_cast<std::uint64_t>(uid)), "image/bmp");
-              });
-  m_Http->Get("/ip/lookup", [](const httplib::Request& request, httplib::Response& reply) {
-    reply.set_content(AddressReply(request.remote_addr), "application/javascript; charset=utf-8");
-  });
-  // Unknown paths, wrong methods and oversized bodies still get a body the game can read.
-  m_Http->set_error_handler([](const httplib::Request&, httplib::Response& reply) {
-    if (!reply.body.empty()) return;
-    const char* why = reply.status == 413 ? "请求过大" : "请求无效";
-    reply.set_content(ErrorReply(reply.status, why), kJson);
-  });
-  m_Http->set_exception_handler(
-      [](const httplib::Request& request, httplib::Response& reply, std::exception_ptr fault) {
-        std::string what = "unknown";
-        try {
-          std::rethrow_exception(fault);
-        } catch (const std::exception& error) {
-          what = error.what();
-        } catch (...) {
-        }
-        fmt::print(stderr, "[backend] {} {} failed: {}\n", request.method, request.path, what);
-        reply.status = 500;
-        reply.set_content(ErrorReply(500, "服务器繁忙，请稍后再试"), kJson);
-      });
 }
 
 int BackendServer::Bind() {
-  const bool bound = m_Config.port == 0 ? (m_Port = m_Http->bind_to_any_port(m_Config.host)) > 0
-                                        : m_Http->bind_to_port(m_Config.host, m_Config.port);
-  if (!bound) {
-    throw std::runtime_error(
-        fmt::format("cannot listen on {}:{} (in use or not an address of this machine)",
-                    m_Config.host, m_Config.port));
-  }
-  if (m_Config.port != 0) m_Port = m_Config.port;
+  m_Port = m_Http->Bind(m_Config.host, m_Config.port);
   std::string publicUrl = m_Config.publicUrl.empty() ? BaseUrl() : m_Config.publicUrl;
   if (publicUrl.back() != '/') publicUrl += '/';
   m_Protocol = std::make_unique<BackendProtocol>(m_Economy, std::move(publicUrl));
@@ -117,16 +141,11 @@ int BackendServer::Bind() {
 }
 
 void BackendServer::Serve() {
-  m_Serving = true;
-  if (!m_StopRequested) m_Http->listen_after_bind();
-  m_Serving = false;
+  m_Http->Serve();
 }
 
 void BackendServer::Stop() {
-  m_StopRequested = true;
-  // A stop that comes while Serve is entering the listen loop waits for the loop to exist.
-  while (m_Serving && !m_Http->is_running()) std::this_thread::yield();
-  m_Http->stop();
+  if (m_Http) m_Http->Stop();
 }
 
 std::string BackendServer::BaseUrl() const {

@@ -8,11 +8,8 @@
 #include "BackendProtocol.h"
 #include "Clock.h"
 #include "Economy.h"
+#include "HttpTransport.h"
 #include "Store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace redslice::backend {
 
@@ -20,15 +17,24 @@ struct BackendConfig {
   std::string host = "127.0.0.1";
   int port = 8787;  // 0 picks a free port
   std::string dbPath;
-  std::string publicUrl;  // base of the avatar addresses; empty: "http://host:port/"
-  std::string rulesText;  // JSON merged over the built-in rules; empty: built-in only
+  std::string keyPath;     // the key shared with the native layer; empty: "<dbPath>.key"
+  std::string levelsPath;  // the game's level table; empty: the built-in path
+  std::string publicUrl;   // base of the avatar addresses; empty: "http://host:port/"
+  std::string rulesText;   // JSON merged over the built-in rules; empty: built-in only
   std::uint64_t seed = 0;
-  int threads = 64;  // each keep-alive connection holds a worker while it is open
+  int threads = 64;  // workers that run requests
+  TransportLimits limits;
   Clock clock = SystemNowMs;
 };
 
+// The key file that goes with a database when none is named.
+std::string DefaultKeyPath(const std::string& dbPath);
+// Slices that clear each level, in level order, from the game's level table (a JSON array of
+// rows with "ID" and "EntityCount"); empty, with a warning, when the file cannot be used.
+std::vector<int> LoadLevelSlices(const std::string& path);
+
 // The HTTP side: every protocol path by POST, the avatar pictures and the public-address
-// lookup by GET. Opening the store or reading the rules throws with a message for the user.
+// lookup by GET. Opening the store, the key or the rules throws with a message for the user.
 class BackendServer {
  public:
   explicit BackendServer(BackendConfig config);
@@ -45,18 +51,17 @@ class BackendServer {
 
   std::string BaseUrl() const;
   Store& GetStore() { return m_Store; }
+  Economy& GetEconomy() { return m_Economy; }
 
  private:
-  void Route();
+  HttpResponse Handle(const HttpRequest& request);
 
   BackendConfig m_Config;
   Store m_Store;
   Economy m_Economy;
   std::unique_ptr<BackendProtocol> m_Protocol;
-  std::unique_ptr<httplib::Server> m_Http;
+  std::unique_ptr<HttpTransport> m_Http;
   int m_Port = 0;
-  std::atomic<bool> m_StopRequested = false;
-  std::atomic<bool> m_Serving = false;
 };
 
 }  // namespace redslice::backend

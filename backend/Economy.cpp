@@ -1,9 +1,12 @@
 #include "Economy.h"
 
 #include <fmt/format.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <stdexcept>
 
 #include "Digest.h"
 
@@ -11,9 +14,20 @@ namespace redslice::backend {
 
 namespace {
 
+using tokens::SignedToken;
+using tokens::TokenKind;
+
+constexpr int kForgedCode = 401;
+constexpr int kForbiddenCode = 403;
 constexpr int kReplayCode = 409;
 constexpr int kCapCode = 429;
 constexpr int kWithdrawRedPacket = 1;  // the other withdraw type, 2, is gold
+constexpr std::int64_t kMinuteMs = 60'000;
+constexpr std::int64_t kHourMs = 3'600'000;
+// A token issued a little ahead of this machine's clock is still taken.
+constexpr std::int64_t kClockSkewMs = 60'000;
+// Uids are drawn below 2^53 so that they stay exact in every JSON reader.
+constexpr std::uint64_t kUidLimit = std::uint64_t{1} << 53;
 
 Refusal UnknownUser() {
   return {404, "账号不存在，请重新登录"};
@@ -32,10 +46,9 @@ std::string CapMessage(LedgerKind kind) {
   }
 }
 
-// The stand-in for the code-for-identity exchange: the same code always names the same
-// account, and only its digest is kept.
-std::string OpenidOf(std::string_view code) {
-  return "o" + Sha256Hex(code).substr(0, 27);
+// The stand-in for the WeChat identity: one per device, and only its digest is kept.
+std::string OpenidOf(std::string_view device) {
+  return "o" + Sha256Hex(device).substr(0, 27);
 }
 
 std::string NickNameOf(std::string_view openid) {
@@ -50,6 +63,18 @@ std::string NickNameOf(std::string_view openid) {
                      kFruits[hex(3, 2) % kFruits.size()], hex(5, 4) % 10000);
 }
 
+// A uid nobody can guess from another: uniform in [1, 2^53) from the system's generator.
+std::int64_t RandomUid() {
+  std::uint64_t value = 0;
+  do {
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) {
+      throw std::runtime_error("the system random generator failed");
+    }
+    value %= kUidLimit;
+  } while (value == 0);
+  return static_cast<std::int64_t>(value);
+}
+
 LedgerEntry EntryFor(std::int64_t uid, LedgerKind kind, std::int64_t day, std::int64_t now) {
   LedgerEntry entry;
   entry.uid = uid;
@@ -61,8 +86,17 @@ LedgerEntry EntryFor(std::int64_t uid, LedgerKind kind, std::int64_t day, std::i
 
 }  // namespace
 
-Economy::Economy(Store& store, Rules rules, Clock clock, std::uint64_t seed)
-    : m_Store(store), m_Rules(std::move(rules)), m_Clock(std::move(clock)), m_Random(seed) {}
+Economy::Economy(Store& store, EconomySetup setup)
+    : m_Store(store),
+      m_Rules(std::move(setup.rules)),
+      m_Clock(std::move(setup.clock)),
+      m_Key(std::move(setup.key)),
+      m_LevelSlices(std::move(setup.levelSlices)),
+      m_Random(setup.seed),
+      m_Signups(m_Rules.limits.signupsPerAddressPerHour, kHourMs),
+      m_AccountGrants(m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs),
+      m_DeviceGrants(m_Rules.limits.grantsPerDevicePerMinute, kMinuteMs),
+      m_LevelEnds(m_Rules.fruitSlice.perMinute, kMinuteMs) {}
 
 std::int64_t Economy::Today(std::int64_t now) const {
   return DayNumber(now, m_Rules.utcOffsetMinutes);
@@ -86,42 +120,95 @@ AccountState Economy::StateOf(const Account& account, std::int64_t now) {
   return state;
 }
 
-Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_view channel) {
-  const std::int64_t now = Now();
-  const std::string openid = OpenidOf(code);
-  Store::Transaction transaction(m_Store);
-  auto account = m_Store.FindAccountByOpenid(openid);
-  if (!account) {
-    m_Store.CreateAccount(openid, NickNameOf(openid), channel, now);
-    account = m_Store.FindAccountByOpenid(openid);
-  } else if (!channel.empty()) {
-    m_Store.SetChannel(account->uid, channel);
+Outcome<SignedToken> Economy::Accept(const std::optional<SignedToken>& token, TokenKind kind,
+                                     std::optional<std::string_view> device, std::int64_t now) {
+  if (!token || token->kind != kind) return Refusal{kForgedCode, "风控校验失败，请稍后再试"};
+  const std::int64_t maxAge = std::int64_t{m_Rules.limits.tokenMaxAgeSeconds} * 1000;
+  if (token->issuedAt < now - maxAge || token->issuedAt > now + kClockSkewMs) {
+    return Refusal{kForgedCode, "校验已过期，请重试"};
   }
-  AccountState state = StateOf(*account, now);
-  transaction.Commit();
-  return state;
+  if (device && token->device != *device) {
+    return Refusal{kForbiddenCode, "设备与账号不符，请重新登录"};
+  }
+  // Expired nonces are forgotten now and then: their tokens are refused by age anyway.
+  if (now >= m_NextForget) {
+    m_Store.ForgetNonces(now - maxAge - kClockSkewMs);
+    m_NextForget = now + kMinuteMs;
+  }
+  const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
+  if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
+    return Refusal{kReplayCode,
+                   kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录"};
+  }
+  return *token;
+}
+
+Outcome<Account> Economy::AccountForDevice(std::string_view device, std::string_view channel,
+                                           std::string_view address, std::int64_t now) {
+  if (auto account = m_Store.FindAccountByDevice(device)) {
+    if (!channel.empty()) m_Store.SetChannel(account->uid, channel);
+    return *account;
+  }
+  if (!m_Signups.Take(address, now)) return Refusal{kCapCode, "注册过于频繁，请稍后再试"};
+  const std::string openid = OpenidOf(device);
+  std::int64_t uid = RandomUid();
+  while (!m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
+    uid = RandomUid();
+  }
+  return *m_Store.FindAccount(uid);
+}
+
+Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_view riskToken,
+                                           std::string_view channel, std::string_view address) {
+  const std::int64_t now = Now();
+  // The macs are checked before the writer's turn: they need no store.
+  const auto signedCode = tokens::Verify(code, m_Key);
+  const auto signedToken = tokens::Verify(riskToken, m_Key);
+  Outcome<AccountState> outcome = Refusal{};
+  m_Store.Run([&] {
+    outcome = [&]() -> Outcome<AccountState> {
+      const auto wechat = Accept(signedCode, TokenKind::WeChatCode, std::nullopt, now);
+      if (const auto* refusal = std::get_if<Refusal>(&wechat)) return *refusal;
+      const std::string& device = std::get<SignedToken>(wechat).device;
+      const auto risk = Accept(signedToken, TokenKind::Risk, device, now);
+      if (const auto* refusal = std::get_if<Refusal>(&risk)) return *refusal;
+      const auto account = AccountForDevice(device, channel, address, now);
+      if (const auto* refusal = std::get_if<Refusal>(&account)) return *refusal;
+      return StateOf(std::get<Account>(account), now);
+    }();
+    return std::holds_alternative<AccountState>(outcome);
+  });
+  return outcome;
 }
 
 template <typename T, typename Body>
 Outcome<T> Economy::InAccount(std::int64_t uid, Body&& body) {
   const std::int64_t now = Now();
-  Store::Transaction transaction(m_Store);
-  const auto account = m_Store.FindAccount(uid);
-  if (!account) return UnknownUser();
-  Outcome<T> outcome = body(*account, now);
-  // A refusal leaves the store as it was.
-  if (std::holds_alternative<T>(outcome)) transaction.Commit();
+  Outcome<T> outcome = Refusal{};
+  m_Store.Run([&] {
+    const auto account = m_Store.FindAccount(uid);
+    outcome = account ? Outcome<T>(body(*account, now)) : Outcome<T>(UnknownUser());
+    // A refusal leaves the store as it was.
+    return std::holds_alternative<T>(outcome);
+  });
   return outcome;
 }
 
-Outcome<AccountState> Economy::LoginByUid(std::int64_t uid) {
+Outcome<AccountState> Economy::LoginByUid(std::int64_t uid, std::string_view riskToken) {
+  const auto signedToken = tokens::Verify(riskToken, m_Key);
   return InAccount<AccountState>(
-      uid, [&](const Account& account, std::int64_t now) { return StateOf(account, now); });
+      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        // Accounts made before devices were recorded are bound by their next WeChat login.
+        if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
+        const auto risk = Accept(signedToken, TokenKind::Risk, account.device, now);
+        if (const auto* refusal = std::get_if<Refusal>(&risk)) return *refusal;
+        return StateOf(account, now);
+      });
 }
 
-bool Economy::AccountExists(std::int64_t uid) {
-  Store::Transaction transaction(m_Store);
-  return m_Store.FindAccount(uid).has_value();
+Outcome<AccountState> Economy::StateOfAccount(std::int64_t uid) {
+  return InAccount<AccountState>(
+      uid, [&](const Account& account, std::int64_t now) { return StateOf(account, now); });
 }
 
 std::optional<Refusal> Economy::CheckCap(const Account& account, LedgerKind kind,
@@ -137,18 +224,45 @@ std::optional<Refusal> Economy::CheckCap(const Account& account, LedgerKind kind
   return std::nullopt;
 }
 
+std::optional<Refusal> Economy::CheckRates(const Account& account, std::string_view device,
+                                           std::int64_t now) {
+  const bool accountOk = m_AccountGrants.Take(std::to_string(account.uid), now);
+  const bool deviceOk = m_DeviceGrants.Take(device, now);
+  if (!accountOk || !deviceOk) return Refusal{kCapCode, "操作过于频繁，请稍后再试"};
+  return std::nullopt;
+}
+
+std::optional<Refusal> Economy::CheckVideo(const Account& account, const GrantRequest& request,
+                                           const SignedToken& token, std::int64_t now) {
+  if (!m_Rules.Grant(request.kind).adVideo) return std::nullopt;
+  if (!token.view) return Refusal{kForbiddenCode, "请先完整观看视频"};
+  if (request.adId) {
+    std::int64_t unit = 0;
+    const std::string& text = token.view->unit;
+    const auto [end, rc] = std::from_chars(text.data(), text.data() + text.size(), unit);
+    if (rc != std::errc() || end != text.data() + text.size() || unit != *request.adId) {
+      return Refusal{kForbiddenCode, "视频与奖励不符"};
+    }
+  }
+  if (!m_Store.UseAdView(token.device + ":" + token.view->view, account.uid, now)) {
+    return Refusal{kReplayCode, "该视频的奖励已领取"};
+  }
+  return std::nullopt;
+}
+
 Outcome<AccountState> Economy::Settle(const LedgerEntry& entry, std::int64_t now) {
   if (!m_Store.Record(entry)) return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
   return StateOf(*m_Store.FindAccount(entry.uid), now);
 }
 
 Outcome<AccountState> Economy::PayDrawn(const Account& account, LedgerKind kind,
-                                        const GrantRequest& request, std::int64_t now) {
+                                        const GrantRequest& request, const std::string& key,
+                                        std::int64_t now) {
   const std::int64_t day = Today(now);
   if (auto refusal = CheckCap(account, kind, day)) return *refusal;
   const GrantRule& rule = m_Rules.Grant(kind);
   LedgerEntry entry = EntryFor(account.uid, kind, day, now);
-  entry.key = request.key;
+  if (!key.empty()) entry.key = key;
   entry.adId = request.adId;
   entry.red = Draw(rule.red);
   entry.gold = Draw(rule.gold);
@@ -156,6 +270,18 @@ Outcome<AccountState> Economy::PayDrawn(const Account& account, LedgerKind kind,
   entry.potGold = entry.gold * rule.potSharePercent / 100;
   entry.adVideo = rule.adVideo;
   return Settle(entry, now);
+}
+
+// The most the next level end can claim. A level is reached only by passing the one before,
+// and every pass ends in a counted claim, so the account cannot be past level `claims + 1`.
+std::int64_t Economy::FruitSliceBound(const Account& account) {
+  if (m_LevelSlices.empty()) return m_Rules.fruitSlice.maxClaim;
+  const auto claims =
+      static_cast<std::size_t>(m_Store.CountKind(account.uid, LedgerKind::FruitSlice, {}));
+  const std::size_t reachable = std::min(claims + 1, m_LevelSlices.size());
+  const int slices = *std::max_element(m_LevelSlices.begin(), m_LevelSlices.begin() + reachable);
+  return std::int64_t{m_Rules.fruitSlice.perRedPacket} *
+         (slices + m_Rules.fruitSlice.extraRedPackets);
 }
 
 Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const GrantRequest& request,
@@ -166,25 +292,42 @@ Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const Grant
     state.paid = false;
     return state;
   }
+  const int per = m_Rules.fruitSlice.perRedPacket;
+  if (request.claim > FruitSliceBound(account) || (per > 0 && request.claim % per != 0)) {
+    return Refusal{kForbiddenCode, "关卡奖励超出本关上限"};
+  }
   const std::int64_t day = Today(now);
   if (auto refusal = CheckCap(account, LedgerKind::FruitSlice, day)) return *refusal;
+  if (!m_LevelEnds.Take(std::to_string(account.uid), now)) {
+    return Refusal{kCapCode, "操作过于频繁，请稍后再试"};
+  }
   LedgerEntry entry = EntryFor(account.uid, LedgerKind::FruitSlice, day, now);
   entry.adId = request.adId;
-  entry.red = std::min(request.claim, m_Rules.fruitSlice.maxClaim);
+  entry.red = request.claim;
   return Settle(entry, now);
 }
 
 Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
+  // Work that needs no store runs before the writer's turn, on the caller's thread.
+  const bool levelEnd = request.kind == LedgerKind::FruitSlice;
+  const auto signedToken = levelEnd ? std::nullopt : tokens::Verify(request.token, m_Key);
+  const std::string key = levelEnd ? std::string() : Sha256Hex(request.token);
   return InAccount<AccountState>(
       request.uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        if (levelEnd) return PayFruitSlice(account, request, now);
+        if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
+        const auto token = Accept(signedToken, TokenKind::Risk, account.device, now);
+        if (const auto* refusal = std::get_if<Refusal>(&token)) return *refusal;
         // Checked before anything is drawn; the key's UNIQUE constraint in Record is the
         // backstop.
-        if (request.key && m_Store.KeyUsed(*request.key)) {
+        if (m_Store.KeyUsed(key)) {
           return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
         }
-        return request.kind == LedgerKind::FruitSlice
-                   ? PayFruitSlice(account, request, now)
-                   : PayDrawn(account, request.kind, request, now);
+        if (auto refusal = CheckRates(account, account.device, now)) return *refusal;
+        if (auto refusal = CheckVideo(account, request, std::get<SignedToken>(token), now)) {
+          return *refusal;
+        }
+        return PayDrawn(account, request.kind, request, key, now);
       });
 }
 
@@ -193,7 +336,7 @@ Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid) {
     GrantRequest request;
     request.uid = uid;
     request.kind = LedgerKind::NewcomerPackage;
-    return PayDrawn(account, request.kind, request, now);
+    return PayDrawn(account, request.kind, request, {}, now);
   });
 }
 
@@ -234,11 +377,17 @@ Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type
         if (m_Store.CountAdVideoGrants(uid) < option->minAdGrants) {
           return Refusal{403, fmt::format("累计观看{}次广告，即可提现", option->minAdGrants)};
         }
+        // Held withdrawals are debited now, so the money is reserved while an operator looks.
+        const bool instant = option->amount < m_Rules.instantWithdrawBelow &&
+                             !account.device.empty() && !m_Store.HasRejectedWithdrawal(uid);
         LedgerEntry entry = EntryFor(uid, LedgerKind::Withdraw, day, now);
         (red ? entry.red : entry.gold) = -option->amount;
         const auto ledgerId = m_Store.Record(entry);
-        m_Store.AddWithdrawal(uid, *option, ledgerId.value(), day, now);
-        return StateOf(*m_Store.FindAccount(uid), now);
+        m_Store.AddWithdrawal(uid, *option, ledgerId.value(),
+                              instant ? WithdrawalState::Paid : WithdrawalState::Pending, day, now);
+        AccountState state = StateOf(*m_Store.FindAccount(uid), now);
+        state.paid = instant;
+        return state;
       });
 }
 
@@ -258,6 +407,50 @@ Outcome<std::vector<WithdrawalRecord>> Economy::WithdrawRecords(std::int64_t uid
   return InAccount<std::vector<WithdrawalRecord>>(uid, [&](const Account&, std::int64_t) {
     return m_Store.ListWithdrawals(uid, m_Rules.recordLimit);
   });
+}
+
+std::vector<Withdrawal> Economy::Withdrawals(std::optional<WithdrawalState> state) {
+  std::vector<Withdrawal> rows;
+  m_Store.Run([&] {
+    rows = m_Store.ListWithdrawalsIn(state);
+    return false;
+  });
+  return rows;
+}
+
+Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
+  const std::int64_t now = Now();
+  Outcome<Withdrawal> outcome = Refusal{};
+  m_Store.Run([&] {
+    outcome = [&]() -> Outcome<Withdrawal> {
+      auto withdrawal = m_Store.FindWithdrawal(id);
+      if (!withdrawal) return Refusal{404, fmt::format("no withdrawal {}", id)};
+      if (withdrawal->state != WithdrawalState::Pending) {
+        return Refusal{409, fmt::format("withdrawal {} is {}, not pending", id,
+                                        WithdrawalStateName(withdrawal->state))};
+      }
+      LedgerEntry entry = EntryFor(
+          withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
+          Today(now), now);
+      if (!approve) {
+        (withdrawal->type == kWithdrawRedPacket ? entry.red : entry.gold) = withdrawal->amount;
+      }
+      m_Store.Record(entry);
+      withdrawal->state = approve ? WithdrawalState::Paid : WithdrawalState::Rejected;
+      m_Store.SetWithdrawalState(id, withdrawal->state);
+      return *withdrawal;
+    }();
+    return std::holds_alternative<Withdrawal>(outcome);
+  });
+  return outcome;
+}
+
+Outcome<Withdrawal> Economy::ApproveWithdrawal(std::int64_t id) {
+  return Decide(id, true);
+}
+
+Outcome<Withdrawal> Economy::RejectWithdrawal(std::int64_t id) {
+  return Decide(id, false);
 }
 
 }  // namespace redslice::backend

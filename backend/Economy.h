@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Clock.h"
+#include "RateLimiter.h"
 #include "Rules.h"
+#include "SignedToken.h"
 #include "Store.h"
 
 namespace redslice::backend {
@@ -36,14 +38,23 @@ struct AccountState {
   std::int64_t now = 0;
 };
 
-// One grant request after the wire checks: which kind, and its replay key (the digest of the
-// request's risk token; the level-end packet carries none).
+// One grant request after the wire checks: which kind and the risk token it carries (the
+// level-end packet carries none).
 struct GrantRequest {
   std::int64_t uid = 0;
   LedgerKind kind = LedgerKind::Bubble;
-  std::optional<std::string> key;
+  std::string token;
   std::optional<std::int64_t> adId;
   std::int64_t claim = 0;  // level-end packet only: the amount the client accumulated
+};
+
+// What the economy is built from besides the store.
+struct EconomySetup {
+  Rules rules;
+  Clock clock = SystemNowMs;
+  std::uint64_t seed = 0;
+  std::string key;               // shared with the native layer; signs tokens and codes
+  std::vector<int> levelSlices;  // slices that clear each level, in level order; may be empty
 };
 
 struct WithdrawCount {
@@ -55,10 +66,17 @@ struct WithdrawCount {
 // transaction per request.
 class Economy {
  public:
-  Economy(Store& store, Rules rules, Clock clock, std::uint64_t seed);
+  Economy(Store& store, EconomySetup setup);
 
-  Outcome<AccountState> LoginByCode(std::string_view code, std::string_view channel);
-  Outcome<AccountState> LoginByUid(std::int64_t uid);
+  // The WeChat login: `code` is the native layer's signed code, exchanged once for the one
+  // account of its device (made on first use, at most so many per client address an hour);
+  // `riskToken` must come from the same device.
+  Outcome<AccountState> LoginByCode(std::string_view code, std::string_view riskToken,
+                                    std::string_view channel, std::string_view address);
+  // The token login: the risk token must come from the account's device.
+  Outcome<AccountState> LoginByUid(std::int64_t uid, std::string_view riskToken);
+  // The account's state, for the requests that carry only the uid.
+  Outcome<AccountState> StateOfAccount(std::int64_t uid);
   Outcome<AccountState> Grant(const GrantRequest& request);
   Outcome<AccountState> TakeNewcomerPackage(std::int64_t uid);
   // Paid is false (and nothing moves) when the pot is empty.
@@ -66,8 +84,12 @@ class Economy {
   Outcome<AccountState> Withdraw(std::int64_t uid, int optionId, int type);
   Outcome<std::vector<WithdrawCount>> RemainingWithdrawCounts(std::int64_t uid);
   Outcome<std::vector<WithdrawalRecord>> WithdrawRecords(std::int64_t uid);
-  bool AccountExists(std::int64_t uid);
+  // The operator's review of held withdrawals; each decision is a ledger row.
+  std::vector<Withdrawal> Withdrawals(std::optional<WithdrawalState> state);
+  Outcome<Withdrawal> ApproveWithdrawal(std::int64_t id);
+  Outcome<Withdrawal> RejectWithdrawal(std::int64_t id);
   std::int64_t Now() const { return m_Clock(); }
+  const Rules& GetRules() const { return m_Rules; }
 
  private:
   // Runs `body(account, now)` in one transaction on an existing account; commits unless it
@@ -75,9 +97,24 @@ class Economy {
   template <typename T, typename Body>
   Outcome<T> InAccount(std::int64_t uid, Body&& body);
   std::int64_t Today(std::int64_t now) const;
+  // A risk token or code whose mac verified under the key (`token` is empty when it did not),
+  // of `kind`, young enough, from `device` (when given) and never used; its nonce is then used.
+  Outcome<tokens::SignedToken> Accept(const std::optional<tokens::SignedToken>& token,
+                                      tokens::TokenKind kind,
+                                      std::optional<std::string_view> device, std::int64_t now);
+  std::optional<Refusal> CheckVideo(const Account& account, const GrantRequest& request,
+                                    const tokens::SignedToken& token, std::int64_t now);
+  std::optional<Refusal> CheckRates(const Account& account, std::string_view device,
+                                    std::int64_t now);
+  Outcome<Account> AccountForDevice(std::string_view device, std::string_view channel,
+                                    std::string_view address, std::int64_t now);
+  Outcome<Withdrawal> Decide(std::int64_t id, bool approve);
+  std::int64_t FruitSliceBound(const Account& account);
   AccountState StateOf(const Account& account, std::int64_t now);
+  // `key` (the token's digest, may be empty) makes the grant's row unique.
   Outcome<AccountState> PayDrawn(const Account& account, LedgerKind kind,
-                                 const GrantRequest& request, std::int64_t now);
+                                 const GrantRequest& request, const std::string& key,
+                                 std::int64_t now);
   Outcome<AccountState> PayFruitSlice(const Account& account, const GrantRequest& request,
                                       std::int64_t now);
   std::optional<Refusal> CheckCap(const Account& account, LedgerKind kind, std::int64_t day);
@@ -87,8 +124,12 @@ class Economy {
   Store& m_Store;
   Rules m_Rules;
   Clock m_Clock;
+  std::string m_Key;
+  std::vector<int> m_LevelSlices;
   std::mutex m_RandomMutex;
   std::mt19937_64 m_Random;
+  RateLimiter m_Signups, m_AccountGrants, m_DeviceGrants, m_LevelEnds;
+  std::int64_t m_NextForget = 0;
 };
 
 }  // namespace redslice::backend

@@ -28,7 +28,12 @@ constexpr std::string_view kDefaultRules = R"({
     "newcomerRed":     {"red": [3000, 3000], "gold": [0, 0],      "once": true, "adVideo": true},
     "newcomerPackage": {"red": [0, 0],       "gold": [3000, 3000], "once": true}
   },
-  "fruitSlice": {"maxClaim": 600, "dailyCap": 300},
+  "fruitSlice": {"maxClaim": 600, "dailyCap": 300, "perRedPacket": 2, "extraRedPackets": 10,
+                 "perMinute": 20},
+  "limits": {"signupsPerAddressPerHour": 20, "grantsPerAccountPerMinute": 60,
+             "grantsPerDevicePerMinute": 60, "unknownUidsPerAddressPerMinute": 20,
+             "tokenMaxAgeSeconds": 600},
+  "instantWithdrawBelow": 5000,
   "withdraw": [
     {"id": 1, "type": 1, "amount": 3000,  "dailyCount": 1, "minAdGrants": 0,  "countName": "redOne"},
     {"id": 2, "type": 2, "amount": 3000,  "dailyCount": 3, "minAdGrants": 0,  "countName": "goldTwo"},
@@ -134,6 +139,21 @@ Rules ParseRules(const json& table) {
   const json& fruit = Member(table, "", "fruitSlice");
   rules.fruitSlice.maxClaim = Int(fruit, "fruitSlice", "maxClaim", 0, kMaxAmount);
   rules.fruitSlice.dailyCap = static_cast<int>(Int(fruit, "fruitSlice", "dailyCap", 0, 100'000));
+  rules.fruitSlice.perRedPacket =
+      static_cast<int>(Int(fruit, "fruitSlice", "perRedPacket", 0, 100));
+  rules.fruitSlice.extraRedPackets =
+      static_cast<int>(Int(fruit, "fruitSlice", "extraRedPackets", 0, 1000));
+  rules.fruitSlice.perMinute = static_cast<int>(Int(fruit, "fruitSlice", "perMinute", 1, 100'000));
+  const json& limits = Member(table, "", "limits");
+  const auto limit = [&](const char* name, std::int64_t max) {
+    return static_cast<int>(Int(limits, "limits", name, 1, max));
+  };
+  rules.limits.signupsPerAddressPerHour = limit("signupsPerAddressPerHour", 10'000'000);
+  rules.limits.grantsPerAccountPerMinute = limit("grantsPerAccountPerMinute", 10'000'000);
+  rules.limits.grantsPerDevicePerMinute = limit("grantsPerDevicePerMinute", 10'000'000);
+  rules.limits.unknownUidsPerAddressPerMinute = limit("unknownUidsPerAddressPerMinute", 10'000'000);
+  rules.limits.tokenMaxAgeSeconds = limit("tokenMaxAgeSeconds", 86'400);
+  rules.instantWithdrawBelow = Int(table, "", "instantWithdrawBelow", 0, kMaxAmount);
   rules.withdraw = ParseWithdrawTable(Member(table, "", "withdraw"));
   rules.recordLimit = static_cast<int>(Int(table, "", "recordLimit", 1, 1000));
   // A patch that sets the offset to null removes the member: both mean the local zone.
@@ -163,6 +183,10 @@ std::string_view LedgerKindName(LedgerKind kind) {
       return "savingPot";
     case LedgerKind::Withdraw:
       return "withdraw";
+    case LedgerKind::WithdrawApproved:
+      return "withdrawApproved";
+    case LedgerKind::WithdrawRefund:
+      return "withdrawRefund";
   }
   return "unknown";
 }

@@ -20,6 +20,8 @@ enum class LedgerKind {
   NewcomerPackage,
   SavingPot,
   Withdraw,
+  WithdrawApproved,  // the operator paid a held withdrawal out (no balance moves)
+  WithdrawRefund,    // the operator rejected it: the reserved money comes back
 };
 std::string_view LedgerKindName(LedgerKind kind);
 
@@ -38,11 +40,26 @@ struct GrantRule {
   bool adVideo = false;     // paid after a watched video: counts towards the withdraw gates
 };
 
-// The level-end red packet pays what the client accumulated, clamped: its request carries no
-// risk token, so the clamp and the daily cap are what bound it.
+// The level-end red packet pays what the client accumulated. Its request carries no risk
+// token, so the backend bounds it by what a level can give: `perRedPacket` for each of the
+// level's slices (from the level table, plus `extraRedPackets` for the red packets thrown in
+// and a last swipe past the quota), `maxClaim` when there is no level table, a daily cap and a
+// rate per account.
 struct FruitSliceRule {
   std::int64_t maxClaim = 0;
   int dailyCap = 0;
+  int perRedPacket = 2;
+  int extraRedPackets = 0;
+  int perMinute = 0;
+};
+
+// Request rates: each is the size of a bucket that refills evenly over its period.
+struct Limits {
+  int signupsPerAddressPerHour = 0;
+  int grantsPerAccountPerMinute = 0;
+  int grantsPerDevicePerMinute = 0;
+  int unknownUidsPerAddressPerMinute = 0;
+  int tokenMaxAgeSeconds = 0;
 };
 
 // One withdrawable option; `countName` is its member in the remaining-counts reply.
@@ -65,6 +82,10 @@ struct Rules {
   GrantRule bubble, bottom, other, newcomerRed, newcomerPackage;
   FruitSliceRule fruitSlice;
   std::vector<WithdrawOption> withdraw;
+  // A withdrawal below this amount, by an account in good standing, is paid at once; any other
+  // waits for an operator with its money reserved.
+  std::int64_t instantWithdrawBelow = 0;
+  Limits limits;
   int recordLimit = 0;                  // rows in the withdraw-record reply, newest first
   std::optional<int> utcOffsetMinutes;  // day boundary; unset = this machine's local zone
 

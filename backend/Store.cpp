@@ -6,9 +6,9 @@ namespace redslice::backend {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
-// Account ids start above this, so they read like account numbers.
-constexpr std::int64_t kFirstUid = 100000;
+constexpr int kSchemaVersion = 2;
+// Jobs committed together at most; more wait for the next commit.
+constexpr std::size_t kMaxBatch = 512;
 
 constexpr std::string_view kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -59,26 +59,83 @@ CREATE TABLE IF NOT EXISTS withdrawals (
 CREATE INDEX IF NOT EXISTS withdrawals_by_uid ON withdrawals (uid, option_id, day);
 )";
 
+// Version 2: accounts belong to one device; token nonces and rewarded-video views are used
+// once; withdrawals can wait for review. Uids made from here on are random (the accounts
+// already there keep theirs).
+constexpr std::string_view kSchemaV2 = R"(
+ALTER TABLE accounts ADD COLUMN device TEXT;
+CREATE UNIQUE INDEX accounts_by_device ON accounts (device);
+ALTER TABLE withdrawals ADD COLUMN state TEXT NOT NULL DEFAULT 'paid';
+CREATE INDEX withdrawals_by_state ON withdrawals (state, id);
+CREATE TABLE used_nonces (
+  nonce      TEXT    PRIMARY KEY,
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX used_nonces_by_expiry ON used_nonces (expires_at);
+CREATE TABLE ad_views (
+  view       TEXT    PRIMARY KEY,
+  uid        INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)";
+
 constexpr std::string_view kAccountColumns =
-    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at";
+    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, '')";
+constexpr std::string_view kWithdrawalColumns =
+    "id, uid, option_id, type, amount, state, created_at";
 
 Account ReadAccount(const SqliteStatement& row) {
-  return Account{row.ColumnInt(0), row.ColumnText(1), row.ColumnText(2), row.ColumnInt(3),
-                 row.ColumnInt(4), row.ColumnInt(5),  row.ColumnInt(6),  row.ColumnInt(7)};
+  return Account{row.ColumnInt(0), row.ColumnText(1), row.ColumnText(2),
+                 row.ColumnInt(3), row.ColumnInt(4),  row.ColumnInt(5),
+                 row.ColumnInt(6), row.ColumnInt(7),  row.ColumnText(8)};
+}
+
+WithdrawalState StateNamed(std::string_view name) {
+  for (const auto state :
+       {WithdrawalState::Paid, WithdrawalState::Pending, WithdrawalState::Rejected}) {
+    if (WithdrawalStateName(state) == name) return state;
+  }
+  throw SqliteError(fmt::format("unknown withdrawal state '{}'", name));
+}
+
+Withdrawal ReadWithdrawal(const SqliteStatement& row) {
+  return Withdrawal{row.ColumnInt(0),
+                    row.ColumnInt(1),
+                    static_cast<int>(row.ColumnInt(2)),
+                    static_cast<int>(row.ColumnInt(3)),
+                    row.ColumnInt(4),
+                    StateNamed(row.ColumnText(5)),
+                    row.ColumnInt(6)};
 }
 
 }  // namespace
+
+std::string_view WithdrawalStateName(WithdrawalState state) {
+  switch (state) {
+    case WithdrawalState::Paid:
+      return "paid";
+    case WithdrawalState::Pending:
+      return "pending";
+    case WithdrawalState::Rejected:
+      return "rejected";
+  }
+  return "paid";
+}
 
 struct Store::Statements {
   explicit Statements(sqlite3* db)
       : begin(db, "BEGIN IMMEDIATE"),
         commit(db, "COMMIT"),
         rollback(db, "ROLLBACK"),
+        savepoint(db, "SAVEPOINT job"),
+        undoJob(db, "ROLLBACK TO job"),
+        release(db, "RELEASE job"),
         findAccount(db, fmt::format("SELECT {} FROM accounts WHERE uid = ?1", kAccountColumns)),
         findByOpenid(db, fmt::format("SELECT {} FROM accounts WHERE openid = ?1", kAccountColumns)),
+        findByDevice(db, fmt::format("SELECT {} FROM accounts WHERE device = ?1", kAccountColumns)),
         createAccount(db,
-                      "INSERT INTO accounts (openid, nick_name, channel, created_at) "
-                      "VALUES (?1, ?2, ?3, ?4)"),
+                      "INSERT INTO accounts (uid, openid, nick_name, channel, device, created_at) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
         setChannel(db, "UPDATE accounts SET channel = ?2 WHERE uid = ?1"),
         countToday(db, "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3"),
         countEver(db,
@@ -88,6 +145,9 @@ struct Store::Statements {
                 "ON CONFLICT (uid, kind, day) DO UPDATE SET count = count + 1"),
         countAdVideo(db, "SELECT ad_videos FROM accounts WHERE uid = ?1"),
         keyUsed(db, "SELECT 1 FROM ledger WHERE grant_key = ?1"),
+        useNonce(db, "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2)"),
+        forgetNonces(db, "DELETE FROM used_nonces WHERE expires_at < ?1"),
+        useAdView(db, "INSERT INTO ad_views (view, uid, created_at) VALUES (?1, ?2, ?3)"),
         insertLedger(db,
                      "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, "
                      "pot_red_delta, pot_gold_delta, ad_video, day, created_at) "
@@ -98,18 +158,29 @@ struct Store::Statements {
                      "ad_videos = ad_videos + ?6 WHERE uid = ?1"),
         insertWithdrawal(db,
                          "INSERT INTO withdrawals (uid, option_id, type, amount, paid, ledger_id, "
-                         "day, created_at) VALUES (?1, ?2, ?3, ?4, 1, ?5, ?6, ?7)"),
+                         "day, created_at, state) VALUES (?1, ?2, ?3, ?4, ?8 = 'paid', ?5, ?6, "
+                         "?7, ?8)"),
         countWithdrawals(
             db, "SELECT COUNT(*) FROM withdrawals WHERE uid = ?1 AND option_id = ?2 AND day = ?3"),
+        countRejected(db, "SELECT 1 FROM withdrawals WHERE uid = ?1 AND state = 'rejected'"),
         listWithdrawals(db,
                         "SELECT amount, paid, created_at FROM withdrawals WHERE uid = ?1 "
-                        "ORDER BY id DESC LIMIT ?2") {}
+                        "ORDER BY id DESC LIMIT ?2"),
+        findWithdrawal(db,
+                       fmt::format("SELECT {} FROM withdrawals WHERE id = ?1", kWithdrawalColumns)),
+        listInState(db, fmt::format("SELECT {} FROM withdrawals WHERE ?1 IS NULL OR state = ?1 "
+                                    "ORDER BY id",
+                                    kWithdrawalColumns)),
+        setWithdrawalState(db,
+                           "UPDATE withdrawals SET state = ?2, paid = ?2 = 'paid' WHERE id = ?1") {}
 
-  SqliteStatement begin, commit, rollback;
-  SqliteStatement findAccount, findByOpenid, createAccount, setChannel;
+  SqliteStatement begin, commit, rollback, savepoint, undoJob, release;
+  SqliteStatement findAccount, findByOpenid, findByDevice, createAccount, setChannel;
   SqliteStatement countToday, countEver, countUp, countAdVideo, keyUsed;
+  SqliteStatement useNonce, forgetNonces, useAdView;
   SqliteStatement insertLedger, moveBalances;
-  SqliteStatement insertWithdrawal, countWithdrawals, listWithdrawals;
+  SqliteStatement insertWithdrawal, countWithdrawals, countRejected, listWithdrawals;
+  SqliteStatement findWithdrawal, listInState, setWithdrawalState;
 };
 
 Store::Store(const std::string& path) : m_Db(path) {
@@ -122,20 +193,30 @@ Store::Store(const std::string& path) : m_Db(path) {
   // Money: a reply is sent only after its transaction is on disk.
   m_Db.Exec("PRAGMA synchronous = FULL");
   m_Db.Exec("PRAGMA foreign_keys = ON");
-  CreateSchema();
+  Migrate(path);
   m_Statements = std::make_unique<Statements>(m_Db.Handle());
+  m_Writer = std::thread([this] { WriterLoop(); });
 }
 
-Store::~Store() = default;
+Store::~Store() {
+  {
+    std::lock_guard lock(m_QueueMutex);
+    m_Stopping = true;
+  }
+  m_QueueReady.notify_all();
+  m_Writer.join();
+}
 
-void Store::CreateSchema() {
+void Store::Migrate(const std::string& path) {
   m_Db.Exec("BEGIN IMMEDIATE");
   try {
-    m_Db.Exec(kSchema);
-    if (m_Db.QueryInt("SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'accounts'") == 0) {
-      m_Db.Exec(fmt::format("INSERT INTO sqlite_sequence (name, seq) VALUES ('accounts', {})",
-                            kFirstUid));
+    const std::int64_t version = m_Db.QueryInt("PRAGMA user_version");
+    const bool fresh = m_Db.QueryInt("SELECT COUNT(*) FROM sqlite_master") == 0;
+    if (!fresh && version < 1) {
+      throw SqliteError(fmt::format("'{}' is not a backend database", path));
     }
+    m_Db.Exec(kSchema);
+    if (version < 2) m_Db.Exec(kSchemaV2);
     m_Db.Exec(fmt::format("PRAGMA user_version = {}", kSchemaVersion));
     m_Db.Exec("COMMIT");
   } catch (...) {
@@ -144,22 +225,70 @@ void Store::CreateSchema() {
   }
 }
 
-Store::Transaction::Transaction(Store& store) : m_Store(store), m_Lock(store.m_Mutex) {
-  StatementScope(m_Store.m_Statements->begin)->Step();
+void Store::Run(const std::function<bool()>& body) {
+  Job job;
+  job.body = &body;
+  std::unique_lock lock(m_QueueMutex);
+  if (m_Stopping) throw SqliteError("the store is closing");
+  m_Queue.push_back(&job);
+  m_QueueReady.notify_one();
+  m_BatchDone.wait(lock, [&] { return job.done; });
+  if (job.error) std::rethrow_exception(job.error);
 }
 
-Store::Transaction::~Transaction() {
-  if (!m_Open) return;
-  try {
-    StatementScope(m_Store.m_Statements->rollback)->Step();
-  } catch (const SqliteError&) {
-    // The connection rolls back by itself when a statement fails hard; nothing left to undo.
+void Store::WriterLoop() {
+  std::vector<Job*> batch;
+  for (;;) {
+    {
+      std::unique_lock lock(m_QueueMutex);
+      m_QueueReady.wait(lock, [&] { return m_Stopping || !m_Queue.empty(); });
+      if (m_Queue.empty()) return;  // stopping, and every job answered
+      while (!m_Queue.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(m_Queue.front());
+        m_Queue.pop_front();
+      }
+    }
+    RunBatch(batch);
+    {
+      std::lock_guard lock(m_QueueMutex);
+      for (Job* job : batch) job->done = true;
+    }
+    m_BatchDone.notify_all();
+    batch.clear();
   }
 }
 
-void Store::Transaction::Commit() {
-  StatementScope(m_Store.m_Statements->commit)->Step();
-  m_Open = false;
+void Store::RunBatch(std::vector<Job*>& batch) {
+  try {
+    StatementScope(m_Statements->begin)->Step();
+  } catch (...) {
+    for (Job* job : batch) job->error = std::current_exception();
+    return;
+  }
+  for (Job* job : batch) RunInSavepoint(*job);
+  try {
+    StatementScope(m_Statements->commit)->Step();
+  } catch (...) {
+    // Nothing of the batch is on disk: every job of it fails, kept or not.
+    for (Job* job : batch) job->error = std::current_exception();
+    try {
+      StatementScope(m_Statements->rollback)->Step();
+    } catch (const SqliteError&) {
+      // A failed commit may have rolled back already.
+    }
+  }
+}
+
+void Store::RunInSavepoint(Job& job) {
+  StatementScope(m_Statements->savepoint)->Step();
+  bool keep = false;
+  try {
+    keep = (*job.body)();
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  if (!keep) StatementScope(m_Statements->undoJob)->Step();
+  StatementScope(m_Statements->release)->Step();
 }
 
 std::optional<Account> Store::FindAccount(std::int64_t uid) {
@@ -176,13 +305,22 @@ std::optional<Account> Store::FindAccountByOpenid(std::string_view openid) {
   return ReadAccount(*query);
 }
 
-std::int64_t Store::CreateAccount(std::string_view openid, std::string_view nickName,
-                                  std::string_view channel, std::int64_t now) {
+std::optional<Account> Store::FindAccountByDevice(std::string_view device) {
+  StatementScope query(m_Statements->findByDevice);
+  query->Bind(1, device);
+  if (!query->Step()) return std::nullopt;
+  return ReadAccount(*query);
+}
+
+bool Store::CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
+                          std::string_view channel, std::string_view device, std::int64_t now) {
+  if (FindAccount(uid)) return false;
   StatementScope insert(m_Statements->createAccount);
-  insert->Bind(1, openid).Bind(2, nickName).Bind(3, channel).Bind(4, now);
+  insert->Bind(1, uid).Bind(2, openid).Bind(3, nickName).Bind(4, channel).Bind(5, device);
+  insert->Bind(6, now);
   insert->Step();
   if (insert->ConstraintFailed()) throw SqliteError("account already exists");
-  return m_Db.LastInsertId();
+  return true;
 }
 
 void Store::SetChannel(std::int64_t uid, std::string_view channel) {
@@ -210,6 +348,26 @@ bool Store::KeyUsed(std::string_view key) {
   return query->Step();
 }
 
+bool Store::UseNonce(std::string_view nonce, std::int64_t expiresAt) {
+  StatementScope insert(m_Statements->useNonce);
+  insert->Bind(1, nonce).Bind(2, expiresAt);
+  insert->Step();
+  return !insert->ConstraintFailed();
+}
+
+void Store::ForgetNonces(std::int64_t now) {
+  StatementScope remove(m_Statements->forgetNonces);
+  remove->Bind(1, now);
+  remove->Step();
+}
+
+bool Store::UseAdView(std::string_view view, std::int64_t uid, std::int64_t now) {
+  StatementScope insert(m_Statements->useAdView);
+  insert->Bind(1, view).Bind(2, uid).Bind(3, now);
+  insert->Step();
+  return !insert->ConstraintFailed();
+}
+
 std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
   StatementScope insert(m_Statements->insertLedger);
   insert->Bind(1, entry.uid).Bind(2, LedgerKindName(entry.kind));
@@ -235,13 +393,42 @@ std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
   return id;
 }
 
-void Store::AddWithdrawal(std::int64_t uid, const WithdrawOption& option, std::int64_t ledgerId,
-                          std::int64_t day, std::int64_t now) {
+std::int64_t Store::AddWithdrawal(std::int64_t uid, const WithdrawOption& option,
+                                  std::int64_t ledgerId, WithdrawalState state, std::int64_t day,
+                                  std::int64_t now) {
   StatementScope insert(m_Statements->insertWithdrawal);
   insert->Bind(1, uid).Bind(2, option.id).Bind(3, option.type).Bind(4, option.amount);
-  insert->Bind(5, ledgerId).Bind(6, day).Bind(7, now);
+  insert->Bind(5, ledgerId).Bind(6, day).Bind(7, now).Bind(8, WithdrawalStateName(state));
   insert->Step();
   if (insert->ConstraintFailed()) throw SqliteError("withdrawal row rejected");
+  return m_Db.LastInsertId();
+}
+
+bool Store::HasRejectedWithdrawal(std::int64_t uid) {
+  StatementScope query(m_Statements->countRejected);
+  query->Bind(1, uid);
+  return query->Step();
+}
+
+std::optional<Withdrawal> Store::FindWithdrawal(std::int64_t id) {
+  StatementScope query(m_Statements->findWithdrawal);
+  query->Bind(1, id);
+  if (!query->Step()) return std::nullopt;
+  return ReadWithdrawal(*query);
+}
+
+std::vector<Withdrawal> Store::ListWithdrawalsIn(std::optional<WithdrawalState> state) {
+  StatementScope query(m_Statements->listInState);
+  state ? query->Bind(1, WithdrawalStateName(*state)) : query->BindNull(1);
+  std::vector<Withdrawal> rows;
+  while (query->Step()) rows.push_back(ReadWithdrawal(*query));
+  return rows;
+}
+
+void Store::SetWithdrawalState(std::int64_t id, WithdrawalState state) {
+  StatementScope update(m_Statements->setWithdrawalState);
+  update->Bind(1, id).Bind(2, WithdrawalStateName(state));
+  update->Step();
 }
 
 int Store::CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day) {
@@ -261,8 +448,9 @@ std::vector<WithdrawalRecord> Store::ListWithdrawals(std::int64_t uid, int limit
 }
 
 LedgerAudit Store::Audit() {
-  Transaction transaction(*this);
-  SqliteStatement query(m_Db.Handle(), R"(
+  LedgerAudit audit;
+  Run([&] {
+    SqliteStatement query(m_Db.Handle(), R"(
     SELECT COUNT(*),
            COALESCE(SUM(a.red != s.red OR a.gold != s.gold OR
                         a.pot_red != s.pot_red OR a.pot_gold != s.pot_gold), 0),
@@ -276,19 +464,20 @@ LedgerAudit Store::Audit() {
                  COALESCE(SUM(l.pot_gold_delta), 0) AS pot_gold
           FROM accounts acc LEFT JOIN ledger l ON l.uid = acc.uid
           GROUP BY acc.uid) s ON s.uid = a.uid)");
-  LedgerAudit audit;
-  if (query.Step()) {
-    audit.accounts = query.ColumnInt(0);
-    audit.mismatches = query.ColumnInt(1);
-    audit.rows = query.ColumnInt(2);
-  }
-  SqliteStatement granted(m_Db.Handle(),
-                          "SELECT COALESCE(SUM(MAX(red_delta, 0)), 0), "
-                          "COALESCE(SUM(MAX(gold_delta, 0)), 0) FROM ledger");
-  if (granted.Step()) {
-    audit.grantedRed = granted.ColumnInt(0);
-    audit.grantedGold = granted.ColumnInt(1);
-  }
+    if (query.Step()) {
+      audit.accounts = query.ColumnInt(0);
+      audit.mismatches = query.ColumnInt(1);
+      audit.rows = query.ColumnInt(2);
+    }
+    SqliteStatement granted(m_Db.Handle(),
+                            "SELECT COALESCE(SUM(MAX(red_delta, 0)), 0), "
+                            "COALESCE(SUM(MAX(gold_delta, 0)), 0) FROM ledger");
+    if (granted.Step()) {
+      audit.grantedRed = granted.ColumnInt(0);
+      audit.grantedGold = granted.ColumnInt(1);
+    }
+    return false;
+  });
   return audit;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Rules.h"
@@ -22,6 +27,7 @@ struct Account {
   std::int64_t potRed = 0;
   std::int64_t potGold = 0;
   std::int64_t createdAt = 0;  // ms since 1970
+  std::string device;          // empty for accounts made before devices were recorded
 };
 
 // One movement of money. Balance deltas and pot deltas are both recorded so that every
@@ -40,9 +46,24 @@ struct LedgerEntry {
   std::int64_t createdAt = 0;
 };
 
+// Where a withdrawal stands. Stored by name; only "paid" counts as paid out.
+enum class WithdrawalState { Paid, Pending, Rejected };
+std::string_view WithdrawalStateName(WithdrawalState state);
+
 struct WithdrawalRecord {
   std::int64_t amount = 0;  // 1/10000 yuan
   bool paid = false;
+  std::int64_t createdAt = 0;
+};
+
+// A withdrawal as the operator reviews it.
+struct Withdrawal {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  int optionId = 0;
+  int type = 0;
+  std::int64_t amount = 0;
+  WithdrawalState state = WithdrawalState::Paid;
   std::int64_t createdAt = 0;
 };
 
@@ -55,55 +76,77 @@ struct LedgerAudit {
   std::int64_t grantedGold = 0;
 };
 
-// The backend's SQLite file (WAL). Every read and write happens inside a Transaction, which
-// also holds the store's lock: requests from the server's threads are applied one at a time,
-// so a check and the write it guards can never interleave with another request's.
+// The backend's SQLite file (WAL, synchronous = FULL). Every read and write is a job run by
+// the store's one writer thread. The writer takes every job that is waiting, runs each inside
+// its own savepoint of one transaction and commits them together: one fsync for all the
+// requests that arrived together (group commit), and a job's caller returns only once the
+// commit is on disk. No lock is held across the commit; callers only wait for it.
 class Store {
  public:
   explicit Store(const std::string& path);
   ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 
-  class Transaction {
-   public:
-    explicit Transaction(Store& store);
-    ~Transaction();  // rolls back unless committed
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit();
+  // Runs `job` on the writer thread and waits until its batch is committed. `job` returns
+  // true to keep its writes, false to undo them (a refusal leaves the store as it was). An
+  // exception from the job, or a failed commit, is rethrown here.
+  void Run(const std::function<bool()>& job);
 
-   private:
-    Store& m_Store;
-    std::unique_lock<std::mutex> m_Lock;
-    bool m_Open = true;
-  };
-
-  // The calls below require an open Transaction on this store.
+  // The calls below are for jobs (they run on the writer thread).
   std::optional<Account> FindAccount(std::int64_t uid);
   std::optional<Account> FindAccountByOpenid(std::string_view openid);
-  std::int64_t CreateAccount(std::string_view openid, std::string_view nickName,
-                             std::string_view channel, std::int64_t now);
+  std::optional<Account> FindAccountByDevice(std::string_view device);
+  // False when `uid` is already taken (nothing is written then).
+  bool CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
+                     std::string_view channel, std::string_view device, std::int64_t now);
   void SetChannel(std::int64_t uid, std::string_view channel);
   // Rows of `kind` for the account on `day`, or ever when `day` is unset.
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
   int CountAdVideoGrants(std::int64_t uid);
   bool KeyUsed(std::string_view key);
+  // Marks a token's nonce used until `expiresAt`; false when it was used before.
+  bool UseNonce(std::string_view nonce, std::int64_t expiresAt);
+  // Drops the nonces that expired before `now`: an expired token is refused by its age.
+  void ForgetNonces(std::int64_t now);
+  // Marks a rewarded-video view as paid for; false when it was paid for before.
+  bool UseAdView(std::string_view view, std::int64_t uid, std::int64_t now);
   // Inserts the row, moves the account's balances by its deltas and counts it for its day.
   // Returns the row id, or nothing when the key was already used (nothing is then written).
   std::optional<std::int64_t> Record(const LedgerEntry& entry);
-  void AddWithdrawal(std::int64_t uid, const WithdrawOption& option, std::int64_t ledgerId,
-                     std::int64_t day, std::int64_t now);
+  std::int64_t AddWithdrawal(std::int64_t uid, const WithdrawOption& option, std::int64_t ledgerId,
+                             WithdrawalState state, std::int64_t day, std::int64_t now);
   int CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day);
+  bool HasRejectedWithdrawal(std::int64_t uid);
   std::vector<WithdrawalRecord> ListWithdrawals(std::int64_t uid, int limit);
+  std::optional<Withdrawal> FindWithdrawal(std::int64_t id);
+  // Oldest first; every withdrawal when `state` is unset.
+  std::vector<Withdrawal> ListWithdrawalsIn(std::optional<WithdrawalState> state);
+  void SetWithdrawalState(std::int64_t id, WithdrawalState state);
 
+  // Runs as a job of its own.
   LedgerAudit Audit();
 
  private:
   struct Statements;
-  void CreateSchema();
+  struct Job {
+    const std::function<bool()>* body = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  void Migrate(const std::string& path);
+  void WriterLoop();
+  void RunBatch(std::vector<Job*>& batch);
+  void RunInSavepoint(Job& job);
 
-  std::mutex m_Mutex;
   SqliteDb m_Db;
   std::unique_ptr<Statements> m_Statements;
+  std::mutex m_QueueMutex;
+  std::condition_variable m_QueueReady;
+  std::condition_variable m_BatchDone;
+  std::deque<Job*> m_Queue;
+  bool m_Stopping = false;
+  std::thread m_Writer;
 };
 
 }  // namespace redslice::backend

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "core/GlobalEnum.h"
 #include "core/Singletion.h"
 #include "engine/render/SpriteAtlas.h"
-#include "game/GlobalEnum.h"
 
 class AtlasManager : public Singletion<AtlasManager> {
  public:

@@ -1,9 +1,9 @@
 #include "core/FPSDisplay.h"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include "core/Utils.h"
+#include "engine/gui/Gui.h"
 #include "engine/time/Time.h"
 
 void FPSDisplay::Awake() {
@@ -26,18 +26,8 @@ void FPSDisplay::OnGUI() {
 
 // A borderless label in the upper-left corner of the debug overlay (F1 shows and hides it).
 void FPSDisplay::Draw() const {
-  if (!ImGui::GetCurrentContext()) return;  // no debug GUI in this run
   const engine::Rect r = LabelRect();
-  ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
-  ImGui::SetNextWindowBgAlpha(0.35f);
-  constexpr ImGuiWindowFlags kFlags =
-      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing;
-  if (ImGui::Begin("FPSDisplay", nullptr, kFlags)) {
-    const engine::Color c = m_GUIStytle.textColor;
-    ImGui::TextColored(ImVec4(c.r, c.g, c.b, c.a), "%s", m_GUIContent.c_str());
-  }
-  ImGui::End();
+  engine::Gui::Label("FPSDisplay", {r.x, r.y}, m_GUIStytle.textColor, m_GUIContent);
 }
 
 engine::Rect FPSDisplay::LabelRect() const {

@@ -11,6 +11,7 @@
 #include "data/TaskConfig.h"
 #include "data/TextConfig.h"
 #include "engine/json/FieldList.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 

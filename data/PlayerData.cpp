@@ -1,6 +1,7 @@
 #include "data/PlayerData.h"
 
 #include "engine/json/FieldList.h"
+#include "engine/json/Json.h"
 
 namespace engine::json {
 
@@ -8,18 +9,17 @@ template <>
 struct Codec<CoreDataTable> {
   static void Read(const Json& j, CoreDataTable& table, const Context* c) {
     table = {};
-    if (j.is_null()) return;
-    if (!j.is_object()) throw FieldError("expected an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    if (IsNull(j)) return;
+    if (!IsObject(j)) throw FieldError("expected an object");
+    ForEachMember(j, [&](const std::string& key, const Json& value) {
       std::string text;
-      Codec<std::string>::Read(it.value(), text, c);
-      table.Set(it.key(), std::move(text));
-    }
+      Codec<std::string>::Read(value, text, c);
+      table.Set(key, std::move(text));
+    });
   }
-  static Json Write(const CoreDataTable& table, const Context*) {
-    Json j = Json::object();
-    for (const auto& [key, text] : table.Entries()) j[key] = text;
-    return j;
+  static void Write(const CoreDataTable& table, Json& out, const Context*) {
+    MakeObject(out);
+    for (const auto& [key, text] : table.Entries()) SetString(Member(out, key), text);
   }
 };
 

@@ -1,9 +1,9 @@
 #include "game/ComboManager.h"
 
+#include "core/GlobalEnum.h"
 #include "core/ListPool.h"
 #include "engine/time/Time.h"
 #include "game/EntityBase.h"
-#include "game/GlobalEnum.h"
 
 void ComboData::Dispose() {
   if (TriggerList) ListPool<BladeTriggerData>::Release(std::move(TriggerList));

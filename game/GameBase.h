@@ -3,8 +3,8 @@
 // level on StageClear or GameOver. The entity manager is ticked in every state.
 #include <memory>
 
+#include "core/GlobalEnum.h"
 #include "core/StateMachine.h"
-#include "game/GlobalEnum.h"
 
 struct GameContextBase;
 
@@ -13,7 +13,8 @@ class GameBase {
   using Machine = StateMachine<GlobalEnum::GameState, GameBase>;
 
   GameBase() = default;
-  virtual ~GameBase() = default;
+  // Stops listening for the end of a level (the bus would otherwise call a freed game).
+  virtual ~GameBase();
   GameBase(const GameBase&) = delete;
   GameBase& operator=(const GameBase&) = delete;
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "core/ComponentSingletion.h"
+#include "core/GlobalEnum.h"
 #include "engine/tween/Tween.h"
 #include "game/GameBase.h"
 #include "game/GameContextBase.h"
-#include "game/GlobalEnum.h"
 
 class GameManager : public ComponentSingletion<GameManager> {
  public:

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/GlobalEnum.h"
 #include "core/StateBase.h"
 #include "engine/scene/Object.h"
-#include "game/GlobalEnum.h"
 
 class GameBase;
 class EntityBase;

@@ -1,10 +1,10 @@
 #include "game/GuideLuanchVehicle.h"
 
 #include "content/AudioManager.h"
+#include "core/GlobalEnum.h"
 #include "core/TimeCenter.h"
 #include "core/Utils.h"
 #include "game/EntityBase.h"
-#include "game/GlobalEnum.h"
 #include "game/GuideManager.h"
 
 void GuideLuanchVehicle::Tick() {

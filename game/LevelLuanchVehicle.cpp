@@ -1,11 +1,11 @@
 #include "game/LevelLuanchVehicle.h"
 
 #include "content/AudioManager.h"
+#include "core/GlobalEnum.h"
 #include "data/ConfigManager.h"
 #include "data/ConstValue.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
-#include "game/GlobalEnum.h"
 #include "game/LevelManager.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "game/LuanchVehicleBase.h"
 
+#include "core/GlobalEnum.h"
 #include "engine/random/Random.h"
 #include "engine/time/Time.h"
 #include "game/EntityBase.h"
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
-#include "game/GlobalEnum.h"
 
 void LuanchVehicleBase::Init() {
   m_FixedVelocity = GetFixedVelocity();

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "content/EffectManager.h"
+#include "core/GlobalEnum.h"
 #include "game/BladeController.h"
 #include "game/EntityBase.h"
 #include "game/GameManager.h"
-#include "game/GlobalEnum.h"
 #include "game/Orientation.h"
 
 void TriggerManager::Init() {

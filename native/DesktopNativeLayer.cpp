@@ -2,8 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 
+#include "backend/SignedToken.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -17,8 +23,63 @@
 namespace desktop {
 namespace {
 
-constexpr int kCodeHexDigits = 32;
-constexpr int kTokenHexDigits = 48;
+namespace tokens = redslice::tokens;
+
+constexpr std::size_t kDeviceBytes = 16;
+constexpr std::size_t kNonceBytes = 16;
+
+std::string& KeyFile() {
+  static std::string path;
+  return path;
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string LoadKey() {
+  std::string path = KeyFile();
+  // The setting the test backend launcher fills for the process it runs in.
+  if (const char* fromEnvironment = std::getenv(DesktopNativeLayer::kKeyFileVariable);
+      path.empty() && fromEnvironment) {
+    path = fromEnvironment;
+  }
+  if (path.empty()) {
+    engine::Log::Warning(
+        "desktop native: no key file set, the backend will refuse every code "
+        "and token");
+    return {};
+  }
+  std::string error;
+  auto key = tokens::ReadKeyFile(path, error);
+  if (!key) {
+    engine::Log::Error("desktop native: {}; the backend will refuse every code and token", error);
+    return {};
+  }
+  return *key;
+}
+
+// The identity of this installation: read from the data folder, made there on first use. A
+// file that does not hold one is replaced (logged): the backend then sees a new device.
+std::string LoadDevice() {
+  const std::string path = engine::Files::DataPath(DesktopNativeLayer::kDeviceFile);
+  std::string device;
+  if (std::ifstream in(path); in && std::getline(in, device) && device.size() == kDeviceBytes * 2 &&
+                              device.find_first_not_of("0123456789abcdef") == std::string::npos) {
+    return device;
+  }
+  if (std::filesystem::exists(path)) {
+    engine::Log::Error("desktop native: {} does not hold a device identity, making a new one",
+                       path);
+  }
+  device = tokens::RandomHex(kDeviceBytes);
+  std::ofstream out(path, std::ios::trunc);
+  out << device << "\n";
+  if (!out.flush()) engine::Log::Error("desktop native: cannot write {}", path);
+  return device;
+}
 
 bool IsPointerEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -35,6 +96,25 @@ bool IsPointerEvent(const SDL_Event& e) {
   }
 }
 
+// Where a pointer was let go, in design pixels; none for any other pointer event.
+std::optional<SDL_Point> ReleasedAt(const engine::Application& app, const SDL_Event& e) {
+  float x = 0, y = 0;
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+    x = float(e.button.x);
+    y = float(e.button.y);
+  } else if (e.type == SDL_FINGERUP) {
+    int w = app.Config().designWidth, h = app.Config().designHeight;
+    if (app.Window()) SDL_GetWindowSize(app.Window(), &w, &h);
+    x = e.tfinger.x * float(w);
+    y = e.tfinger.y * float(h);
+  } else {
+    return std::nullopt;
+  }
+  float lx = x, ly = y;
+  if (app.Renderer()) SDL_RenderWindowToLogical(app.Renderer(), int(x), int(y), &lx, &ly);
+  return SDL_Point{int(lx), int(ly)};
+}
+
 }  // namespace
 
 class DesktopNativeLayer::State {
@@ -42,7 +122,8 @@ class DesktopNativeLayer::State {
   State(const engine::Application& app, bool instantAds)
       : overlay_(instantAds, app.Config().designWidth, app.Config().designHeight),
         events_(engine::Files::DataPath(kEventsFile)),
-        secrets_(std::random_device{}()) {}
+        key_(LoadKey()),
+        device_(LoadDevice()) {}
 
   engine::NativeMethods Methods();
   AdOverlay& Overlay() { return overlay_; }
@@ -56,23 +137,29 @@ class DesktopNativeLayer::State {
     }
     listener_.Call(method, std::forward<A>(args)...);
   }
-  // Authorisation codes and risk tokens must never repeat, not even across runs with the same
-  // --seed (the backend refuses a replayed token), so they come from the system's entropy.
-  std::string Secret(int hexDigits);
+  // Codes and tokens must never repeat, not even across runs with the same --seed (the
+  // backend refuses a replayed one), so their nonces come from the system's entropy.
+  std::string Issue(tokens::TokenKind kind) const;
   void Record(const char* method, engine::NativeArgs args) { events_.Append(method, args); }
 
   engine::NativeListenerRef listener_;
   AdOverlay overlay_;
   AdUnits adUnits_;
   EventLog events_;
-  std::mt19937_64 secrets_;
+  std::string key_;
+  std::string device_;
+  // The last rewarded video that played to its end: what the next risk tokens vouch for.
+  std::optional<tokens::AdView> lastView_;
 };
 
-std::string DesktopNativeLayer::State::Secret(int hexDigits) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string s;
-  for (int i = 0; i < hexDigits; ++i) s += kHex[secrets_() & 15];
-  return s;
+std::string DesktopNativeLayer::State::Issue(tokens::TokenKind kind) const {
+  tokens::SignedToken token;
+  token.kind = kind;
+  token.device = device_;
+  token.issuedAt = NowMs();
+  token.nonce = tokens::RandomHex(kNonceBytes);
+  if (kind == tokens::TokenKind::Risk) token.view = lastView_;
+  return tokens::Sign(token, key_);
 }
 
 engine::NativeMethods DesktopNativeLayer::State::Methods() {
@@ -83,12 +170,15 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   });
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
-  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Secret(kCodeHexDigits)); });
-  m.Add("Rise",
-        [this] { Answer("OnReceiveToken", int32_t(0), "success", Secret(kTokenHexDigits)); });
+  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
+  m.Add("Rise", [this] {
+    Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk));
+  });
   m.Add("PlayStimulateAD", [this](std::string position) {
     overlay_.PlayRewarded(position, [this, position] {
-      Answer("OnADCompleted", position, kPlatform, adUnits_.Pick());
+      const std::string unit = adUnits_.Pick();
+      lastView_ = tokens::AdView{unit, tokens::RandomHex(kNonceBytes)};
+      Answer("OnADCompleted", position, kPlatform, unit);
     });
   });
   m.Add("PlayScreenAD", [this] { overlay_.PlayFullScreen(); });
@@ -121,13 +211,19 @@ std::unique_ptr<DesktopNativeLayer> DesktopNativeLayer::Install(engine::Applicat
   app.AddHook(engine::Application::Phase::BeginOverlay, [weak, &app] {
     if (auto s = weak.lock()) s->Overlay().Draw(app.Renderer());
   });
-  app.AddEventHook([weak](const SDL_Event& e) {
+  app.AddEventHook([weak, &app](const SDL_Event& e) {
     auto s = weak.lock();
-    return s && s->Overlay().Playing() && IsPointerEvent(e);
+    if (!s || !s->Overlay().Playing() || !IsPointerEvent(e)) return false;
+    if (std::optional<SDL_Point> at = ReleasedAt(app, e)) s->Overlay().Press(at->x, at->y);
+    return true;
   });
   engine::Log::Info("desktop native: {} registered ({} ads)", kMainClass,
                     instantAds ? "instant" : "countdown");
   return std::make_unique<DesktopNativeLayer>(std::move(state));
+}
+
+void DesktopNativeLayer::UseKeyFile(std::string path) {
+  KeyFile() = std::move(path);
 }
 
 DesktopNativeLayer::~DesktopNativeLayer() {

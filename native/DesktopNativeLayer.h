@@ -20,6 +20,14 @@ class DesktopNativeLayer {
   static constexpr const char* kPlatform = "desktop";
   static constexpr const char* kWeChatAppID = "wxd35c0a9e7b21f460";
   static constexpr const char* kEventsFile = "events.jsonl";
+  // The device identity: made once, kept in the data folder, carried by every code and token.
+  static constexpr const char* kDeviceFile = "device.id";
+
+  // The key file shared with the backend (the backend makes it beside its database). Read at
+  // Install; when none is set, the environment variable kKeyFileVariable names it; without
+  // one, codes and tokens are signed with no key and the backend refuses them.
+  static void UseKeyFile(std::string path);
+  static constexpr const char* kKeyFileVariable = "REDSLICE_RISK_KEY";
 
   // Registers the class, joins answer delivery, ad ticks, drawing and input to `app`. Keep
   // the result until the application is done; destroying it takes the class away again.

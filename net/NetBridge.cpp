@@ -4,7 +4,6 @@
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "net/SDKManager.h"
-#include "ui/UITip.h"
 
 std::string& NetBridge::Host_Http_Server() {
   return ConstValue::Host_Http_Server;
@@ -36,7 +35,7 @@ std::string NetBridge::WeChatAPPID() {
 
 void NetBridge::Tip(const std::string& text) {
   engine::Log::Warning("Tip: {}", text);
-  UITip::Tip(text);
+  ShowTip(text);
 }
 
 void NetBridge::Quit() {

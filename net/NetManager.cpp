@@ -1,12 +1,11 @@
 #include "net/NetManager.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "core/LoopManager.h"
 #include "engine/app/Application.h"
+#include "engine/gui/Gui.h"
 #include "engine/json/Json.h"
 #include "engine/routine/Wait.h"
 #include "engine/web/Address.h"
@@ -88,13 +87,29 @@ bool HasData(const Json& message) {
   return data != message.end() && !data->is_null();
 }
 
+// The first of `required` that the reply's `data` lacks, or null.
+const char* MissingMember(const Json& message, std::span<const char* const> required) {
+  auto data = message.is_object() ? message.find("data") : message.end();
+  for (const char* member : required)
+    if (data == message.end() || !data->is_object() || !data->contains(member)) return member;
+  return nullptr;
+}
+
+// A dropped reply's `msg`, when it has one, as a tip: the player learns why nothing came.
+void TipMessage(const Json& message) {
+  auto msg = message.is_object() ? message.find("msg") : message.end();
+  if (msg != message.end() && msg->is_string() && !msg->get<std::string>().empty())
+    NetBridge::Tip(msg->get<std::string>());
+}
+
 }  // namespace
 
 void NetManager::Init() {
   m_DefaultPingAddress = kDefaultPingAddress;
   m_ListenerMap.try_emplace(
       Protocol::THROW_EXCEPTION,
-      Decoder{typeid(NetProtocol::S2C_Error), &Internal_Dispatch<NetProtocol::S2C_Error>, false});
+      Decoder{
+          typeid(NetProtocol::S2C_Error), &Internal_Dispatch<NetProtocol::S2C_Error>, false, {}});
   m_PingStarter = [](const std::string& address) {
     return std::make_unique<engine::web::Ping>(address);
   };
@@ -148,9 +163,12 @@ void NetManager::Internal_Receive(std::string_view text) {
   if (entry->second.carriesData && !HasData(*message)) {
     engine::Log::Warning("NetManager: reply {} carries no \"data\" and grants nothing, dropped",
                          mid);
-    auto msg = message->is_object() ? message->find("msg") : message->end();
-    if (msg != message->end() && msg->is_string() && !msg->get<std::string>().empty())
-      NetBridge::Tip(msg->get<std::string>());
+    TipMessage(*message);
+    return;
+  }
+  if (const char* missing = MissingMember(*message, entry->second.required)) {
+    engine::Log::Warning("NetManager: reply {} lacks \"data.{}\", dropped", mid, missing);
+    TipMessage(*message);
     return;
   }
   try {
@@ -286,11 +304,6 @@ void NetManager::GUIDebug() {
 
 // The monitor's four lines in a small debug window (F1 shows and hides the overlay).
 void NetManager::DrawOverlay() const {
-  if (!ImGui::GetCurrentContext()) return;  // no debug GUI in this run
-  ImGui::SetNextWindowPos(ImVec2(m_GUIRect.x, m_GUIRect.y), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("NetDebug", nullptr,
-                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
-    for (const GUILabel& label : m_GUILabels) ImGui::TextUnformatted(label.text.c_str());
-  }
-  ImGui::End();
+  engine::Gui::TextWindow("NetDebug", {m_GUIRect.x, m_GUIRect.y},
+                          {m_GUIPing, m_GUIConnectType, m_GUIConnectState, m_GUINetworkState});
 }

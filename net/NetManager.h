@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -65,7 +66,8 @@ class NetManager : public Singletion<NetManager> {
   template <class T>
   void AddListener(Protocol protocol, Listener<T> action) {
     auto [entry, added] = m_ListenerMap.try_emplace(
-        protocol, Decoder{typeid(T), &Internal_Dispatch<T>, IsS2CMessage<T>});
+        protocol,
+        Decoder{typeid(T), &Internal_Dispatch<T>, IsS2CMessage<T>, RequiredData<T>::members});
     if (!added && entry->second.type != std::type_index(typeid(T))) {
       engine::Log::Error(
           "NetManager: protocol {} already decodes into another record; listener refused",
@@ -123,7 +125,8 @@ class NetManager : public Singletion<NetManager> {
     std::type_index type;
     // Decodes `message` and calls the listeners; false with the reason when it does not fit.
     bool (*dispatch)(Protocol, const engine::json::Json& message, std::string& error);
-    bool carriesData;  // an S2CMessage: without `data` it grants nothing
+    bool carriesData;                       // an S2CMessage: without `data` it grants nothing
+    std::span<const char* const> required;  // members `data` must have (RequiredData)
   };
 
   template <class T>

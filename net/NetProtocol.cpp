@@ -251,7 +251,7 @@ const FieldList<NP::S2C_Error>& NP::S2C_Error::Fields() {
 
 template <class T>
 std::string NP::Write(const T& record) {
-  return engine::json::Dump(engine::json::ToJson(record));
+  return engine::json::ToJsonText(record);
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 //
 // Write/Read are defined in NetProtocol.cpp for every record here (and every S2CMessage the
 // game subscribes to), which keeps the JSON library out of this header.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -216,3 +217,15 @@ template <class T>
 inline constexpr bool IsS2CMessage = false;
 template <class T>
 inline constexpr bool IsS2CMessage<NetProtocol::S2CMessage<T>> = true;
+
+// The members a reply's `data` must carry to be applied at all. The red-packet replies carry
+// new totals: one without them would read as zero balances and wipe the player's cash.
+template <class T>
+struct RequiredData {
+  static constexpr std::array<const char*, 0> members{};
+};
+template <>
+struct RequiredData<NetProtocol::S2CMessage<NetProtocol::S2C_RedPacket>> {
+  static constexpr std::array<const char*, 4> members{"addRedPacket", "addGoldIngot", "savePotRed",
+                                                      "savePotGold"};
+};

@@ -1,15 +1,37 @@
 #include "net/SDKListener.h"
 
+#include <exception>
+
 #include "engine/log/Log.h"
 
+namespace {
+
+// A game callback that throws must not escape into the frame loop and end the game: the
+// answer is logged as failed and the frame goes on.
+template <class F>
+void Guarded(const char* method, F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    engine::Log::Error("SDKListener: {} failed in the game's callback: {}", method, e.what());
+  }
+}
+
+}  // namespace
+
 SDKListener::SDKListener() : engine::NativeListener(InterfaceName) {
-  AddMethod("ReturnChannel", [this](std::string channel) { ReturnChannel(std::move(channel)); });
-  AddMethod("OnWeChatLogin", [this](std::string code) { OnWeChatLogin(std::move(code)); });
+  AddMethod("ReturnChannel", [this](std::string channel) {
+    Guarded("ReturnChannel", [&] { ReturnChannel(std::move(channel)); });
+  });
+  AddMethod("OnWeChatLogin", [this](std::string code) {
+    Guarded("OnWeChatLogin", [&] { OnWeChatLogin(std::move(code)); });
+  });
   AddMethod("OnADCompleted", [this](std::string position, std::string platform, std::string id) {
-    OnADCompleted(std::move(position), std::move(platform), std::move(id));
+    Guarded("OnADCompleted",
+            [&] { OnADCompleted(std::move(position), std::move(platform), std::move(id)); });
   });
   AddMethod("OnReceiveToken", [this](int32_t code, std::string msg, std::string token) {
-    OnReceiveToken(code, std::move(msg), std::move(token));
+    Guarded("OnReceiveToken", [&] { OnReceiveToken(code, std::move(msg), std::move(token)); });
   });
 }
 

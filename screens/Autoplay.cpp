@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/GlobalEnum.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -20,7 +21,6 @@
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
-#include "game/GlobalEnum.h"
 #include "screens/LoadingPage.h"
 #include "ui/UILayer.h"
 #include "ui/UIPanel.h"

@@ -9,7 +9,9 @@
 //   the agreement box, then taps the login button whenever that is usable (again after a
 //   failed login); the notice and the introduction video it simply watches to the end;
 // - when a pop-up is up (an open panel above the pages) and has been shown for a moment, it
-//   taps the first button of it that takes a tap, through the event system.
+//   taps the first button of it that takes a tap, through the event system. The templates put
+//   the earning button first: a red-packet offer is opened (its video watched, the grant asked
+//   for), a reward panel claimed, a defeat replayed.
 // It feeds the pointer from the first fixed step of each frame, so every component that
 // reads input in its Update sees it in the same frame, whatever their order.
 #include <cstdint>

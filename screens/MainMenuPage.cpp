@@ -11,8 +11,11 @@
 #include "engine/templates/TemplateRefs.h"
 #include "game/LevelManager.h"
 #include "net/MessageManager.h"
-#include "screens/MainMenuSeams.h"
+#include "rewards/RedPacketManagerExtension.h"
+#include "rewards/RewardSeams.h"
+#include "screens/DefeatedPanel.h"
 #include "screens/MainMenuStates.h"
+#include "screens/RedPacketPanel.h"
 #include "ui/UIExtension.h"
 #include "ui/UIFloating.h"
 #include "ui/UILayer.h"
@@ -70,7 +73,21 @@ void MainMenuPage::AddListener() {
                        EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
 }
 
-// The side screens are opened by class name: a screen not in the tree yet is reported by the
+void MainMenuPage::OnDestroy() {
+  CustomPanel::OnDestroy();
+  if (!EventCenter::Exists()) return;
+  EventCenter& events = EventCenter::Instance();
+  events.RemoveEvent(EventType::DestoryEntity,
+                     EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
+  events.RemoveEvent(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
+  events.RemoveEvent(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
+  events.RemoveEvent(EventType::RefreshCurrency,
+                     EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
+  events.RemoveEvent(EventType::CurrencyIncrement,
+                     EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+}
+
+// The side screens are opened by class name: a screen that is not registered is reported by the
 // manager ("OpenPanelError") and nothing else happens.
 void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel,
                                        int layer) {
@@ -99,7 +116,7 @@ void MainMenuPage::OnDestroyEntity(LevelData*) {
 }
 
 void MainMenuPage::OnPassLevel() {
-  MainMenuSeams::IncreasePassLevelTask();
+  RewardSeams::PassLevelTaskProgress();
   m_View.RefreshLevelView();
   ChangeState(MainMenuState::Shrink);
   Utils::Delay(this, kResultDelaySeconds,
@@ -123,13 +140,15 @@ int32_t MainMenuPage::Internal_ReportSlicedRedPackets() {
 void MainMenuPage::Internal_ShowLevelRedPacket() {
   Internal_ReportSlicedRedPackets();
   const EventAction<bool> closeHandler(this, &MainMenuPage::Internal_OnLevelRedPacketClosed);
+  RedPacketManager& manager = RedPacketManager::Instance();
   ::PlayerData& player = DataManager::Instance().PlayerData();
   if (player.IsGuide) {
     player.IsGuide = false;
-    MainMenuSeams::TriggerNewComerRedPacket(closeHandler);
+    RedPacketManagerExtension::TriggerNewComerRedPacket(manager, closeHandler);
   } else {
-    MainMenuSeams::TriggerOtherRedPacket(MainMenuSeams::LevelRedPacketAD,
-                                         MainMenuSeams::LevelRedPacketTitle, closeHandler);
+    RedPacketManagerExtension::TriggerOtherRedPacket(manager, LevelRedPacketAD, LevelRedPacketTitle,
+                                                     closeHandler,
+                                                     RedPacketTweenType::DelayAndNoneCloseTween);
   }
 }
 
@@ -139,7 +158,8 @@ void MainMenuPage::Internal_OnLevelRedPacketClosed(bool pressed) {
     return;
   }
   LevelManager::Instance().CurrentLevel().IncrementRedPacket(1);
-  engine::Image* picture = MainMenuSeams::RedPacketPicture();
+  auto* popup = UIManager::Instance().GetScript<RedPacketPanel>();
+  engine::Image* picture = popup ? popup->Image() : nullptr;
   engine::Button* reward = m_View.m_RewardButton.Get();
   engine::RectTransform* target =
       reward ? reward->Owner().GetComponent<engine::RectTransform>() : nullptr;
@@ -154,12 +174,17 @@ void MainMenuPage::Internal_OnLevelRedPacketClosed(bool pressed) {
 
 void MainMenuPage::Internal_ShowDefeat() {
   const int32_t count = Internal_ReportSlicedRedPackets();
-  UIPanel* panel = MainMenuSeams::OpenDefeatedPanel(count);
+  auto* panel = UIManager::Instance().OpenPanel<DefeatedPanel>(UILayer::Layer_Panel_4);
   if (!panel) {
     StartGame();  // the manager has logged why; the levels go on
     return;
   }
-  panel->onClose = UIPanelAction([this](UIPanel&) { ChangeState(MainMenuState::Spread); });
+  panel->ShowReward(count, 0);
+  // Once: a second tap on a closing panel closes it again, which must not start two games.
+  panel->onClose = UIPanelAction([this](UIPanel& closed) {
+    closed.onClose = {};
+    ChangeState(MainMenuState::Spread);
+  });
 }
 
 // Both ends of a level red packet refresh its button first, then the next game starts.

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/GlobalEnum.h"
 #include "core/StateMachine.h"
 #include "engine/anim/Animator.h"
-#include "game/GlobalEnum.h"
 #include "game/LevelData.h"
 #include "screens/MainMenuView.h"
 #include "ui/CustomPanel.h"
@@ -26,6 +26,9 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   static constexpr const char* Audio_Countdown = "倒计时";
   static constexpr const char* Audio_CountdownOver = "计时结束游戏开始";
   static constexpr const char* Audio_SpreadMusic = "变节奏";
+  // The level red packet's video position and title.
+  static constexpr const char* LevelRedPacketAD = "过关红包视频";
+  static constexpr const char* LevelRedPacketTitle = "过关红包";
 
   static const engine::json::FieldList<MainMenuPage>& Fields();
 
@@ -42,6 +45,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void StartGame() { ChangeState(GlobalEnum::MainMenuState::Spread); }
 
   void AddListener() override;
+  // Removes the bus listeners AddListener registered.
+  void OnDestroy() override;
   void OnOpen() override { ChangeState(GlobalEnum::MainMenuState::Spread); }
   void OnUpdate() override;
   // The banner's effect draws at layer + 1 and the banner at layer + 2, above the page and

@@ -6,6 +6,7 @@
 //   Shrink: the animator's "Shrink" trigger; the page runs the result flow.
 #include <cstdint>
 
+#include "core/GlobalEnum.h"
 #include "core/StateBase.h"
 #include "core/StateMachine.h"
 #include "engine/anim/Animator.h"
@@ -13,7 +14,6 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tween.h"
-#include "game/GlobalEnum.h"
 
 class MainMenuPage;
 class MainMenuView;

@@ -1,6 +1,5 @@
 #include "screens/MainMenuView.h"
 
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include <string>
@@ -82,9 +81,7 @@ void MainMenuView::UpdateUserHead() {
       [head](engine::web::Picture picture) {
         engine::Image* image = head ? head->GetComponent<engine::Image>() : nullptr;
         if (!image) return;
-        // The texture takes its surface over; the picture keeps its own.
-        auto texture =
-            engine::Texture::FromSurface(SDL_DuplicateSurface(picture.Surface()), "UserHead");
+        auto texture = engine::Texture::CopyOf(picture.Surface(), "UserHead");
         if (!texture) return;
         const engine::Rect whole{0, 0, float(texture->Width()), float(texture->Height())};
         image->sprite =
@@ -103,9 +100,10 @@ void MainMenuView::RefreshCurrency(int64_t redpacket, int64_t gold) {
 
 void MainMenuView::CurrencyIncrement(int64_t redPacket, int64_t gold) {
   KillTween();
-  m_RedPacketTween = Internal_CountTo(m_RedPacketLabel.Get(), redPacket);
-  m_GoldTween = Internal_CountTo(m_GoldLabel.Get(), gold);
-  m_SavingPotTween = Internal_CountTo(m_SavingPotValueLabel.Get(), ConstValue::SavingPot_Gold);
+  m_RedPacketTween = CommonExtensions::DoFloat(m_RedPacketLabel.Get(), redPacket, kCountSeconds);
+  m_GoldTween = CommonExtensions::DoFloat(m_GoldLabel.Get(), gold, kCountSeconds);
+  m_SavingPotTween = CommonExtensions::DoFloat(m_SavingPotValueLabel.Get(),
+                                               ConstValue::SavingPot_Gold, kCountSeconds);
 }
 
 void MainMenuView::RefreshTempRedPacket() {
@@ -120,15 +118,4 @@ void MainMenuView::KillTween() {
   m_RedPacketTween.Kill(false);
   m_GoldTween.Kill(false);
   m_SavingPotTween.Kill(false);
-}
-
-engine::Tween MainMenuView::Internal_CountTo(engine::Text* label, int64_t value) {
-  if (!label || label->text == std::to_string(value)) return {};
-  const double from = CommonExtensions::ParseNumber(label->text);
-  return engine::Tweens::To(
-      engine::Ref<engine::Text>(label), [](engine::Text&) { return 0.0; },
-      [from, value](engine::Text& text, double progress) {
-        text.text = CommonExtensions::CountingText(from, value, progress);
-      },
-      1.0, float(kCountSeconds));
 }

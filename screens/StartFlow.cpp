@@ -1,11 +1,16 @@
 #include "screens/StartFlow.h"
 
 #include "screens/AntiAddictionPage.h"
-#include "screens/InterimResultPanel.h"
+#include "screens/DefeatedPanel.h"
 #include "screens/LoadingPage.h"
 #include "screens/MainMenuPage.h"
+#include "screens/RedPacketPanel.h"
+#include "screens/RedPacketRewardPanel.h"
+#include "screens/RewardPanel.h"
 #include "screens/UserProtocolPanel.h"
+#include "screens/VictoryPanel.h"
 #include "screens/VideoPage.h"
+#include "screens/WarmPromptPanel.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelClass.h"
@@ -13,7 +18,12 @@
 void RegisterScreenPanels() {
   static const bool registered = [] {
     UIPanelClass::Register<MainMenuPage>("MainMenuPage");
-    UIPanelClass::Register<InterimResultPanel>("InterimResultPanel");
+    UIPanelClass::Register<RedPacketPanel>("RedPacketPanel");
+    UIPanelClass::Register<RewardPanel>("RewardPanel");
+    UIPanelClass::Register<RedPacketRewardPanel>("RedPacketRewardPanel");
+    UIPanelClass::Register<DefeatedPanel>("DefeatedPanel");
+    UIPanelClass::Register<WarmPromptPanel>("WarmPromptPanel");
+    UIPanelClass::Register<VictoryPanel>("VictoryPanel");
     UIPanelClass::Register<AntiAddictionPage>("AntiAddictionPage");
     UIPanelClass::Register<LoadingPage>("LoadingPage");
     UIPanelClass::Register<UserProtocolPanel>("UserProtocolPanel");

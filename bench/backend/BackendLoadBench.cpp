@@ -1,9 +1,11 @@
 // Load on the reference backend from a second process: the server runs as a child
-// (redslice-backend on a free loopback port), this program is the load generator. After each
-// run the server is stopped and its ledger audited: balances must equal the sums of the rows,
-// and the rows must be exactly the grants that were answered as paid.
+// (redslice-backend on a free loopback port), this program is the load generator sending
+// video-backed grants with verified tokens. After each run the server is stopped and its
+// ledger audited: balances must equal the sums of the rows, and the rows must be exactly the
+// grants that were answered as paid. pgbench's TPC-B figure is measured in the same run.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <stdio.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "BackendProcess.h"
 #include "Economy.h"
@@ -27,6 +31,10 @@ using namespace redslice::backend;
 
 constexpr int kAccounts = 10;  // shared by all connections, so requests contend on rows
 constexpr std::int64_t kMaxRequestsPerConnection = 2'000'000;
+constexpr std::int64_t kAdUnit = 946;
+// Caps and rates high enough not to refuse a load run.
+constexpr const char* kRules = R"({"grants": {"other": {"dailyCap": 100000}},
+  "limits": {"grantsPerAccountPerMinute": 10000000, "grantsPerDevicePerMinute": 10000000}})";
 
 // A fresh database and a running child server with caps high enough not to refuse.
 class LoadTarget {
@@ -37,24 +45,32 @@ class LoadTarget {
     std::filesystem::remove_all(m_Dir);
     std::filesystem::create_directories(m_Dir);
     const std::string rules = (m_Dir / "rules.json").string();
-    std::ofstream(rules) << R"({"grants": {"other": {"dailyCap": 100000}}})";
+    std::ofstream(rules) << kRules;
     std::string error;
     m_Process = BackendProcess::Start(REDSLICE_BACKEND_EXE,
                                       {"--port", "0", "--db", DbPath(), "--rules", rules}, error);
     if (!m_Process) throw std::runtime_error(error);
     httplib::Client client("127.0.0.1", m_Process->Port());
     for (int i = 0; i < kAccounts; ++i) {
-      const auto reply =
-          client.Post("/fruit/user/login", Json{{"code", "bench-" + std::to_string(i)}}.dump(),
-                      "application/json");
-      if (!reply) throw std::runtime_error("login failed");
-      m_Uids.push_back(Json::parse(reply->body)["message"]["data"]["uid"].get<std::int64_t>());
+      m_Signers.push_back(
+          DeviceSigner::FromKeyFile(m_Process->KeyPath(), "bench-device-" + std::to_string(i)));
+      const DeviceSigner& signer = m_Signers.back();
+      const Json login = {{"code", signer.WeChatCode(WallClockMs())},
+                          {"blackBox", signer.RiskToken(WallClockMs())}};
+      const auto reply = client.Post("/fruit/user/login", login.dump(), "application/json");
+      const Json parsed = reply ? Json::parse(reply->body, nullptr, false) : Json();
+      if (parsed.value("mid", -1) != 12) throw std::runtime_error("login failed");
+      m_Uids.push_back(parsed["message"]["data"]["uid"].get<std::int64_t>());
     }
   }
   ~LoadTarget() { std::filesystem::remove_all(m_Dir); }
 
   int Port() const { return m_Process->Port(); }
   std::int64_t Uid(int i) const { return m_Uids[static_cast<std::size_t>(i) % m_Uids.size()]; }
+  // The device of account Uid(i).
+  const DeviceSigner& Signer(int i) const {
+    return m_Signers[static_cast<std::size_t>(i) % m_Signers.size()];
+  }
   // Stops the server and audits what it wrote.
   LedgerAudit StopAndAudit() {
     m_Process->Stop();
@@ -68,13 +84,14 @@ class LoadTarget {
   static inline std::atomic<int> s_Runs = 0;
   std::filesystem::path m_Dir;
   std::unique_ptr<BackendProcess> m_Process;
+  std::vector<DeviceSigner> m_Signers;
   std::vector<std::int64_t> m_Uids;
 };
 
 std::string GrantBody(std::int64_t uid, const std::string& token) {
   return Json{{"uid", uid},
               {"type", 4},
-              {"adId", 946},
+              {"adId", kAdUnit},
               {"channel", "bench"},
               {"eventId", "Marketing_android_20211029"},
               {"eventType", "Marketing"},
@@ -98,8 +115,10 @@ Tally RunConnection(const LoadTarget& target, int connection, Clock::time_point 
   client.set_tcp_nodelay(true);
   client.set_keep_alive(true);
   client.set_read_timeout(10, 0);
+  const DeviceSigner& signer = target.Signer(connection);
   for (std::int64_t i = 0; i < kMaxRequestsPerConnection && Clock::now() < deadline; ++i) {
-    const std::string token = "c" + std::to_string(connection) + "-" + std::to_string(i);
+    // As the native layer issues them: one completed view of the unit per grant.
+    const std::string token = signer.VideoToken(WallClockMs(), kAdUnit);
     const auto start = Clock::now();
     const auto result = client.Post("/fruit/user/getReward",
                                     GrantBody(target.Uid(connection), token), "application/json");
@@ -157,9 +176,8 @@ void BM_ConcurrentGrants(benchmark::State& state) {
       total.latencyMs.insert(total.latencyMs.end(), tally.latencyMs.begin(), tally.latencyMs.end());
     }
     const LedgerAudit audit = target.StopAndAudit();
-    state.counters["requests_per_s"] =
-        benchmark::Counter(static_cast<double>(total.paid + total.refused + total.errors),
-                           benchmark::Counter::kIsRate);
+    state.counters["grants_per_s"] =
+        benchmark::Counter(static_cast<double>(total.paid), benchmark::Counter::kIsRate);
     state.counters["paid"] = static_cast<double>(total.paid);
     state.counters["refused"] = static_cast<double>(total.refused);
     state.counters["errors"] = static_cast<double>(total.errors);
@@ -179,8 +197,8 @@ BENCHMARK(BM_ConcurrentGrants)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
-// The same grant without HTTP: one Economy on one store, to separate the store's share of the
-// cost (the part that runs under the store's lock) from the server's.
+// The same grant without HTTP: one Economy on one store, one request at a time, to separate
+// the store's share of the cost from the server's (each grant is its own commit here).
 void BM_GrantInProcess(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("redslice-backend-bench-store-" + std::to_string(getpid()));
@@ -188,16 +206,20 @@ void BM_GrantInProcess(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   {
     Store store((dir / "backend.db").string());
-    Economy economy(store, LoadRules(R"({"grants": {"other": {"dailyCap": 100000}}})"), SystemNowMs,
-                    1);
-    const auto login = economy.LoginByCode("bench", "");
+    EconomySetup setup;
+    setup.rules = LoadRules(kRules);
+    setup.seed = 1;
+    setup.key = redslice::tokens::RandomHex(redslice::tokens::kKeyBytes);
+    Economy economy(store, setup);
+    const DeviceSigner signer(setup.key, "bench-device");
+    const auto login = economy.LoginByCode(signer.WeChatCode(WallClockMs()),
+                                           signer.RiskToken(WallClockMs()), "", "127.0.0.1");
     GrantRequest request;
     request.uid = std::get<AccountState>(login).account.uid;
     request.kind = LedgerKind::Other;
-    request.adId = 946;
-    std::int64_t i = 0;
+    request.adId = kAdUnit;
     for (auto _ : state) {
-      request.key = "key-" + std::to_string(++i);
+      request.token = signer.VideoToken(WallClockMs(), kAdUnit);
       benchmark::DoNotOptimize(economy.Grant(request));
     }
     state.SetItemsProcessed(state.iterations());
@@ -205,7 +227,31 @@ void BM_GrantInProcess(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GrantInProcess)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrantInProcess)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// pgbench's TPC-B on a throwaway PostgreSQL cluster with the same client count (the script
+// beside this file), reported as `tps` next to the backend's grants per second.
+void BM_PgbenchTpcb(benchmark::State& state) {
+  const std::string command =
+      fmt::format("{} {} {}", REDSLICE_PGBENCH_SCRIPT, state.range(0), state.range(1));
+  for (auto _ : state) {
+    FILE* pipe = popen(command.c_str(), "r");
+    double tps = 0;
+    if (!pipe || fscanf(pipe, "tps %lf", &tps) != 1) tps = 0;
+    const int rc = pipe ? pclose(pipe) : -1;
+    if (rc != 0 || tps <= 0) {
+      state.SkipWithError("pgbench did not run (is PostgreSQL installed?)");
+      break;
+    }
+    state.counters["tps"] = tps;
+  }
+}
+BENCHMARK(BM_PgbenchTpcb)
+    ->ArgNames({"clients", "seconds"})
+    ->Args({50, 10})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/HeadlessStart.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "core/LoopManager.h"
-#include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Routines.h"
 #include "engine/scene/World.h"
@@ -24,27 +24,22 @@ engine::Routine LongWait() {
 }
 
 void IdleFrame(benchmark::State& state) {
-  engine::Log::SetConsole(false);
-  engine::AppConfig config;
-  config.headless = true;
-  config.scale = 0.1f;
-  engine::Application app(config);
-  if (!app.Init()) {
+  auto app = bench::StartHeadless(0.1f);
+  if (!app) {
     state.SkipWithError("no headless video");
     return;
   }
-  engine::Time::SetTargetFrameRate(15);
   engine::World& world = engine::World::Get();
   for (int i = 0; i < 200; ++i) world.CreateObject("idle").AddComponent<Idle>();
   Idle& host = *world.FindComponent<Idle>();
   for (int i = 0; i < 50; ++i) engine::Routines::Start(host, LongWait());
   LoopManager::Instance().AddUpdateListener(EventAction<>([] {}));
-  for (int i = 0; i < 5; ++i) app.Step();  // Starts and first-frame growth out of the way
+  for (int i = 0; i < 5; ++i) app->Step();  // Starts and first-frame growth out of the way
 
   uint64_t before = bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
-    app.Step();
+    app->Step();
     ++frames;
   }
   state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "core/GlobalEnum.h"
 #include "data/ConstValue.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -17,7 +18,6 @@
 #include "game/EntityLuanchVehicle.h"
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
-#include "game/GlobalEnum.h"
 #include "tests/scenes/game/GameScene.h"
 
 namespace {

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "BackendProcess.h"
+#include "bench/support/HeadlessStart.h"
 #include "data/ConstValue.h"
-#include "engine/app/Application.h"
 #include "engine/log/Log.h"
+#include "engine/time/Time.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
 
@@ -36,11 +37,8 @@ class Client {
         REDSLICE_BACKEND_EXE,
         {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "1"}, error);
     if (!m_Backend) throw std::runtime_error(error);
-    engine::AppConfig config;
-    config.headless = true;
-    config.scale = 0.25f;
-    m_App = std::make_unique<engine::Application>(config);
-    if (!m_App->Init()) throw std::runtime_error("headless application did not start");
+    m_App = bench::StartHeadless(0.25f, engine::Time::TargetFrameRate());
+    if (!m_App) throw std::runtime_error("headless application did not start");
     ConstValue::Host_Http_Server = m_Backend->BaseUrl();
     using Login = NetProtocol::S2CMessage<NetProtocol::S2C_Login>;
     using Counts = NetProtocol::S2CMessage<NetProtocol::S2C_RETURN_MONEY_DATA>;
@@ -48,8 +46,12 @@ class Client {
                                               [](P, Login l) { ConstValue::UserID = l.data.uid; });
     NetManager::Instance().AddListener<Counts>(P::RETURN_MONEY_DATA,
                                                [this](P, Counts) { ++m_Replies; });
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", "bench-rise",
-                                         "bench-code");
+    // Signed as the native layer signs them, with the backend's key.
+    const auto signer =
+        redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "net-bench-device");
+    const std::int64_t now = redslice::backend::WallClockMs();
+    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", signer.RiskToken(now),
+                                         signer.WeChatCode(now));
     StepUntil([] { return ConstValue::UserID != 0; });
   }
   ~Client() {

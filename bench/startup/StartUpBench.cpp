@@ -62,11 +62,14 @@ void StartUpToNotice(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-// An account made with a WeChat code, as a first run leaves it.
-int64_t MakeAccount(const redslice::backend::BackendProcess& backend) {
+// An account made with a signed WeChat code, as a first run leaves it.
+int64_t MakeAccount(const redslice::backend::BackendProcess& backend, const std::string& keyFile) {
+  const auto signer =
+      redslice::backend::DeviceSigner::FromKeyFile(keyFile, "0123456789abcdef0123456789abcdef");
+  const nlohmann::json body = {{"code", signer.WeChatCode(TimeUtils::NowMilliseconds())},
+                               {"channel", "desktop"}};
   httplib::Client client("127.0.0.1", backend.Port());
-  auto reply = client.Post("/fruit/user/login", R"({"code":"bench-code","channel":"desktop"})",
-                           "application/json");
+  auto reply = client.Post("/fruit/user/login", body.dump(), "application/json");
   if (!reply) return 0;
   auto json = nlohmann::json::parse(reply->body, nullptr, false);
   return json.is_object() ? json["message"]["data"].value("uid", int64_t(0)) : 0;
@@ -80,7 +83,12 @@ void LoadingToMainMenu(benchmark::State& state) {
   std::string error;
   auto backend = redslice::backend::BackendProcess::Start(
       REDSLICE_BACKEND_EXE, {"--port", "0", "--db", (dir / "backend.db").string()}, error);
-  const int64_t uid = backend ? MakeAccount(*backend) : 0;
+  int64_t uid = 0;
+  try {
+    if (backend) uid = MakeAccount(*backend, (dir / "backend.db.key").string());
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
   if (!uid) {
     state.SkipWithError(("no backend account: " + error).c_str());
     for (auto _ : state) {

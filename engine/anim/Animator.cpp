@@ -16,15 +16,18 @@ namespace engine::json {
 template <>
 struct Codec<std::shared_ptr<const AnimatorController>> {
   static void Read(const Json& j, std::shared_ptr<const AnimatorController>& v, const Context*) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    if (IsNull(j) || (IsString(j) && AsString(j).empty())) {
       v.reset();
       return;
     }
-    if (!j.is_string()) throw FieldError("expected a resource path");
-    v = Resources::Load<AnimatorController>(j.get<std::string>());
+    if (!IsString(j)) throw FieldError("expected a resource path");
+    v = Resources::Load<AnimatorController>(AsString(j));
   }
-  static Json Write(const std::shared_ptr<const AnimatorController>& v, const Context*) {
-    return v ? Json(v->Path()) : Json(nullptr);
+  static void Write(const std::shared_ptr<const AnimatorController>& v, Json& out, const Context*) {
+    if (v)
+      SetString(out, v->Path());
+    else
+      SetNull(out);
   }
 };
 

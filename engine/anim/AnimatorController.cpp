@@ -5,6 +5,7 @@
 
 #include "engine/files/Files.h"
 #include "engine/json/FieldList.h"
+#include "engine/json/Json.h"
 #include "engine/json/MathCodecs.h"
 #include "engine/log/Log.h"
 

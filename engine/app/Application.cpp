@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <optional>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -21,11 +24,54 @@ Application* g_current = nullptr;
 // spiralling.
 constexpr int kMaxFixedStepsPerFrame = 8;
 
+// A failing hook (a module's frame work, an event filter) is logged and the frame goes on:
+// one module's fault must not end the game.
+template <class F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error("app: {} failed: {}", what, e.what());
+  } catch (...) {
+    Log::Error("app: {} failed with an unknown error", what);
+  }
+}
+
 float FitScale(const AppConfig& c) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 0.4f;
   float s = std::min(usable.w / float(c.designWidth), usable.h / float(c.designHeight)) * 0.95f;
   return std::clamp(s, 0.1f, 1.0f);
+}
+
+std::vector<DisplayArea> UsableDisplays() {
+  std::vector<DisplayArea> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+// Only a window opened without an asked-for size or scale comes back where it was.
+std::optional<WindowPlacement> RememberedPlacement(const AppConfig& c) {
+  if (c.headless || c.windowSettings.empty() || c.scale > 0 || (c.width > 0 && c.height > 0))
+    return std::nullopt;
+  std::optional<WindowPlacement> placement = WindowPlacement::Load(c.windowSettings);
+  if (placement && !placement->FitInto(UsableDisplays()))
+    Log::Info("app: the remembered window lay off every display; it opens in the middle");
+  return placement;
+}
+
+WindowPlacement LivePlacement(SDL_Window* window) {
+  WindowPlacement p;
+  SDL_GetWindowPosition(window, &p.x, &p.y);
+  SDL_GetWindowSize(window, &p.width, &p.height);
+  return p;
+}
+
+bool Resized(Uint32 flags) {
+  return flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED);
 }
 
 }  // namespace
@@ -60,17 +106,8 @@ bool Application::Init() {
     return false;
   }
   sdlStarted_ = true;
-  float scale = config_.scale > 0 ? config_.scale : (config_.headless ? 1.0f : FitScale(config_));
-  int w = std::max(1, int(config_.designWidth * scale));
-  int h = std::max(1, int(config_.designHeight * scale));
-  Uint32 flags =
-      config_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, flags);
-  if (!window_) {
-    Log::Error("app: cannot open a window: {}", SDL_GetError());
-    return false;
-  }
+  std::optional<WindowPlacement> remembered = RememberedPlacement(config_);
+  if (!OpenWindow(remembered)) return false;
   Uint32 rflags = config_.headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   renderer_ = SDL_CreateRenderer(window_, -1, rflags);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -78,9 +115,35 @@ bool Application::Init() {
     Log::Error("app: cannot create a renderer: {}", SDL_GetError());
     return false;
   }
+  // The design picture scaled to fit the output and centred; SDL redoes the fit on every
+  // resize and maps mouse positions back through it.
   SDL_RenderSetLogicalSize(renderer_, config_.designWidth, config_.designHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (remembered && remembered->fullscreen) SetFullscreen(true);
   frameStartTicks_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool Application::OpenWindow(const std::optional<WindowPlacement>& remembered) {
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = config_.width, h = config_.height;
+  if (remembered) {
+    x = remembered->x;
+    y = remembered->y;
+    w = remembered->width;
+    h = remembered->height;
+  } else if (w <= 0 || h <= 0) {
+    float scale = config_.scale > 0 ? config_.scale : (config_.headless ? 1.0f : FitScale(config_));
+    w = std::max(1, int(config_.designWidth * scale));
+    h = std::max(1, int(config_.designHeight * scale));
+  }
+  Uint32 flags =
+      config_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(config_.title.c_str(), x, y, w, h, flags);
+  if (!window_) {
+    Log::Error("app: cannot open a window: {}", SDL_GetError());
+    return false;
+  }
+  windowed_ = LivePlacement(window_);
   return true;
 }
 
@@ -103,31 +166,91 @@ void Application::Step() {
   Routines::ResumeFrame();
   RunHooks(Phase::Animate);
   world.LateUpdate();
-  if (renderer_) {
-    SDL_SetRenderDrawColor(renderer_, Uint8(clear_.r * 255), Uint8(clear_.g * 255),
-                           Uint8(clear_.b * 255), 255);
-    SDL_RenderClear(renderer_);
+  const bool draw = renderer_ && DrawsThisFrame();
+  if (draw) {
+    Clear();
+    RunHooks(Phase::Draw);
   }
-  RunHooks(Phase::Draw);
   RunHooks(Phase::DrawUI);
   Routines::ResumeEndOfFrame();
   RunHooks(Phase::BeginOverlay);
   world.GUI();
   RunHooks(Phase::EndOverlay);
   TakeScreenshots();
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (draw) SDL_RenderPresent(renderer_);
   world.FlushDestroyed();
   Pace();
+}
+
+bool Application::DrawsThisFrame() const {
+  if (!config_.headless || config_.drawAll) return true;
+  const int64_t frame = Time::FrameCount();
+  return std::any_of(config_.screenshots.begin(), config_.screenshots.end(),
+                     [frame](const auto& shot) { return shot.first == frame; });
 }
 
 void Application::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   Log::Info("app: quitting after {} frames", Time::FrameCount());
+  if (window_ && !config_.headless && !config_.windowSettings.empty())
+    Placement().Save(config_.windowSettings);
   World& world = World::Get();
   world.ApplicationQuit();
   world.Clear();
   Routines::Clear();
+}
+
+void Application::Clear() {
+  if (!renderer_) return;
+  auto use = [this](Color c) {
+    SDL_SetRenderDrawColor(renderer_, Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), 255);
+  };
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const bool letterboxed = int64_t(w) * config_.designHeight != int64_t(h) * config_.designWidth;
+  // A clear covers the whole output whatever the viewport; the fill covers the picture only.
+  use(letterboxed ? bars_ : clear_);
+  SDL_RenderClear(renderer_);
+  if (!letterboxed) return;
+  use(clear_);
+  SDL_RenderFillRect(renderer_, nullptr);
+}
+
+void Application::SetFullscreen(bool on) {
+  if (!window_ || config_.headless || on == Fullscreen()) return;
+  if (!Resized(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("app: cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
+    return;
+  }
+  // Back to the window as it was: not every video driver or window manager restores it.
+  if (!on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+}
+
+void Application::SetIcon(const std::string& path) {
+  if (!window_ || config_.headless) return;
+  SDL_Surface* icon = IMG_Load(path.c_str());
+  if (!icon) {
+    Log::Warning("app: no window icon from {}: {}", path, IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool Application::Fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowPlacement Application::Placement() const {
+  WindowPlacement p = windowed_;
+  if (window_ && !Resized(SDL_GetWindowFlags(window_))) p = LivePlacement(window_);
+  p.fullscreen = Fullscreen();
+  return p;
 }
 
 void Application::RaisePause(bool paused) {
@@ -142,7 +265,8 @@ void Application::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     bool consumed = false;
-    for (const EventHook& hook : eventHooks_) consumed = hook(e) || consumed;
+    for (const EventHook& hook : eventHooks_)
+      Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
     if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
   }
 }
@@ -165,10 +289,10 @@ void Application::HandleEvent(const SDL_Event& e) {
       RaisePause(false);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) RaiseFocus(true);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) RaiseFocus(false);
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) RaisePause(true);
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) RaisePause(false);
+      HandleWindowEvent(e);
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(e);
       break;
     // With a logical size set, SDL already reports mouse positions in design pixels.
     case SDL_MOUSEBUTTONDOWN:
@@ -202,8 +326,40 @@ void Application::HandleEvent(const SDL_Event& e) {
   }
 }
 
+void Application::HandleWindowEvent(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      RaiseFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      RaiseFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      RaisePause(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      RaisePause(false);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // What a restart restores: the window as the player placed it, not maximised.
+      if (window_ && !Resized(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Application::HandleKey(const SDL_Event& e) {
+  const SDL_Keycode key = e.key.keysym.sym;
+  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  if (e.key.repeat || !(key == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))) return false;
+  SetFullscreen(!Fullscreen());
+  return true;
+}
+
 void Application::RunHooks(Phase phase) {
-  for (const Hook& hook : hooks_[static_cast<int>(phase)]) hook();
+  for (const Hook& hook : hooks_[static_cast<int>(phase)]) Guarded("a frame hook", hook);
 }
 
 void Application::FixedSteps() {
@@ -225,13 +381,18 @@ void Application::TakeScreenshots() {
 
 bool Application::SaveScreenshot(const std::string& path) const {
   if (!renderer_) return false;
-  int w = 0, h = 0;
+  int w = 0, h = 0, logicalW = 0, logicalH = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // Reads stay inside the viewport, which a logical size shrinks to the picture: lift it for
+  // the read so the bars come too (the frame is drawn; nothing else sees the change).
+  SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
   bool ok = surface &&
             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
                                  surface->pitch) == 0 &&
             IMG_SavePNG(surface, path.c_str()) == 0;
+  SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
   if (surface) SDL_FreeSurface(surface);
   if (ok)
     Log::Info("app: screenshot of frame {} saved to {}", Time::FrameCount(), path);

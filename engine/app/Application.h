@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop. One frame, in order:
 //   1. pump window and input events; raise pause / focus / quit on components
+//      (F11 and Alt+Enter toggle desktop fullscreen)
 //   2. fixed steps (accumulated scaled time; FixedUpdate, then the Physics hooks)
 //   3. Update of running components (pending Starts first)
 //   4. routines waiting on the next frame, on time or on a condition
@@ -10,14 +11,22 @@
 //   8. BeginOverlay hooks, OnGUI of components, EndOverlay hooks (debug GUI)
 //   9. screenshots due this frame, present, deferred destruction
 //  10. pace to the target frame rate (windowed) and advance the clock
+// Any window size shows the whole design picture, as large as fits, centred between dark bars
+// (SDL's logical size: it also maps mouse positions back to design pixels and draws at the
+// backing pixel size of high-DPI windows).
 // Headless runs draw offscreen and step a fixed 1/targetFrameRate per frame without sleeping,
-// so runs are deterministic and fast.
+// so runs are deterministic and fast. They draw only the frames someone looks at (screenshot
+// frames) unless drawAll asks for every frame: the clear, the Draw hooks and the present are
+// skipped, while DrawUI hooks still run and ask DrawsThisFrame() whether to draw or only to
+// lay out, so the simulation is the same either way.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/app/WindowPlacement.h"
 #include "engine/math/Math.h"
 
 union SDL_Event;
@@ -30,7 +39,13 @@ struct AppConfig {
   bool headless = false;
   int64_t frames = -1;  // stop after this many frames (-1: run until quit)
   float scale = 0;      // window scale of the design size; 0 fits the screen
+  // The window's (or the offscreen surface's) size in pixels; 0 uses the scale instead.
+  int width = 0, height = 0;
+  // A file remembering the window's place and size between runs ("" remembers nothing);
+  // read only when neither a size nor a scale is asked for.
+  std::string windowSettings;
   std::vector<std::pair<int64_t, std::string>> screenshots;  // frame → PNG path
+  bool drawAll = false;  // headless: draw every frame, not only the screenshot frames
   std::string title = "Redslice";
   int designWidth = 1080;
   int designHeight = 1920;
@@ -64,11 +79,24 @@ class Application {
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   void SetClearColor(Color c) { clear_ = c; }
+  // The bars beside or above the picture when the window's shape is not the design's.
+  void SetBarColor(Color c) { bars_ = c; }
+  // Desktop fullscreen (the picture letterboxed on the whole display) or back to the window.
+  void SetFullscreen(bool on);
+  bool Fullscreen() const;
+  // The window's icon from a picture file (SVG or PNG); a missing file only logs.
+  void SetIcon(const std::string& path);
+  // The window's place and windowed size as the settings file remembers them.
+  WindowPlacement Placement() const;
+  // Whether this frame is drawn (always in a window; headless, see drawAll).
+  bool DrawsThisFrame() const;
+  void SetDrawAll(bool drawAll) { config_.drawAll = drawAll; }
 
   void AddHook(Phase phase, Hook hook) {
     hooks_[static_cast<int>(phase)].push_back(std::move(hook));
   }
   void AddEventHook(EventHook hook) { eventHooks_.push_back(std::move(hook)); }
+  // The whole output, bars included, at its pixel size.
   bool SaveScreenshot(const std::string& path) const;
 
   // Simulated application events (tests and the desktop window's own events).
@@ -76,8 +104,12 @@ class Application {
   void RaiseFocus(bool hasFocus);
 
  private:
+  bool OpenWindow(const std::optional<WindowPlacement>& remembered);
   void PumpEvents();
   void HandleEvent(const SDL_Event& e);
+  void HandleWindowEvent(const SDL_Event& e);
+  bool HandleKey(const SDL_Event& e);
+  void Clear();
   void RunHooks(Phase phase);
   void FixedSteps();
   void TakeScreenshots();
@@ -88,6 +120,9 @@ class Application {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Color clear_{0.12f, 0.08f, 0.06f, 1};
+  Color bars_{0.035f, 0.025f, 0.02f, 1};
+  // The last windowed (neither fullscreen nor maximised) place, what a restart restores.
+  WindowPlacement windowed_;
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   std::vector<EventHook> eventHooks_;
   double fixedAccumulator_ = 0;

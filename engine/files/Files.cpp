@@ -1,6 +1,7 @@
 #include "engine/files/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,34 @@ void Files::SetDataFolder(std::string path) {
 
 std::string Files::DataPath(std::string_view fileName) {
   return DataFolder() + "/" + std::string(fileName);
+}
+
+bool Files::LockDataFolder(std::string* holder) {
+  static int held = -1;
+  if (held >= 0) return true;
+  const std::string path = DataPath("redslice.lock");
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // A folder we cannot even create a file in fails at its first save anyway; say so there.
+    Log::Warning("files: cannot open the lock file {}: {}", path, std::strerror(errno));
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (holder) *holder = ReadAll(path).value_or("");
+    ::close(fd);
+    return false;
+  }
+  const std::string pid = std::to_string(::getpid());
+  if (::ftruncate(fd, 0) != 0 || !WriteFully(fd, pid))
+    Log::Warning("files: cannot write the lock file {}", path);
+  held = fd;
+  return true;
+}
+
+std::string Files::ExecutableFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
 }
 
 bool Files::Exists(const std::string& path) {

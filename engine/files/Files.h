@@ -14,6 +14,12 @@ class Files {
   static const std::string& DataFolder();
   static void SetDataFolder(std::string path);
   static std::string DataPath(std::string_view fileName);
+  // Takes the data folder for this process: an exclusive lock on its lock file, held until the
+  // process ends (the system drops it on any exit, so a crash leaves nothing stale). False
+  // when another process holds it; `holder` then gets that process's id as it wrote it.
+  static bool LockDataFolder(std::string* holder = nullptr);
+  // The folder of the running executable ("" when the system does not say).
+  static std::string ExecutableFolder();
 
   static bool Exists(const std::string& path);
   static std::optional<std::string> ReadAll(const std::string& path);

@@ -175,4 +175,28 @@ void Gui::SetVisible(bool visible) {
   S().visible = visible;
 }
 
+void Gui::Label(const char* id, Vec2 at, Color color, std::string_view text) {
+  if (!ImGui::GetCurrentContext()) return;
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
+  ImGui::SetNextWindowBgAlpha(0.35f);
+  constexpr ImGuiWindowFlags kFlags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin(id, nullptr, kFlags))
+    ImGui::TextColored(ImVec4(color.r, color.g, color.b, color.a), "%.*s",
+                       static_cast<int>(text.size()), text.data());
+  ImGui::End();
+}
+
+void Gui::TextWindow(const char* title, Vec2 at, std::initializer_list<std::string_view> lines) {
+  if (!ImGui::GetCurrentContext()) return;
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_FirstUseEver);
+  if (ImGui::Begin(title, nullptr,
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
+    for (std::string_view line : lines)
+      ImGui::TextUnformatted(line.data(), line.data() + line.size());
+  }
+  ImGui::End();
+}
+
 }  // namespace engine

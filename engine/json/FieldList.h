@@ -6,8 +6,15 @@
 // ones keep their defaults; a member of the wrong type throws json::FieldError naming it.
 //
 // A record opts in with a static member:  static const engine::json::FieldList<T>& Fields();
-// Include this header only in the .cpp that defines the list: it pulls in the JSON library.
+// Include this header in the .cpp that defines the list. It works through the plain functions
+// of JsonValue.h, so it does not pull in the JSON library; files that build or walk values by
+// hand include Json.h.
+//
+// A codec reads with  static void Read(const Json&, T&, const Context*)  and writes with
+// static void Write(const T&, Json& out, const Context*). A codec whose Write returns the value
+// (static Json Write(const T&, const Context*)) still works in files that include Json.h.
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -18,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonValue.h"
 
 namespace engine::json {
 
@@ -46,6 +53,23 @@ concept HasFields = requires {
   T::Fields();
 };
 
+// Writes v into out with its codec, whichever form of Write the codec has.
+template <class T>
+void WriteValue(const T& v, Json& out, const Context* c) {
+  if constexpr (requires { Codec<T>::Write(v, out, c); })
+    Codec<T>::Write(v, out, c);
+  else
+    out = Codec<T>::Write(v, c);
+}
+
+// The value of v as a Json (for files that include Json.h).
+template <class T, class J = Json>
+J ToValue(const T& v, const Context* c = nullptr) {
+  J out;
+  WriteValue(v, out, c);
+  return out;
+}
+
 template <class Record>
 class FieldList {
  public:
@@ -63,9 +87,7 @@ class FieldList {
     fields_.push_back(Field{
         std::move(name), flags,
         [member](const Json& j, Record& r, const Context* c) { Codec<M>::Read(j, r.*member, c); },
-        [member](const Record& r, Json& j, const Context* c) {
-          j = Codec<M>::Write(r.*member, c);
-        }});
+        [member](const Record& r, Json& j, const Context* c) { WriteValue(r.*member, j, c); }});
     return *this;
   }
 
@@ -83,26 +105,32 @@ class FieldList {
 
   // Throws FieldError when a present member has the wrong shape.
   void Read(const Json& j, Record& r, const Context* context = nullptr) const {
-    if (!j.is_object()) throw FieldError("expected an object, got " + std::string(j.type_name()));
+    if (!IsObject(j)) throw FieldError("expected an object, got " + std::string(TypeName(j)));
     for (const Field& f : fields_) {
       if (f.flags & kNonSerialized) continue;
-      auto it = j.find(f.name);
-      if (it == j.end()) continue;
+      const Json* member = json::Find(j, f.name);
+      if (!member) continue;
       try {
-        f.read(*it, r, context);
+        f.read(*member, r, context);
       } catch (const std::exception& e) {
         throw FieldError("member \"" + f.name + "\": " + e.what());
       }
     }
   }
 
-  Json Write(const Record& r, const Context* context = nullptr) const {
-    Json j = Json::object();
+  void WriteTo(const Record& r, Json& out, const Context* context = nullptr) const {
+    MakeObject(out);
     for (const Field& f : fields_) {
       if (f.flags & kNonSerialized) continue;
-      f.write(r, j[f.name], context);
+      f.write(r, Member(out, f.name), context);
     }
-    return j;
+  }
+  // For files that include Json.h.
+  template <class J = Json>
+  J Write(const Record& r, const Context* context = nullptr) const {
+    J out;
+    WriteTo(r, out, context);
+    return out;
   }
 
   const std::vector<Field>& Entries() const { return fields_; }
@@ -121,9 +149,21 @@ template <HasFields T>
 void FromJson(const Json& j, T& record, const Context* context = nullptr) {
   T::Fields().Read(j, record, context);
 }
+template <HasFields T, class J = Json>
+J ToJson(const T& record, const Context* context = nullptr) {
+  return T::Fields().template Write<J>(record, context);
+}
+// Compact JSON text of a record, and a record read from text (false with the error filled on
+// malformed text or a member of the wrong shape).
 template <HasFields T>
-Json ToJson(const T& record, const Context* context = nullptr) {
-  return T::Fields().Write(record, context);
+std::string ToJsonText(const T& record, const Context* context = nullptr) {
+  return DumpBuilt([&](Json& j) { T::Fields().WriteTo(record, j, context); });
+}
+template <HasFields T>
+bool FromJsonText(std::string_view text, T& record, std::string* error = nullptr,
+                  const Context* context = nullptr) {
+  return ParseInto(
+      text, [&](const Json& j) { T::Fields().Read(j, record, context); }, error);
 }
 
 // ---- codecs ----
@@ -131,25 +171,25 @@ Json ToJson(const T& record, const Context* context = nullptr) {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, const Context*) {
-    if (!j.is_boolean()) throw FieldError("expected a boolean");
-    v = j.get<bool>();
+    if (!IsBool(j)) throw FieldError("expected a boolean");
+    v = AsBool(j);
   }
-  static Json Write(const T& v, const Context*) { return v; }
+  static void Write(const T& v, Json& out, const Context*) { SetBool(out, v); }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   // A value that does not fit the member is an error, not a silent truncation.
   static void Read(const Json& j, T& v, const Context*) {
-    if (!j.is_number_integer()) throw FieldError("expected an integer");
-    if (j.is_number_unsigned()) {
-      auto u = j.get<uint64_t>();
+    if (!IsInteger(j)) throw FieldError("expected an integer");
+    if (IsUnsigned(j)) {
+      uint64_t u = AsUnsigned(j);
       if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
         throw FieldError("integer out of range");
       v = static_cast<T>(u);
       return;
     }
-    auto i = j.get<int64_t>();
+    int64_t i = AsInt(j);
     if constexpr (std::is_unsigned_v<T>) {
       if (i < 0) throw FieldError("integer out of range");
     } else if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
@@ -158,24 +198,25 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
     v = static_cast<T>(i);
   }
-  static Json Write(const T& v, const Context*) { return v; }
+  static void Write(const T& v, Json& out, const Context*) {
+    if constexpr (std::is_unsigned_v<T>)
+      SetUnsigned(out, v);
+    else
+      SetInt(out, v);
+  }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const Json& j, T& v, const Context*) {
-    if (!j.is_number()) throw FieldError("expected a number");
-    v = j.get<T>();
+    if (!IsNumber(j)) throw FieldError("expected a number");
+    v = static_cast<T>(AsDouble(j));
   }
-  // A float goes out as its shortest decimal text (0.1f as 0.1, not 0.100000001490116).
-  static Json Write(const T& v, const Context*) {
-    if constexpr (std::is_same_v<T, float>) {
-      char buf[32];
-      auto res = std::to_chars(buf, buf + sizeof buf, v);
-      return std::stod(std::string(buf, res.ptr));
-    } else {
-      return v;
-    }
+  static void Write(const T& v, Json& out, const Context*) {
+    if constexpr (std::is_same_v<T, float>)
+      SetFloat(out, v);
+    else
+      SetDouble(out, static_cast<double>(v));
   }
 };
 
@@ -187,27 +228,29 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     Codec<U>::Read(j, raw, c);
     v = static_cast<T>(raw);
   }
-  static Json Write(const T& v, const Context*) { return static_cast<U>(v); }
+  static void Write(const T& v, Json& out, const Context* c) {
+    Codec<U>::Write(static_cast<U>(v), out, c);
+  }
 };
 
 template <>
 struct Codec<std::string> {
   // A null string reads as empty: stored saves may hold null where text was never set.
   static void Read(const Json& j, std::string& v, const Context*) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       v.clear();
       return;
     }
-    if (!j.is_string()) throw FieldError("expected a string");
-    v = j.get<std::string>();
+    if (!IsString(j)) throw FieldError("expected a string");
+    v = AsString(j);
   }
-  static Json Write(const std::string& v, const Context*) { return v; }
+  static void Write(const std::string& v, Json& out, const Context*) { SetString(out, v); }
 };
 
 template <class T>
 struct Codec<std::optional<T>> {
   static void Read(const Json& j, std::optional<T>& v, const Context* c) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       v.reset();
       return;
     }
@@ -215,37 +258,40 @@ struct Codec<std::optional<T>> {
     Codec<T>::Read(j, inner, c);
     v = std::move(inner);
   }
-  static Json Write(const std::optional<T>& v, const Context* c) {
-    return v ? Codec<T>::Write(*v, c) : Json(nullptr);
+  static void Write(const std::optional<T>& v, Json& out, const Context* c) {
+    if (v)
+      WriteValue(*v, out, c);
+    else
+      SetNull(out);
   }
 };
 
 template <>
 struct Codec<Json> {
-  static void Read(const Json& j, Json& v, const Context*) { v = j; }
-  static Json Write(const Json& v, const Context*) { return v; }
+  static void Read(const Json& j, Json& v, const Context*) { Assign(v, j); }
+  static void Write(const Json& v, Json& out, const Context*) { Assign(out, v); }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& v, const Context* c) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       v.clear();
       return;
     }
-    if (!j.is_array()) throw FieldError("expected an array");
+    if (!IsArray(j)) throw FieldError("expected an array");
     v.clear();
-    v.reserve(j.size());
-    for (const Json& item : j) {
+    const size_t n = Size(j);
+    v.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
       T value{};
-      Codec<T>::Read(item, value, c);
+      Codec<T>::Read(At(j, i), value, c);
       v.push_back(std::move(value));
     }
   }
-  static Json Write(const std::vector<T>& v, const Context* c) {
-    Json j = Json::array();
-    for (const T& item : v) j.push_back(Codec<T>::Write(item, c));
-    return j;
+  static void Write(const std::vector<T>& v, Json& out, const Context* c) {
+    MakeArray(out);
+    for (const T& item : v) WriteValue(item, Append(out), c);
   }
 };
 
@@ -275,22 +321,21 @@ struct MapCodec {
   using K = typename Map::key_type;
   using V = typename Map::mapped_type;
   static void Read(const Json& j, Map& m, const Context* c) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       m.clear();
       return;
     }
-    if (!j.is_object()) throw FieldError("expected an object");
+    if (!IsObject(j)) throw FieldError("expected an object");
     m.clear();
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    ForEachMember(j, [&](const std::string& key, const Json& item) {
       V value{};
-      Codec<V>::Read(it.value(), value, c);
-      m.emplace(KeyText<K>::FromText(it.key()), std::move(value));
-    }
+      Codec<V>::Read(item, value, c);
+      m.emplace(KeyText<K>::FromText(key), std::move(value));
+    });
   }
-  static Json Write(const Map& m, const Context* c) {
-    Json j = Json::object();
-    for (const auto& [k, v] : m) j[KeyText<K>::ToText(k)] = Codec<V>::Write(v, c);
-    return j;
+  static void Write(const Map& m, Json& out, const Context* c) {
+    MakeObject(out);
+    for (const auto& [k, v] : m) WriteValue(v, Member(out, KeyText<K>::ToText(k)), c);
   }
 };
 
@@ -300,7 +345,7 @@ struct Codec<std::map<K, V>> : MapCodec<std::map<K, V>> {};
 template <class T>
 struct Codec<T, std::enable_if_t<HasFields<T>>> {
   static void Read(const Json& j, T& v, const Context* c) { T::Fields().Read(j, v, c); }
-  static Json Write(const T& v, const Context* c) { return T::Fields().Write(v, c); }
+  static void Write(const T& v, Json& out, const Context* c) { T::Fields().WriteTo(v, out, c); }
 };
 
 }  // namespace engine::json

@@ -7,20 +7,20 @@
 namespace engine::json {
 
 inline float Element(const Json& j, size_t i, float fallback) {
-  if (i >= j.size()) return fallback;
-  if (!j[i].is_number()) throw FieldError("expected numbers");
-  return j[i].get<float>();
+  if (i >= Size(j)) return fallback;
+  const Json& e = At(j, i);
+  if (!IsNumber(e)) throw FieldError("expected numbers");
+  return static_cast<float>(AsDouble(e));
 }
 
 inline void ExpectArray(const Json& j, size_t min) {
-  if (!j.is_array() || j.size() < min)
+  if (!IsArray(j) || Size(j) < min)
     throw FieldError("expected an array of at least " + std::to_string(min) + " numbers");
 }
 
-inline Json FloatArray(std::initializer_list<float> values) {
-  Json a = Json::array();
-  for (float v : values) a.push_back(Codec<float>::Write(v, nullptr));
-  return a;
+inline void FloatArray(Json& out, std::initializer_list<float> values) {
+  MakeArray(out);
+  for (float v : values) SetFloat(Append(out), v);
 }
 
 template <>
@@ -29,7 +29,7 @@ struct Codec<Vec2> {
     ExpectArray(j, 2);
     v = {Element(j, 0, 0), Element(j, 1, 0)};
   }
-  static Json Write(const Vec2& v, const Context*) { return FloatArray({v.x, v.y}); }
+  static void Write(const Vec2& v, Json& out, const Context*) { FloatArray(out, {v.x, v.y}); }
 };
 
 template <>
@@ -38,7 +38,7 @@ struct Codec<Vec3> {
     ExpectArray(j, 2);
     v = {Element(j, 0, 0), Element(j, 1, 0), Element(j, 2, 0)};
   }
-  static Json Write(const Vec3& v, const Context*) { return FloatArray({v.x, v.y, v.z}); }
+  static void Write(const Vec3& v, Json& out, const Context*) { FloatArray(out, {v.x, v.y, v.z}); }
 };
 
 template <>
@@ -48,21 +48,25 @@ struct Codec<Quat> {
     Codec<Vec3>::Read(j, e, c);
     q = Quat::Euler(e);
   }
-  static Json Write(const Quat& q, const Context* c) { return Codec<Vec3>::Write(q.ToEuler(), c); }
+  static void Write(const Quat& q, Json& out, const Context* c) {
+    Codec<Vec3>::Write(q.ToEuler(), out, c);
+  }
 };
 
 template <>
 struct Codec<Color> {
   static void Read(const Json& j, Color& v, const Context*) {
-    if (j.is_string()) {
-      if (!Color::Parse(j.get<std::string>().c_str(), v))
-        throw FieldError("bad colour \"" + j.get<std::string>() + "\"");
+    if (IsString(j)) {
+      if (!Color::Parse(AsString(j).c_str(), v))
+        throw FieldError("bad colour \"" + AsString(j) + "\"");
       return;
     }
     ExpectArray(j, 3);
     v = {Element(j, 0, 1), Element(j, 1, 1), Element(j, 2, 1), Element(j, 3, 1)};
   }
-  static Json Write(const Color& v, const Context*) { return FloatArray({v.r, v.g, v.b, v.a}); }
+  static void Write(const Color& v, Json& out, const Context*) {
+    FloatArray(out, {v.r, v.g, v.b, v.a});
+  }
 };
 
 }  // namespace engine::json

@@ -1,6 +1,6 @@
 #pragma once
-// JSON forms of the render types in template fields (include in .cpp files only: it pulls in
-// the JSON library):
+// JSON forms of the render types in template fields (include in .cpp files that define field
+// lists):
 //   sprite / material   resource path string ("Sprites/Entity/Bomb", "Atlas/CommonAtlas#Gold",
 //                       "Materials/ImageGrey"); null or "" is none. A missing asset is logged
 //                       by the loader and reads as none, so the rest of the template still works.
@@ -19,19 +19,26 @@
 
 namespace engine::json {
 
+// A resource path, or null for none.
+inline void WritePath(const std::string& path, Json& out) {
+  if (path.empty())
+    SetNull(out);
+  else
+    SetString(out, path);
+}
+
 template <class Asset>
 struct AssetPathCodec {
   static void Read(const Json& j, std::shared_ptr<Asset>& v, const Context*) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       v.reset();
       return;
     }
-    if (!j.is_string()) throw FieldError("expected a resource path");
-    v = Load(j.get<std::string>());
+    if (!IsString(j)) throw FieldError("expected a resource path");
+    v = Load(AsString(j));
   }
-  static Json Write(const std::shared_ptr<Asset>& v, const Context*) {
-    const std::string path = v ? PathOf(*v) : std::string();
-    return path.empty() ? Json(nullptr) : Json(path);
+  static void Write(const std::shared_ptr<Asset>& v, Json& out, const Context*) {
+    WritePath(v ? PathOf(*v) : std::string(), out);
   }
   static std::shared_ptr<Asset> Load(const std::string& path);
   static std::string PathOf(const Asset& asset);
@@ -67,33 +74,38 @@ struct Codec<std::shared_ptr<Material>> : AssetPathCodec<Material> {};
 template <>
 struct Codec<MinMax> {
   static void Read(const Json& j, MinMax& v, const Context*) {
-    if (j.is_number()) {
-      v = MinMax(j.get<float>());
+    if (IsNumber(j)) {
+      v = MinMax(static_cast<float>(AsDouble(j)));
       return;
     }
     ExpectArray(j, 2);
     v = MinMax(Element(j, 0, 0), Element(j, 1, 0));
   }
-  static Json Write(const MinMax& v, const Context* c) {
-    return v.min == v.max ? Codec<float>::Write(v.min, c) : FloatArray({v.min, v.max});
+  static void Write(const MinMax& v, Json& out, const Context*) {
+    if (v.min == v.max)
+      SetFloat(out, v.min);
+    else
+      FloatArray(out, {v.min, v.max});
   }
 };
 
 template <>
 struct Codec<ColorRange> {
   static void Read(const Json& j, ColorRange& v, const Context* c) {
-    if (j.is_array() && j.size() == 2 && !j[0].is_number()) {
-      Codec<Color>::Read(j[0], v.min, c);
-      Codec<Color>::Read(j[1], v.max, c);
+    if (IsArray(j) && Size(j) == 2 && !IsNumber(At(j, 0))) {
+      Codec<Color>::Read(At(j, 0), v.min, c);
+      Codec<Color>::Read(At(j, 1), v.max, c);
       return;
     }
     Color one;
     Codec<Color>::Read(j, one, c);
     v = ColorRange(one);
   }
-  static Json Write(const ColorRange& v, const Context* c) {
-    if (v.min == v.max) return Codec<Color>::Write(v.min, c);
-    return Json::array({Codec<Color>::Write(v.min, c), Codec<Color>::Write(v.max, c)});
+  static void Write(const ColorRange& v, Json& out, const Context* c) {
+    if (v.min == v.max) return Codec<Color>::Write(v.min, out, c);
+    MakeArray(out);
+    Codec<Color>::Write(v.min, Append(out), c);
+    Codec<Color>::Write(v.max, Append(out), c);
   }
 };
 
@@ -103,19 +115,22 @@ struct Codec<Curve::Key> {
     ExpectArray(j, 2);
     k = {Element(j, 0, 0), Element(j, 1, 1)};
   }
-  static Json Write(const Curve::Key& k, const Context*) { return FloatArray({k.time, k.value}); }
+  static void Write(const Curve::Key& k, Json& out, const Context*) {
+    FloatArray(out, {k.time, k.value});
+  }
 };
 
 template <>
 struct Codec<Gradient::Key> {
   static void Read(const Json& j, Gradient::Key& k, const Context* c) {
-    if (!j.is_object()) throw FieldError("expected {\"time\": t, \"color\": colour}");
-    if (j.contains("time")) Codec<float>::Read(j["time"], k.time, c);
-    if (j.contains("color")) Codec<Color>::Read(j["color"], k.color, c);
+    if (!IsObject(j)) throw FieldError("expected {\"time\": t, \"color\": colour}");
+    if (const Json* time = Find(j, "time")) Codec<float>::Read(*time, k.time, c);
+    if (const Json* color = Find(j, "color")) Codec<Color>::Read(*color, k.color, c);
   }
-  static Json Write(const Gradient::Key& k, const Context* c) {
-    return Json{{"time", Codec<float>::Write(k.time, c)},
-                {"color", Codec<Color>::Write(k.color, c)}};
+  static void Write(const Gradient::Key& k, Json& out, const Context* c) {
+    MakeObject(out);
+    Codec<float>::Write(k.time, Member(out, "time"), c);
+    Codec<Color>::Write(k.color, Member(out, "color"), c);
   }
 };
 
@@ -124,7 +139,9 @@ template <class Keyed>
 struct KeysCodec {
   using Keys = decltype(Keyed::keys);
   static void Read(const Json& j, Keyed& v, const Context* c) { Codec<Keys>::Read(j, v.keys, c); }
-  static Json Write(const Keyed& v, const Context* c) { return Codec<Keys>::Write(v.keys, c); }
+  static void Write(const Keyed& v, Json& out, const Context* c) {
+    Codec<Keys>::Write(v.keys, out, c);
+  }
 };
 
 template <>

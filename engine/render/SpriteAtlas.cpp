@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/files/Files.h"
+#include "engine/json/Json.h"
 #include "engine/json/MathCodecs.h"
 #include "engine/log/Log.h"
 #include "engine/render/AtlasPacker.h"

@@ -39,6 +39,10 @@ std::shared_ptr<Texture> Texture::Streaming(int width, int height, std::string n
   return texture;
 }
 
+std::shared_ptr<Texture> Texture::CopyOf(SDL_Surface* surface, std::string name) {
+  return surface ? FromSurface(SDL_DuplicateSurface(surface), std::move(name)) : nullptr;
+}
+
 Texture::Texture(Token, SDL_Surface* rgba, std::string name)
     : name_(std::move(name)), pixels_(rgba) {}
 

@@ -17,6 +17,8 @@ class Texture {
  public:
   // Takes the surface over; null when it is null or cannot be converted to RGBA32.
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+  // A texture of its own made from a copy of the surface, which the caller keeps.
+  static std::shared_ptr<Texture> CopyOf(SDL_Surface* surface, std::string name);
 
   Texture(Token, SDL_Surface* rgba, std::string name);
   ~Texture();

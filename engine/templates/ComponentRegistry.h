@@ -19,7 +19,7 @@ class ComponentRegistry {
     std::string name;
     std::function<Component&(SceneObject&)> add;
     std::function<void(const json::Json&, Component&, const json::Context*)> read;
-    std::function<json::Json(const Component&, const json::Context*)> write;
+    std::function<void(const Component&, json::Json&, const json::Context*)> write;
   };
 
   template <class T>
@@ -31,12 +31,14 @@ class ComponentRegistry {
       e.read = [](const json::Json& j, Component& c, const json::Context* ctx) {
         T::Fields().Read(j, static_cast<T&>(c), ctx);
       };
-      e.write = [](const Component& c, const json::Context* ctx) {
-        return T::Fields().Write(static_cast<const T&>(c), ctx);
+      e.write = [](const Component& c, json::Json& out, const json::Context* ctx) {
+        T::Fields().WriteTo(static_cast<const T&>(c), out, ctx);
       };
     } else {
       e.read = [](const json::Json&, Component&, const json::Context*) {};
-      e.write = [](const Component&, const json::Context*) { return json::Json::object(); };
+      e.write = [](const Component&, json::Json& out, const json::Context*) {
+        json::MakeObject(out);
+      };
     }
     Add(typeid(T), std::move(e));
   }

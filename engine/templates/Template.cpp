@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/files/Files.h"
+#include "engine/json/Json.h"
 #include "engine/json/MathCodecs.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Layers.h"
@@ -104,9 +105,9 @@ Json WriteNode(SceneObject& object, TemplateContext& context) {
             {"active", object.ActiveSelf()},
             {"layer", object.Layer()},
             {"transform",
-             {{"position", json::Codec<Vec3>::Write(t.localPosition, nullptr)},
-              {"rotation", json::Codec<Quat>::Write(t.localRotation, nullptr)},
-              {"scale", json::Codec<Vec3>::Write(t.localScale, nullptr)}}}};
+             {{"position", json::ToValue(t.localPosition)},
+              {"rotation", json::ToValue(t.localRotation)},
+              {"scale", json::ToValue(t.localScale)}}}};
   Json components = Json::array();
   for (const auto& c : object.Components()) {
     if (c->IsDestroyed()) continue;
@@ -116,7 +117,8 @@ Json WriteNode(SceneObject& object, TemplateContext& context) {
                    object.Name());
       continue;
     }
-    Json fields = entry->write(*c, &context);
+    Json fields;
+    entry->write(*c, fields, &context);
     Json withType{{"type", entry->name}};
     for (auto it = fields.begin(); it != fields.end(); ++it) withType[it.key()] = it.value();
     components.push_back(std::move(withType));

@@ -40,33 +40,36 @@ struct Codec<Ref<T>> {
 
   static void Read(const Json& j, Ref<T>& v, const Context* c) {
     auto* ctx = dynamic_cast<const TemplateContext*>(c);
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    const Json* external = ctx ? Find(j, "external") : nullptr;
+    if (IsNull(j) || (IsString(j) && AsString(j).empty())) {
       v = {};
-    } else if (j.is_object() && j.contains("external") && ctx) {
-      size_t index = j["external"].get<size_t>();
+    } else if (external) {
+      size_t index = 0;
+      Codec<size_t>::Read(*external, index, c);
       if (index >= ctx->externals.size()) throw FieldError("bad external reference");
       v = Ref<T>(dynamic_cast<T*>(ctx->externals[index].Get()));
-    } else if (j.is_string() && ctx) {
-      SceneObject* o = ctx->ResolvePath(j.get<std::string>());
-      if (!o) throw FieldError("no object at \"" + j.get<std::string>() + "\"");
+    } else if (IsString(j) && ctx) {
+      const std::string& path = AsString(j);
+      SceneObject* o = ctx->ResolvePath(path);
+      if (!o) throw FieldError("no object at \"" + path + "\"");
       T* target = FromObject(o);
-      if (!target)
-        throw FieldError("nothing of the field's type at \"" + j.get<std::string>() + "\"");
+      if (!target) throw FieldError("nothing of the field's type at \"" + path + "\"");
       v = target;
     } else {
       throw FieldError("expected a path within the template");
     }
   }
 
-  static Json Write(const Ref<T>& v, const Context* c) {
+  static void Write(const Ref<T>& v, Json& out, const Context* c) {
     auto* ctx = const_cast<TemplateContext*>(dynamic_cast<const TemplateContext*>(c));
     T* target = v.Get();
-    if (!target || !ctx) return nullptr;
+    if (!target || !ctx) return SetNull(out);
     SceneObject* o = ObjectOf(target);
     std::string path = ctx->PathOf(*o);
-    if (!path.empty()) return path;
+    if (!path.empty()) return SetString(out, path);
     ctx->externals.emplace_back(static_cast<Object*>(target));
-    return Json{{"external", ctx->externals.size() - 1}};
+    MakeObject(out);
+    SetUnsigned(Member(out, "external"), ctx->externals.size() - 1);
   }
 };
 

@@ -57,9 +57,13 @@ void UI::Install(Application& app) {
   host.AddComponent<InstallHost>();
   World::Get().KeepAcrossLoads(host);
   EnsureEventSystem();
-  app.AddHook(Application::Phase::DrawUI, [] {
+  app.AddHook(Application::Phase::DrawUI, [&app] {
     EnsureEventSystem();
-    ui_detail::UIFrame::Get().Draw();
+    // An undrawn frame still lays out, at the same point of the frame as a drawn one.
+    if (app.DrawsThisFrame())
+      ui_detail::UIFrame::Get().Draw();
+    else
+      ui_detail::UIFrame::Get().Layout();
   });
 }
 

@@ -215,4 +215,9 @@ void UIFrame::Draw() {
   preparedFrame_ = -1;
 }
 
+void UIFrame::Layout() {
+  Prepare();
+  preparedFrame_ = -1;
+}
+
 }  // namespace engine::ui_detail

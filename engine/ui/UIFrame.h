@@ -30,6 +30,8 @@ class UIFrame {
   // Prepare, unless that was done in this frame already.
   void EnsurePrepared();
   void Draw();
+  // The layout of a frame that is not drawn (the same sizes and places as Draw).
+  void Layout();
   Graphic* Raycast(Vec2 screen) const;
   const UIStats& Stats() const { return stats_; }
 

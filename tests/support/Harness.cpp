@@ -8,6 +8,7 @@ namespace testing_support {
 
 std::unique_ptr<engine::Application> StartHeadless(engine::AppConfig config, int fps) {
   config.headless = true;
+  config.drawAll = true;  // tests read pixels after any frame; SetDrawAll(false) opts out
   auto app = std::make_unique<engine::Application>(std::move(config));
   if (!app->Init()) throw std::runtime_error("headless application did not start");
   engine::Time::SetTargetFrameRate(fps);

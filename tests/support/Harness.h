@@ -10,7 +10,8 @@
 
 namespace testing_support {
 
-// A started headless application (config.headless is forced on) stepping 1/fps per frame;
+// A started headless application (config.headless and config.drawAll are forced on: tests
+// read pixels after any frame) stepping 1/fps per frame;
 // throws when the video system does not start. Fixtures that need more than HeadlessApp
 // (another scale, screenshots) start theirs with this.
 std::unique_ptr<engine::Application> StartHeadless(engine::AppConfig config, int fps = 15);

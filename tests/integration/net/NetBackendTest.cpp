@@ -11,8 +11,8 @@
 #include "net/IPUtils.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "tests/support/LocalServer.h"
 #include "tests/unit/net/ReplyListeners.h"
-#include "tests/unit/web/LocalServer.h"
 
 namespace {
 
@@ -36,6 +36,23 @@ class NetBackend : public ::testing::Test {
   void TearDown() override {
     if (m_Backend) m_Backend->Stop();
     std::filesystem::remove_all(m_Dir);
+  }
+
+  // What the native layer answers: a signed WeChat code, and a risk token after a completed
+  // view of ad unit 946 (the ad id the grants below name).
+  std::string Code() const { return Signer().WeChatCode(redslice::backend::WallClockMs()); }
+  std::string Rise() const { return Signer().VideoToken(redslice::backend::WallClockMs(), 946); }
+  redslice::backend::DeviceSigner Signer() const {
+    return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "net-test-device");
+  }
+  // A WeChat login whose account the next requests use, as the login applies it.
+  void LogIn() {
+    using Login = NetProtocol::S2CMessage<NetProtocol::S2C_Login>;
+    NetManager::Instance().AddListener<Login>(P::LOGIN,
+                                              [](P, Login r) { ConstValue::UserID = r.data.uid; });
+    Exchange([&] {
+      MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Rise(), Code());
+    });
   }
 
   // Sends through `send` and steps until exactly one more reply was delivered; returns it.
@@ -69,10 +86,9 @@ TEST_F(NetBackend, EveryRequestIsAnsweredAndDecodedIntoItsRecord) {
   EXPECT_EQ(*cip, "127.0.0.1");
   EXPECT_EQ(IPUtils::LocalAddress(engine::web::AddressFamily::IPv4), "127.0.0.1");
 
-  EXPECT_EQ(Exchange([&] {
-              m.C2S_Login("Login", "Login_android_20211029", "rise-1", "wx-code-1");
-            }).protocol,
-            12);
+  EXPECT_EQ(
+      Exchange([&] { m.C2S_Login("Login", "Login_android_20211029", Rise(), Code()); }).protocol,
+      12);
   ASSERT_GT(login.uid, 0);
   EXPECT_FALSE(login.nickName.empty());
   EXPECT_EQ(login.qiPaoCount, 20);
@@ -85,17 +101,16 @@ TEST_F(NetBackend, EveryRequestIsAnsweredAndDecodedIntoItsRecord) {
   };
   for (const Step& s : std::vector<Step>{
            {"token login",
-            [&] { m.C2S_TokenLogin("Login", "Login_android_20211029", "rise-2", login.uid); }, 7},
+            [&] { m.C2S_TokenLogin("Login", "Login_android_20211029", Rise(), login.uid); }, 7},
            {"bubble",
-            [&] { m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", "rise-3", 946); }, 1},
-           {"bottom",
-            [&] { m.C2S_BOTTOM_RED("Marketing", "Marketing_android_20211029", "rise-4"); }, 2},
+            [&] { m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", Rise(), 946); }, 1},
+           {"bottom", [&] { m.C2S_BOTTOM_RED("Marketing", "Marketing_android_20211029", Rise()); },
+            2},
            {"level end", [&] { m.C2S_FRUIT_SLICE(40); }, 3},
            {"other",
-            [&] { m.C2S_OTHER_RED("Marketing", "Marketing_android_20211029", "rise-5", 946); }, 4},
+            [&] { m.C2S_OTHER_RED("Marketing", "Marketing_android_20211029", Rise(), 946); }, 4},
            {"newcomer red packet",
-            [&] { m.C2S_NewRedPacket_RED("Marketing", "Marketing_android_20211029", "rise-6"); },
-            1},
+            [&] { m.C2S_NewRedPacket_RED("Marketing", "Marketing_android_20211029", Rise()); }, 1},
            {"saving pot", [&] { m.C2S_SAVING_POT(); }, 5},
            {"newcomer package", [&] { m.C2S_NEWCOMER_PACKAGE(); }, 6},
            {"withdraw counts", [&] { m.C2S_RETURN_MONEY_DATA(); }, 14},
@@ -115,14 +130,14 @@ TEST_F(NetBackend, EveryRequestIsAnsweredAndDecodedIntoItsRecord) {
 TEST_F(NetBackend, ARefusalArrivesAsAnErrorReplyAndIsShownAsATip) {
   testing_support::LogCapture log;
   MessageManager& m = MessageManager::Instance();
-  Exchange([&] { m.C2S_Login("Login", "Login_android_20211029", "rise-1", "wx-code-2"); });
-  ConstValue::UserID = 100001;
+  LogIn();
+  const std::string token = Rise();
   EXPECT_EQ(Exchange([&] {
-              m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", "rise-9", 946);
+              m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", token, 946);
             }).protocol,
             1);
   auto replay =
-      Exchange([&] { m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", "rise-9", 946); });
+      Exchange([&] { m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", token, 946); });
   EXPECT_EQ(replay.protocol, 11);
   EXPECT_EQ(replay.summary.substr(0, 3), "409");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Tip: " + replay.summary.substr(4)));
@@ -137,10 +152,7 @@ TEST_F(NetBackend, EverySubscriberGetsTheReplyInSubscriptionOrder) {
   });
   NetManager::Instance().AddListener<Counts>(P::RETURN_MONEY_DATA,
                                              [&](P, Counts) { order.push_back("second"); });
-  Exchange([&] {
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", "rise-1", "wx-code-3");
-  });
-  ConstValue::UserID = 100001;
+  LogIn();
   Exchange([&] { MessageManager::Instance().C2S_RETURN_MONEY_DATA(); });
   EXPECT_EQ(order, (std::vector<std::string>{"panel 1", "second"}));
 }

@@ -8,7 +8,7 @@
 #include "data/ConstValue.h"
 #include "net/IPUtils.h"
 #include "net/MessageManager.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/web/WebRequest.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "tests/support/LocalServer.h"
 #include "tests/unit/net/ReplyListeners.h"
-#include "tests/unit/web/LocalServer.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -82,7 +83,11 @@ GameScene::GameScene(SceneOptions options) {
   engine::Files::SetDataFolder(dataFolder_);
   DataManager::Instance().PlayerData().IsGuide = options.inGuide;
 
-  app_ = testing_support::StartHeadless(options.scale);
+  engine::AppConfig config;
+  config.scale = options.scale;
+  config.width = options.width;
+  config.height = options.height;
+  app_ = testing_support::StartHeadless(std::move(config));
   engine::Physics::Install(*app_);
   engine::Tweens::Install(*app_);
   if (options.drawing) engine::UI::Install(*app_);
@@ -100,6 +105,14 @@ GameScene::~GameScene() {
 
 void GameScene::Frames(int n) {
   for (int i = 0; i < n; ++i) app_->Step();
+}
+
+void GameScene::AddFieldBackground() {
+  engine::SceneObject& background = engine::World::Get().CreateObject("Background");
+  background.GetTransform().localPosition = {0, 0, 30};
+  auto& picture = background.AddComponent<engine::SpriteRenderer>();
+  picture.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
+  picture.sortingOrder = -10;
 }
 
 LevelGame& GameScene::StartLevel() {

@@ -15,10 +15,11 @@ class LevelGame;
 namespace game_test {
 
 struct SceneOptions {
-  float scale = 0.25f;   // window scale of the offscreen surface (1: full 1080 × 1920)
-  std::string fixtures;  // a resource root searched before the game's own ("" none)
-  bool inGuide = false;  // PlayerData.IsGuide before anything reads it
-  bool drawing = true;   // false: no renderer and no interface pass (logic benchmarks)
+  float scale = 0.25f;        // window scale of the offscreen surface (1: full 1080 × 1920)
+  int width = 0, height = 0;  // the offscreen surface in pixels instead (letterboxed)
+  std::string fixtures;       // a resource root searched before the game's own ("" none)
+  bool inGuide = false;       // PlayerData.IsGuide before anything reads it
+  bool drawing = true;        // false: no renderer and no interface pass (logic benchmarks)
 };
 
 class GameScene {
@@ -28,6 +29,8 @@ class GameScene {
 
   engine::Application& App() { return *app_; }
   void Frames(int n);
+  // The field's wooden background behind everything, as the start scene has it.
+  void AddFieldBackground();
   // The level game, created and switched to Running (the main menu's part).
   LevelGame& StartLevel();
   // A whole entity of that kind held still at a world point (no gravity, no velocity).

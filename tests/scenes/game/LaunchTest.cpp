@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GlobalEnum.h"
 #include "engine/physics/Physics.h"
 #include "engine/random/Random.h"
 #include "game/EntityBase.h"
 #include "game/EntityLuanchVehicle.h"
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
-#include "game/GlobalEnum.h"
 #include "game/GuideManager.h"
 #include "tests/scenes/game/GameScene.h"
 #include "tests/support/Harness.h"

@@ -20,11 +20,7 @@ TEST(ScreenshotTest, ARunningLevelAtFullSize) {
   full.scale = 1;
   GameScene scene(full);
   engine::Random::Seed(11);
-  engine::SceneObject& background = engine::World::Get().CreateObject("Background");
-  background.GetTransform().localPosition = {0, 0, 30};
-  auto& picture = background.AddComponent<engine::SpriteRenderer>();
-  picture.sprite = engine::Resources::Load<engine::Sprite>("Sprites/Field/Background");
-  picture.sortingOrder = -10;
+  scene.AddFieldBackground();
 
   scene.StartLevel();
   scene.Frames(60);

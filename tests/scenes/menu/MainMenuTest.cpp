@@ -22,11 +22,12 @@
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
 #include "game/LevelManager.h"
-#include "screens/InterimResultPanel.h"
+#include "screens/DefeatedPanel.h"
 #include "screens/MainMenuPage.h"
+#include "screens/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
@@ -45,9 +46,13 @@ LevelData& Level() {
   return LevelManager::Instance().CurrentLevel();
 }
 
-InterimResultPanel* OpenResult() {
+RedPacketPanel* OpenResult() {
   UIManager& ui = UIManager::Instance();
-  return ui.IsOpen<InterimResultPanel>() ? ui.GetScript<InterimResultPanel>() : nullptr;
+  return ui.IsOpen<RedPacketPanel>() ? ui.GetScript<RedPacketPanel>() : nullptr;
+}
+DefeatedPanel* OpenDefeat() {
+  UIManager& ui = UIManager::Instance();
+  return ui.IsOpen<DefeatedPanel>() ? ui.GetScript<DefeatedPanel>() : nullptr;
 }
 
 // The sprite the countdown shows ("3(Clone)" for a 3 of the game-time atlas).
@@ -155,7 +160,7 @@ TEST(MainMenu, AClearedLevelShrinksReportsAfterTwoSecondsAndTheOpenedRedPacketSt
   EXPECT_EQ(OpenResult(), nullptr) << "not before 2 s";
   EXPECT_FALSE(log.Contains("\"type\":3"));
   scene.Frames(3);
-  InterimResultPanel* result = OpenResult();
+  RedPacketPanel* result = OpenResult();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->Layer(), UILayer::Layer_Panel_2);
   EXPECT_TRUE(log.Contains("\"redPacket\":6")) << "C2S_FRUIT_SLICE with the sliced red packets";
@@ -176,15 +181,36 @@ TEST(MainMenu, AClearedLevelShrinksReportsAfterTwoSecondsAndTheOpenedRedPacketSt
   EXPECT_EQ(page.View().m_LevelLabel->text, "第 <color=#FEE400>2</color> 关");
 }
 
+// Freed, not hidden: under ASan a listener, delay, tween or open-list entry left behind by the
+// destroyed page is a use after free.
+TEST(MainMenu, ADestroyedPageLeavesNoListenerDelayOrOpenPanelBehind) {
+  MenuScene scene;
+  MainMenuPage& page = scene.Open();
+  RunToGame(scene);
+  ClearLevel();  // Shrink, with the result 2 s later
+  engine::World::Get().Destroy(page.Owner());
+  scene.Frames(1);
+  EventCenter& events = EventCenter::Instance();
+  events.TriggerEvent(EventType::StageClear);
+  events.TriggerEvent(EventType::DestoryEntity, &Level());
+  events.TriggerEvent(EventType::RefreshCurrency, int64_t{1}, int64_t{2});
+  scene.Seconds(3);
+  EXPECT_EQ(OpenResult(), nullptr) << "the result went with its page";
+  UIManager::Instance().CloseAll();
+  EXPECT_FALSE(UIManager::Instance().IsOpen<MainMenuPage>());
+  scene.Frames(2);
+}
+
 TEST(MainMenu, AClosedLevelRedPacketIsPutAsideOnceAndTheNextGameWaitsForItsFlight) {
   MenuScene scene;
   MainMenuPage& page = scene.Open();
   RunToGame(scene);
   ClearLevel();
   ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 3 * kFps));
-  scene.Frames(5);
-  InterimResultPanel* result = OpenResult();
-  ASSERT_TRUE(Shown(result->CloseButton()));
+  RedPacketPanel* result = OpenResult();
+  scene.Seconds(2);
+  EXPECT_FALSE(Shown(result->CloseButton())) << "the level red packet's close button comes late";
+  ASSERT_TRUE(scene.RunUntil([&] { return Shown(result->CloseButton()); }, 3 * kFps));
   MenuScene::Tap(*result->CloseButton()->Owner().GetComponent<engine::RectTransform>());
   ASSERT_TRUE(scene.RunUntil([] { return !OpenResult(); }, kFps));
   EXPECT_EQ(Level().RedPacketCount(), 1);
@@ -203,9 +229,9 @@ TEST(MainMenu, TheFirstPassInTheGuideShowsTheNewcomerRedPacketOnceThenTheLevelOn
     ClearLevel();
     ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 3 * kFps));
     EXPECT_FALSE(DataManager::Instance().PlayerData().IsGuide);
-    InterimResultPanel* result = OpenResult();
+    RedPacketPanel* result = OpenResult();
+    scene.Seconds(4);  // the slide, then the level red packet's late close button
     EXPECT_EQ(Shown(result->CloseButton()), !newcomer) << "the newcomer one can only be opened";
-    scene.Frames(5);
     MenuScene::Tap(*result->OpenButton()->Owner().GetComponent<engine::RectTransform>());
     ASSERT_TRUE(scene.RunUntil([] { return !OpenResult(); }, kFps));
   }
@@ -222,18 +248,20 @@ TEST(MainMenu, ALostLevelShowsTheDefeatWithItsRedPacketsAndReplaysTheLevel) {
   LoseLevel();
   EXPECT_EQ(page.CurrentState(), MainMenuState::Shrink);
   EXPECT_EQ(page.View().m_ProgressLabel->text, "关卡进度：0.00%");
-  ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 3 * kFps));
-  InterimResultPanel* result = OpenResult();
+  ASSERT_TRUE(scene.RunUntil([] { return OpenDefeat() != nullptr; }, 3 * kFps));
+  DefeatedPanel* result = OpenDefeat();
   EXPECT_EQ(result->Layer(), UILayer::Layer_Panel_4);
-  const auto* shown = result->Owner().GetTransform().Find("Card/Rewards/RedPacket");
-  EXPECT_EQ(shown->Owner().GetComponent<engine::Text>()->text, "×4") << "4 red packets, 0 gold";
-  EXPECT_TRUE(shown->Owner().ActiveInHierarchy());
+  const auto* shown = result->Owner().GetTransform().Find("Card/Amounts/RedPacket");
+  EXPECT_EQ(shown->Owner().GetComponent<engine::Text>()->text, "4") << "4 red packets";
+  EXPECT_EQ(result->RedPacket(), 4);
+  EXPECT_EQ(result->Gold(), 0);
   EXPECT_FALSE(Shown(page.View().m_RedPacketTempLabel.Get()));
   scene.Frames(5);
   // A second tap while the panel animates out must not start a second game.
-  MenuScene::Tap(*result->OpenButton()->Owner().GetComponent<engine::RectTransform>());
-  scene.Frames(3);
-  result->OpenButton()->onClick.Invoke();
+  MenuScene::Tap(*result->ReplayButton()->Owner().GetComponent<engine::RectTransform>());
+  scene.Frames(6);
+  EXPECT_TRUE(result->IsGet()) << "replay flies the red packets to the counter";
+  result->ReplayButton()->onClick.Invoke();
   EXPECT_EQ(page.CurrentState(), MainMenuState::Spread);
   RunToGame(scene);
   EXPECT_EQ(Level().LevelID(), 1) << "the same level again";

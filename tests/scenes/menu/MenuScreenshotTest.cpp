@@ -13,7 +13,8 @@
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "screens/Autoplay.h"
-#include "screens/InterimResultPanel.h"
+#include "screens/DefeatedPanel.h"
+#include "screens/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/UIManager.h"
 
@@ -63,20 +64,18 @@ TEST(MenuScreenshot, TheMenuDuringALevelTheBannerAndTheResultsAt1080x1920) {
   ASSERT_TRUE(scene.App().SaveScreenshot(running));
   LevelManager::Instance().IncrementEntity(
       LevelManager::Instance().CurrentLevel().RemainingEntityCount());
-  ASSERT_TRUE(
-      scene.RunUntil([] { return UIManager::Instance().IsOpen<InterimResultPanel>(); }, 60));
-  scene.Seconds(0.5);
+  ASSERT_TRUE(scene.RunUntil([] { return UIManager::Instance().IsOpen<RedPacketPanel>(); }, 60));
+  scene.Seconds(0.8);
   const std::string result = ShotPath("menu-result.png");
   ASSERT_TRUE(scene.App().SaveScreenshot(result));
-  auto* panel = UIManager::Instance().GetScript<InterimResultPanel>();
+  auto* panel = UIManager::Instance().GetScript<RedPacketPanel>();
   MenuScene::Tap(*panel->OpenButton()->Owner().GetComponent<engine::RectTransform>());
   ASSERT_TRUE(scene.RunUntil(
       [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
       120));
   LevelManager::Instance().ClearCurrent();
   EventCenter::Instance().TriggerEvent(EventType::GameOver);
-  ASSERT_TRUE(
-      scene.RunUntil([] { return UIManager::Instance().IsOpen<InterimResultPanel>(); }, 60));
+  ASSERT_TRUE(scene.RunUntil([] { return UIManager::Instance().IsOpen<DefeatedPanel>(); }, 60));
   scene.Seconds(0.5);
   ASSERT_TRUE(scene.App().SaveScreenshot(ShotPath("menu-defeat.png")));
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "BackendProcess.h"
@@ -43,15 +44,13 @@ class StartUpRuns : public ::testing::Test {
   std::string Run(int frames, bool autoplay, int64_t clockOffsetMs = 0) {
     if (clockOffsetMs)
       ::setenv("REDSLICE_CLOCK_OFFSET_MS", std::to_string(clockOffsetMs).c_str(), 1);
-    std::vector<std::string> args = {"--headless",
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--scale",
-                                     "0.25",
-                                     "--data-dir",
-                                     (m_Dir / "game").string(),
-                                     "--backend",
-                                     m_Backend->BaseUrl()};
+    // Every frame drawn: a frame that draws nothing takes so little time that the exchanges
+    // with the backend would span far more frames than a player's run has.
+    std::vector<std::string> args = {"--headless", "--draw-all",
+                                     "--frames",   std::to_string(frames),
+                                     "--scale",    "0.25",
+                                     "--data-dir", (m_Dir / "game").string(),
+                                     "--backend",  m_Backend->BaseUrl()};
     if (autoplay) args.push_back("--autoplay");
     const std::filesystem::path logFile = m_Dir / "game" / "redslice.log";
     std::filesystem::remove(logFile);
@@ -69,6 +68,14 @@ class StartUpRuns : public ::testing::Test {
   }
   nlohmann::json LoginRecord() const {
     return nlohmann::json::parse(Save()["CoreData"].value("LoginManager", "null"), nullptr, false);
+  }
+
+  // The red-packet and gold balances of the logged reply `mid` ("" when there is none).
+  static std::string Balances(const std::string& log, int mid) {
+    const std::regex reply("\"mid\":" + std::to_string(mid) +
+                           ".*\"redPacket\":(\\d+),\"goldIngot\":(\\d+)");
+    std::smatch m;
+    return std::regex_search(log, m, reply) ? m[1].str() + "/" + m[2].str() : "";
   }
 
   std::filesystem::path m_Dir;
@@ -95,17 +102,21 @@ TEST_F(StartUpRuns, LaterRunsOfTheDayLogInSilentlyAndCountNoNewDay) {
   }
 }
 
-// A week later the WeChat login is due again; the device keeps its account and balances.
-// Needs the backend's stable device identity and device-to-account mapping.
-TEST_F(StartUpRuns, DISABLED_AWeekLaterTheWeChatLoginKeepsTheAccount) {
-  Run(200, true);
+// A week later the WeChat login is due again; the device keeps its account and balances
+// (the native layer's device identity, mapped to one account by the backend).
+TEST_F(StartUpRuns, AWeekLaterTheWeChatLoginKeepsTheAccount) {
+  Run(600, true);  // the bot plays a while, so the balances are its own
   const int64_t uid = LoginRecord().value("m_UserID", int64_t(0));
+  const int64_t firstWeek = LoginRecord().value("m_NextLoginTime", int64_t(0));
   ASSERT_GT(uid, 0);
+  const std::string today = Balances(Run(120, false), 7);
+  ASSERT_FALSE(today.empty());
   std::string later = Run(200, true, 8 * kDayMs);
   EXPECT_NE(later.find("WeChatLogin: logged in"), std::string::npos) << later;
   EXPECT_EQ(LoginRecord().value("m_UserID", int64_t(0)), uid);
-  EXPECT_GT(LoginRecord().value("m_NextLoginTime", int64_t(0)),
-            std::time(nullptr) * 1000LL + 13 * kDayMs);
+  EXPECT_EQ(Balances(later, 12), today);
+  // The new week is counted from the backend's clock, which the test did not move.
+  EXPECT_EQ(LoginRecord().value("m_NextLoginTime", int64_t(0)), firstWeek);
 }
 
 }  // namespace

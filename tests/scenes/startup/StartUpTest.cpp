@@ -19,7 +19,7 @@
 #include "screens/LoadingPage.h"
 #include "screens/UserProtocolPanel.h"
 #include "tests/scenes/startup/StartUpScene.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -45,28 +45,39 @@ bool LoginUsable() {
   return page && page->LoginButton()->IsInteractable();
 }
 
-// The reference backend on a free loopback port (or on `port`), with a fresh database.
+// The reference backend on a free loopback port with a fresh database; stopped and started
+// again on the same port and database (and so the same signing key) when a test needs it down.
 class Backend {
  public:
-  explicit Backend(int port = 0) {
+  Backend() {
     m_Dir = std::filesystem::temp_directory_path() / ("startup-be-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_Dir);
+    Start(0);
+  }
+  ~Backend() {
+    Stop();
+    std::filesystem::remove_all(m_Dir);
+  }
+  void Start(int port) {
     std::string error;
     m_Process = redslice::backend::BackendProcess::Start(
         REDSLICE_BACKEND_EXE,
         {"--port", std::to_string(port), "--db", (m_Dir / "backend.db").string(), "--seed", "5"},
         error);
     if (!m_Process) ADD_FAILURE() << error;
+    if (m_Process) m_Port = m_Process->Port();
   }
-  ~Backend() {
+  void Stop() {
     if (m_Process) m_Process->Stop();
-    std::filesystem::remove_all(m_Dir);
+    m_Process.reset();
   }
-  std::string Url() const { return m_Process ? m_Process->BaseUrl() : "http://127.0.0.1:1/"; }
+  int Port() const { return m_Port; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/"; }
 
  private:
   std::filesystem::path m_Dir;
   std::unique_ptr<redslice::backend::BackendProcess> m_Process;
+  int m_Port = 1;
 };
 
 }  // namespace
@@ -128,19 +139,21 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
 // With the backend down the page never hangs: each failed login shows a tip and gives the
 // button back; once the backend is up the next tap gets in.
 TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
-  const int port = web_test::UnusedPort();
-  std::optional<Backend> backend;  // outlives the game, whose connection it would wait for
+  // Started once for its port and signing key, then down while the game starts; it outlives
+  // the game, whose open connection it would wait for.
+  Backend backend;
+  backend.Stop();
   testing_support::LogCapture log;
   startup_test::StartUpOptions options;
   options.autoplay = true;
-  StartUpScene scene("http://127.0.0.1:" + std::to_string(port) + "/", options);
+  StartUpScene scene(backend.Url(), options);
   ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("the login failed"); }, 1500));
   scene.Frames(2);
   ASSERT_NE(StartUpScene::Loading(), nullptr);
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
   EXPECT_TRUE(LoginUsable()) << "the button is usable again after the failure";
 
-  backend.emplace(port);
+  backend.Start(backend.Port());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   LoadingPage* page = StartUpScene::Loading();
   while (!page->LoggedIn() && std::chrono::steady_clock::now() < deadline) {

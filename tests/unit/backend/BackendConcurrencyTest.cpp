@@ -52,12 +52,13 @@ TEST_F(BackendConcurrency, ConcurrentGrantsKeepTheLedgerExact) {
   const std::int64_t uid = Login("busy");
   constexpr int kOwn = 60;
   constexpr int kShared = 20;  // every thread also sends these same tokens
-  const Tally tally = RunThreads([&](int thread) {
+  std::vector<std::string> shared;
+  for (int i = 0; i < kShared; ++i) shared.push_back(FreshToken());
+  const Tally tally = RunThreads([&](int) {
     std::vector<Json> requests;
     for (int i = 0; i < kOwn; ++i) {
-      requests.push_back(
-          GrantRequest(uid, 4, "t" + std::to_string(thread) + "-" + std::to_string(i)));
-      if (i < kShared) requests.push_back(GrantRequest(uid, 4, "shared-" + std::to_string(i)));
+      requests.push_back(GrantRequest(uid, 4, FreshToken()));
+      if (i < kShared) requests.push_back(GrantRequest(uid, 4, shared[std::size_t(i)]));
     }
     return requests;
   });
@@ -73,12 +74,9 @@ TEST_F(BackendConcurrency, ConcurrentGrantsKeepTheLedgerExact) {
 TEST_F(BackendConcurrency, RacingRequestsNeverPassTheDailyCap) {
   StartServer(R"({"utcOffsetMinutes": 0, "grants": {"bubble": {"dailyCap": 10}}})");
   const std::int64_t uid = Login("racer");
-  const Tally tally = RunThreads([&](int thread) {
+  const Tally tally = RunThreads([&](int) {
     std::vector<Json> requests;
-    for (int i = 0; i < 5; ++i) {
-      requests.push_back(
-          GrantRequest(uid, 1, "r" + std::to_string(thread) + "-" + std::to_string(i)));
-    }
+    for (int i = 0; i < 5; ++i) requests.push_back(GrantRequest(uid, 1, FreshToken()));
     return requests;
   });
   EXPECT_EQ(tally.paid, 10);

@@ -21,12 +21,16 @@ void BackendFixture::StartServer(const std::string& rules) {
   BackendConfig config;
   config.port = 0;
   config.dbPath = (m_Dir / "backend.db").string();
-  config.rulesText = rules;
+  Json merged = Json::parse(kTestRates);
+  merged.merge_patch(Json::parse(rules));
+  config.rulesText = merged.dump();
   config.seed = 7;
   config.threads = 16;
   config.clock = [this] { return m_Now.load(); };
   m_Server = std::make_unique<BackendServer>(std::move(config));
   m_Port = m_Server->Bind();
+  std::string error;
+  m_Key = tokens::ReadKeyFile(DefaultKeyPath((m_Dir / "backend.db").string()), error).value();
   m_ServeThread = std::thread([this] { m_Server->Serve(); });
 }
 
@@ -53,12 +57,37 @@ Json BackendFixture::Post(const std::string& path, const Json& body) {
   return PostText(path, body.dump());
 }
 
-std::int64_t BackendFixture::Login(const std::string& code) {
-  const Json request = {
-      {"code", code},         {"channel", "kuaishou"},     {"eventId", "Login_android_20211029"},
-      {"eventType", "Login"}, {"blackBox", "login-token"}, {"ipAddress", "127.0.0.1"},
-      {"appId", nullptr},     {"appName", "tvbrx_and"}};
-  return DataOf(Post("fruit/user/login", request), 12)["uid"].get<std::int64_t>();
+DeviceSigner BackendFixture::Signer(const std::string& device) const {
+  return DeviceSigner(m_Key, device);
+}
+
+Json BackendFixture::LoginRequest(const std::string& device) {
+  const DeviceSigner signer = Signer(device);
+  return {{"code", signer.WeChatCode(m_Now)},
+          {"channel", "kuaishou"},
+          {"eventId", "Login_android_20211029"},
+          {"eventType", "Login"},
+          {"blackBox", signer.RiskToken(m_Now)},
+          {"ipAddress", "127.0.0.1"},
+          {"appId", nullptr},
+          {"appName", "tvbrx_and"}};
+}
+
+std::int64_t BackendFixture::Login(const std::string& device) {
+  const auto uid =
+      DataOf(Post("fruit/user/login", LoginRequest(device)), 12)["uid"].get<std::int64_t>();
+  m_Devices[uid] = device;
+  m_LastDevice = device;
+  return uid;
+}
+
+std::string BackendFixture::FreshToken() const {
+  return Signer(m_LastDevice).VideoToken(m_Now, 946);
+}
+
+std::string BackendFixture::TokenFor(std::int64_t uid) const {
+  const auto it = m_Devices.find(uid);
+  return Signer(it == m_Devices.end() ? "unknown" : it->second).RiskToken(m_Now);
 }
 
 Json BackendFixture::GrantRequest(std::int64_t uid, int type, const std::string& token,
@@ -86,7 +115,7 @@ Json BackendFixture::Balances(std::int64_t uid) {
   const Json request = {{"uid", uid},
                         {"eventId", "Login_android_20211029"},
                         {"eventType", "Login"},
-                        {"blackBox", "token-login"},
+                        {"blackBox", TokenFor(uid)},
                         {"ipAddress", "127.0.0.1"}};
   return DataOf(Post("fruit/user/getUserMessage", request), 7);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BackendProcess.h"
 #include "BackendServer.h"
 
 namespace redslice::backend::test {
@@ -23,9 +25,13 @@ using Json = nlohmann::ordered_json;
 constexpr std::int64_t kStartMs = 1'709'287'200'000;
 constexpr std::int64_t kDayMs = 86'400'000;
 
-// Rules for tests: UTC days and a fixed seed, otherwise the built-in table unless a test
-// passes its own overrides.
+// Rules for tests: UTC days, otherwise the built-in table unless a test passes its own
+// overrides. The request rates are raised under every test's rules (tests of the rates set
+// theirs), so that a scripted session is not cut short by them.
 constexpr const char* kTestRules = R"({"utcOffsetMinutes": 0})";
+constexpr const char* kTestRates = R"({"limits": {"grantsPerAccountPerMinute": 100000,
+  "grantsPerDevicePerMinute": 100000, "signupsPerAddressPerHour": 100000,
+  "unknownUidsPerAddressPerMinute": 100000}, "fruitSlice": {"perMinute": 100000}})";
 
 // The backend in-process on a free loopback port, with a temporary database and a clock the
 // test moves.
@@ -42,15 +48,22 @@ class BackendFixture : public ::testing::Test {
   Json Post(const std::string& path, const Json& body);
   Json PostText(const std::string& path, const std::string& body, int* httpStatus = nullptr);
 
-  // Logs in with `code` and returns the account id.
-  std::int64_t Login(const std::string& code);
+  // Logs in from the device named `device` (a fresh signed code) and returns the account id.
+  std::int64_t Login(const std::string& device);
+  // The login request as the game builds it, with a code and a token signed for `device`.
+  Json LoginRequest(const std::string& device);
+  // Signs for the device named `device`, with the backend's key.
+  DeviceSigner Signer(const std::string& device) const;
   // A grant request exactly as the game builds it for `type`; `token` is its blackBox.
   static Json GrantRequest(std::int64_t uid, int type, const std::string& token,
                            std::int64_t adId = 946);
   Json Grant(std::int64_t uid, int type, const std::string& token, std::int64_t adId = 946);
   Json Balances(std::int64_t uid);  // the token-login data
-  // A risk token never sent before, as the platform layer hands out for every request.
-  std::string FreshToken() { return "rise-token-" + std::to_string(++m_TokenCounter); }
+  // A risk token never sent before, from the device of the last login, after a fresh
+  // completed view of ad unit 946: what the native layer hands out after a video.
+  std::string FreshToken() const;
+  // A token for the device of account `uid`, from the last login of it.
+  std::string TokenFor(std::int64_t uid) const;
 
   LedgerAudit Audit() { return m_Server->GetStore().Audit(); }
   int Port() const { return m_Port; }
@@ -60,7 +73,9 @@ class BackendFixture : public ::testing::Test {
   std::unique_ptr<BackendServer> m_Server;
   std::thread m_ServeThread;
   int m_Port = 0;
-  int m_TokenCounter = 0;
+  std::string m_Key;
+  std::map<std::int64_t, std::string> m_Devices;  // uid -> device it logged in from
+  std::string m_LastDevice;
 };
 
 // Member names of a JSON object, in order.

@@ -50,24 +50,48 @@ TEST_F(BackendGrant, EveryKindPaysFromItsRangeIntoBalancesAndPot) {
   EXPECT_EQ(Audit().mismatches, 0);
 }
 
-TEST_F(BackendGrant, LevelEndPaysTheClaimClampedAndRecordsNothingForZero) {
+TEST_F(BackendGrant, LevelEndPaysWhatTheLevelCanGiveAndRecordsNothingForZero) {
   StartServer();
   const std::int64_t uid = Login("fruit");
   Json request = GrantRequest(uid, 3, "");
   request["redPacket"] = 0;
   EXPECT_EQ(DataOf(Post("fruit/user/getReward", request), 3)["addRedPacket"], 0);
   EXPECT_EQ(Audit().rows, 0);
-  request["redPacket"] = 1'000'000;
-  EXPECT_EQ(DataOf(Post("fruit/user/getReward", request), 3)["addRedPacket"], 600);
+  // The first level clears with 10 slices: 2 each, and 10 more for its red packets and a
+  // last swipe past the quota.
+  for (const std::int64_t over : {42, 1'000'000}) {
+    request["redPacket"] = over;
+    EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getReward", request)), 403) << over;
+  }
+  request["redPacket"] = 39;  // not 2 per slice
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getReward", request)), 403);
+  request["redPacket"] = 40;
+  EXPECT_EQ(DataOf(Post("fruit/user/getReward", request), 3)["addRedPacket"], 40);
+  // A second claim may be the second level's, which clears with 12.
+  request["redPacket"] = 44;
+  EXPECT_EQ(DataOf(Post("fruit/user/getReward", request), 3)["addRedPacket"], 84);
+  EXPECT_EQ(Audit().rows, 2);
+}
+
+TEST_F(BackendGrant, LevelEndsComeNoFasterThanLevelsCanBePlayed) {
+  StartServer(R"({"utcOffsetMinutes": 0, "fruitSlice": {"perMinute": 2}})");
+  const std::int64_t uid = Login("fast");
+  const Json request = GrantRequest(uid, 3, "");
+  DataOf(Post("fruit/user/getReward", request), 3);
+  DataOf(Post("fruit/user/getReward", request), 3);
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getReward", request)), 429);
+  m_Now += 30'000;
+  DataOf(Post("fruit/user/getReward", request), 3);
 }
 
 TEST_F(BackendGrant, ReplayedRiskTokenIsNotPaidTwice) {
   StartServer();
   const std::int64_t uid = Login("replay");
-  const Json first = DataOf(Grant(uid, 4, "the-same-token", 946), 4);
-  EXPECT_EQ(ErrorCodeOf(Grant(uid, 4, "the-same-token", 946)), 409);
+  const std::string token = FreshToken();
+  const Json first = DataOf(Grant(uid, 4, token, 946), 4);
+  EXPECT_EQ(ErrorCodeOf(Grant(uid, 4, token, 946)), 409);
   // Another kind with the same token is the same replay.
-  EXPECT_EQ(ErrorCodeOf(Grant(uid, 1, "the-same-token", 946)), 409);
+  EXPECT_EQ(ErrorCodeOf(Grant(uid, 1, token, 946)), 409);
   EXPECT_EQ(Balances(uid)["redPacket"], first["addRedPacket"]);
   // The ad id names an ad unit: fresh tokens for the same unit are all paid.
   const Json second = DataOf(Grant(uid, 4, FreshToken(), 946), 4);
@@ -173,6 +197,7 @@ TEST_F(BackendGrant, LedgerEqualsTheGrantsOfAScriptedSession) {
     apply(reply["message"]["data"]["addRedPacket"], reply["message"]["data"]["addGoldIngot"]);
   };
   grant(5, 1, FreshToken());
+  const std::string replayed = FreshToken();
   const Json& package = DataOf(Post("fruit/user/newcomerPackage", {{"uid", uid}}), 6);
   apply(package["redPacket"], package["goldIngot"]);
   for (int level = 0; level < 12; ++level) {
@@ -180,7 +205,7 @@ TEST_F(BackendGrant, LedgerEqualsTheGrantsOfAScriptedSession) {
     grant(4, 4, FreshToken());
     grant(2, 2, FreshToken());
     grant(3, 3, "");
-    grant(4, 4, "replayed-every-level");  // paid once, refused after
+    grant(4, 4, replayed);  // paid once, refused after
   }
   const Json& pot = DataOf(Post("fruit/user/savingPot", {{"uid", uid}}), 5);
   apply(pot["redPacket"], pot["goldIngot"]);

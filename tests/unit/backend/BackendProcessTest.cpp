@@ -27,21 +27,69 @@ class BackendExecutable : public BackendFixture {
 
 TEST_F(BackendExecutable, ServesStopsCleanlyAndKeepsDataAcrossRestarts) {
   std::int64_t uid = 0, red = 0;
+  std::string once;
   {
     auto process = Launch();
     ASSERT_TRUE(process);
-    uid = DataOf(PostTo(*process, "fruit/user/login", {{"code", "child"}}), 12)["uid"];
-    red = DataOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, "once")),
+    EXPECT_EQ(
+        std::filesystem::status(process->KeyPath()).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto signer = DeviceSigner::FromKeyFile(process->KeyPath(), "child");
+    uid = DataOf(PostTo(*process, "fruit/user/login",
+                        {{"code", signer.WeChatCode(WallClockMs())},
+                         {"blackBox", signer.RiskToken(WallClockMs())}}),
+                 12)["uid"];
+    once = signer.RiskToken(WallClockMs());
+    red = DataOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, once)),
                  2)["addRedPacket"];
     EXPECT_EQ(process->Stop(), 0);
     EXPECT_NE(process->Output().find("redslice-backend stopped"), std::string::npos);
   }
   auto process = Launch();
   ASSERT_TRUE(process);
-  const Json& user = DataOf(PostTo(*process, "fruit/user/getUserMessage", {{"uid", uid}}), 7);
+  const auto signer = DeviceSigner::FromKeyFile(process->KeyPath(), "child");
+  const Json& user = DataOf(PostTo(*process, "fruit/user/getUserMessage",
+                                   {{"uid", uid}, {"blackBox", signer.RiskToken(WallClockMs())}}),
+                            7);
   EXPECT_EQ(user["redPacket"], red);
-  EXPECT_EQ(ErrorCodeOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, "once"))),
-            409);
+  EXPECT_EQ(ErrorCodeOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, once))), 409);
+}
+
+TEST_F(BackendExecutable, TheOperatorReviewsHeldWithdrawalsFromTheCommandLine) {
+  const std::string rules = (m_Dir / "rules.json").string();
+  std::ofstream(rules) << R"({"instantWithdrawBelow": 1})";
+  std::int64_t uid = 0;
+  {
+    std::string error;
+    auto process = BackendProcess::Start(
+        REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath(), "--rules", rules}, error);
+    ASSERT_TRUE(process) << error;
+    const auto signer = DeviceSigner::FromKeyFile(process->KeyPath(), "phone");
+    uid = DataOf(PostTo(*process, "fruit/user/login",
+                        {{"code", signer.WeChatCode(WallClockMs())},
+                         {"blackBox", signer.RiskToken(WallClockMs())}}),
+                 12)["uid"];
+    DataOf(PostTo(*process, "fruit/user/newcomerPackage", {{"uid", uid}}), 6);
+    const Json request = {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}};
+    EXPECT_EQ(DataOf(PostTo(*process, "fruit/withdrawDeposit/returnMoney", request),
+                     9)["returnMoneyStatus"],
+              false);
+    EXPECT_EQ(process->Stop(), 0);
+  }
+  const auto review = [&](std::vector<std::string> words) {
+    std::vector<std::string> args = {"--db", DbPath(), "withdrawals"};
+    args.insert(args.end(), words.begin(), words.end());
+    return RunToExit(REDSLICE_BACKEND_EXE, args);
+  };
+  EXPECT_EQ(review({"list"}), 0);
+  EXPECT_EQ(review({"approve", "1"}), 0);
+  EXPECT_EQ(review({"reject", "1"}), 1) << "decided already";
+  EXPECT_EQ(review({"approve", "2"}), 1) << "no such withdrawal";
+  EXPECT_EQ(review({"bogus"}), 2);
+  Store store(DbPath());
+  const LedgerAudit audit = store.Audit();
+  EXPECT_EQ(audit.rows, 3);  // package, withdrawal, approval
+  EXPECT_EQ(audit.mismatches, 0);
 }
 
 TEST_F(BackendExecutable, RefusesBadCommandLinesAndUnusableFiles) {

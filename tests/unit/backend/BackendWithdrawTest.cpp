@@ -83,12 +83,63 @@ TEST_F(BackendWithdraw, RefusalsNameTheUnmetCondition) {
   EXPECT_EQ(Counts(uid)["redOne"], 0);
 
   for (int video = 0; video < 9; ++video) DataOf(Grant(uid, 4, FreshToken()), 4);
-  EXPECT_EQ(DataOf(Withdraw(uid, 3, 2), 9)["returnMoneyStatus"], true);
+  // 0.50 yuan is not below the instant threshold: held for review, the money reserved.
+  EXPECT_EQ(DataOf(Withdraw(uid, 3, 2), 9)["returnMoneyStatus"], false);
   const Json balances = Balances(uid);
   const LedgerAudit audit = Audit();
   EXPECT_EQ(audit.mismatches, 0);
   EXPECT_EQ(audit.grantedRed - balances["redPacket"].get<std::int64_t>(), 3000);
   EXPECT_EQ(audit.grantedGold - balances["goldIngot"].get<std::int64_t>(), 5000);
+}
+
+TEST_F(BackendWithdraw, HeldWithdrawalsWaitForTheOperatorAndEveryStepIsALedgerRow) {
+  StartServer(R"({"utcOffsetMinutes": 0, "instantWithdrawBelow": 1,
+                  "grants": {"newcomerPackage": {"gold": [6000, 6000]}}})");
+  const std::int64_t uid = Login("review");
+  DataOf(Post("fruit/user/newcomerPackage", {{"uid", uid}}), 6);
+  Economy& economy = m_Server->GetEconomy();
+  for (int i = 0; i < 2; ++i) {
+    const Json& held = DataOf(Withdraw(uid, 2, 2), 9);
+    EXPECT_EQ(held["returnMoneyStatus"], false);
+    EXPECT_EQ(held["goldIngot"], 6000 - 3000 * (i + 1));  // reserved at once
+  }
+  const auto pending = economy.Withdrawals(WithdrawalState::Pending);
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(Records(uid)[0]["status"], false);
+
+  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.ApproveWithdrawal(pending[0].id)));
+  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.RejectWithdrawal(pending[1].id)));
+  // A decision is final.
+  for (const auto id : {pending[0].id, pending[1].id, std::int64_t{999}}) {
+    EXPECT_TRUE(std::holds_alternative<Refusal>(economy.RejectWithdrawal(id))) << id;
+  }
+  const Json records = Records(uid);  // newest first
+  EXPECT_EQ(records[0]["status"], false);
+  EXPECT_EQ(records[1]["status"], true);
+  EXPECT_EQ(Balances(uid)["goldIngot"], 3000);  // the rejected one came back
+  const LedgerAudit audit = Audit();
+  EXPECT_EQ(audit.mismatches, 0);
+  EXPECT_EQ(audit.rows, 5);  // package, two withdrawals, approval, refund
+}
+
+TEST_F(BackendWithdraw, AfterARejectionEveryWithdrawalOfTheAccountWaitsForReview) {
+  const std::string rich = R"({"utcOffsetMinutes": 0,
+                               "grants": {"newcomerPackage": {"gold": [9000, 9000]}}})";
+  StartServer(rich);
+  const std::int64_t uid = Login("standing");
+  DataOf(Post("fruit/user/newcomerPackage", {{"uid", uid}}), 6);
+  EXPECT_EQ(DataOf(Withdraw(uid, 2, 2), 9)["returnMoneyStatus"], true);
+  StopServer();
+  StartServer(R"({"utcOffsetMinutes": 0, "instantWithdrawBelow": 1})");
+  EXPECT_EQ(DataOf(Withdraw(uid, 2, 2), 9)["returnMoneyStatus"], false);
+  Economy& economy = m_Server->GetEconomy();
+  const auto held = economy.Withdrawals(WithdrawalState::Pending);
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.RejectWithdrawal(held[0].id)));
+  StopServer();
+  StartServer(rich);
+  EXPECT_EQ(DataOf(Withdraw(uid, 2, 2), 9)["returnMoneyStatus"], false);
+  EXPECT_EQ(Audit().mismatches, 0);
 }
 
 }  // namespace

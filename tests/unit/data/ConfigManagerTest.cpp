@@ -11,6 +11,8 @@
 #include "data/LuanchConfig.h"
 #include "data/TaskConfig.h"
 #include "data/TextConfig.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/Harness.h"
 
@@ -107,4 +109,17 @@ TEST(ConfigManager, RowsThatWouldFaultLaterAreLeftOutAndReported) {
   EXPECT_EQ(Table<TextConfig>("Configs/TextMissing").size(), 2u);
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "config Configs/TextMissing: no row for \"注销账号\", \"退出登录\""));
+}
+
+// A trigger set by one of these hashes must be the main menu animator's trigger of that name.
+TEST(ConstValue, TriggerHashesAreTheAnimatorsHashes) {
+  engine::Resources::SetRoots({std::getenv("REDSLICE_RESOURCES")});
+  auto controller = engine::Resources::Load<engine::AnimatorController>("Animations/MainMenu");
+  ASSERT_NE(controller, nullptr);
+  for (const auto& [hash, name] : {std::pair{ConstValue::HashID::Spread, "Spread"},
+                                   std::pair{ConstValue::HashID::Shrink, "Shrink"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(hash, engine::Animator::StringToHash(name));
+    EXPECT_TRUE(controller->UsesTrigger(hash));
+  }
 }

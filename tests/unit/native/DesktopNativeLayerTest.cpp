@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "backend/SignedToken.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
@@ -103,6 +104,59 @@ TEST_F(DesktopLayer, EveryLoginAndEveryRiskTokenRequestGetsAFreshSecret) {
   for (const auto& s : tokens) EXPECT_GE(s.size(), 32u);
 }
 
+// The codes and tokens, as the backend reads them with the shared key.
+TEST_F(DesktopLayer, CodesAndTokensAreSignedCarryTheDeviceAndTheLastCompletedVideo) {
+  namespace tokens = redslice::tokens;
+  std::filesystem::create_directories(dataDir);
+  const std::string keyFile = (dataDir / "backend.db.key").string();
+  const std::string key = tokens::LoadOrCreateKeyFile(keyFile);
+  DesktopNativeLayer::UseKeyFile(keyFile);
+  Start();
+  const auto answers = [&](const char* method, const char* prefix) {
+    const size_t before = listener.deliveries.size();
+    sdk.CallStatic(method);
+    app.Frames(2);
+    std::vector<std::optional<tokens::SignedToken>> read;
+    for (size_t i = before; i < listener.deliveries.size(); ++i) {
+      const std::string& call = listener.deliveries[i].call;
+      if (!call.starts_with(prefix)) continue;
+      const std::string text = call.starts_with("OnWeChatLogin(")
+                                   ? call.substr(14, call.size() - 15)
+                                   : ThirdArgument(call);
+      read.push_back(tokens::Verify(text, key));
+    }
+    return read;
+  };
+  const auto code = answers("WeChatLogin", "OnWeChatLogin(");
+  ASSERT_EQ(code.size(), 1u);
+  ASSERT_TRUE(code[0]);
+  EXPECT_EQ(code[0]->kind, tokens::TokenKind::WeChatCode);
+  const auto before = answers("Rise", "OnReceiveToken(");
+  ASSERT_TRUE(before.at(0));
+  EXPECT_EQ(before[0]->kind, tokens::TokenKind::Risk);
+  EXPECT_EQ(before[0]->device, code[0]->device);
+  EXPECT_FALSE(before[0]->view) << "no video watched yet";
+
+  sdk.CallStatic("PlayStimulateAD", "shipin-qipao");
+  app.Frames(2);
+  const std::string unit = ThirdArgument(listener.Calls().back());
+  const auto after = answers("Rise", "OnReceiveToken(");
+  ASSERT_TRUE(after.at(0) && after[0]->view);
+  EXPECT_EQ(after[0]->view->unit, unit);
+
+  // The identity is kept in the data folder: the next run is the same device.
+  std::ifstream file(dataDir / DesktopNativeLayer::kDeviceFile);
+  std::string stored;
+  std::getline(file, stored);
+  EXPECT_EQ(stored, code[0]->device);
+  layer.reset();
+  Start();
+  const auto again = answers("WeChatLogin", "OnWeChatLogin(");
+  ASSERT_TRUE(again.at(0));
+  EXPECT_EQ(again[0]->device, code[0]->device);
+  DesktopNativeLayer::UseKeyFile("");
+}
+
 TEST_F(DesktopLayer, RewardedAdsReportTheirPositionAndAdUnitsOfThePriceTable) {
   Start();
   auto table = engine::Resources::Load<engine::TextAsset>("Configs/EventConfig");
@@ -145,6 +199,33 @@ TEST_F(DesktopLayer, ACountdownAdHoldsThePointerAndCompletesWhenItsSecondsAreUp)
   app.Frames(5);
   ASSERT_EQ(listener.Calls().size(), 2u);
   EXPECT_TRUE(listener.Calls()[1].starts_with("OnADCompleted(shipin-changzhu, desktop, "));
+}
+
+TEST_F(DesktopLayer, ARewardedAdClosedBeforeItsCountdownEndsCompletesNothing) {
+  Start(/*instantAds=*/false);
+  engine::Time::SetTargetFrameRate(10);
+  sdk.CallStatic("PlayStimulateAD", "shipin-daoqie");
+  app.Frames(5);
+  desktop::AdOverlay probe(false, 1080, 1920);
+  const SDL_Rect close = probe.CloseRect();
+  const float scale = app.App().Config().scale;  // window pixels per design pixel
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(float(close.x + close.w / 2) * scale);
+    e.button.y = int(float(close.y + close.h / 2) * scale);
+    SDL_PushEvent(&e);
+  }
+  app.Frames(int(desktop::AdOverlay::kRewardedSeconds * 10) + 5);
+  EXPECT_EQ(listener.Calls().size(), 1u) << "only the channel: the closed ad never completes";
+  EXPECT_FALSE(engine::Input::AnyPointerHeld());
+
+  // The next ad still plays to its end.
+  sdk.CallStatic("PlayStimulateAD", "shipin-daoqie");
+  app.Frames(int(desktop::AdOverlay::kRewardedSeconds * 10) + 5);
+  ASSERT_EQ(listener.Calls().size(), 2u);
+  EXPECT_TRUE(listener.Calls()[1].starts_with("OnADCompleted(shipin-daoqie, desktop, "));
 }
 
 TEST_F(DesktopLayer, AnalyticsAndAttributionEventsAreAppendedAsJsonLines) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net/HttpUtils.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "data/ConstValue.h"
 #include "engine/web/Network.h"
 #include "net/IPUtils.h"
+#include "tests/support/LocalServer.h"
 #include "tests/unit/net/ReplyListeners.h"
-#include "tests/unit/web/LocalServer.h"
 
 using engine::web::AddressFamily;
 

@@ -68,9 +68,15 @@ TEST(NetDecode, UnusableRepliesAreLoggedAndDroppedWithStateUnchanged) {
            Case{"{\"mid\":1,\"message\":{\"code\":0,\"msg\":\"ok\",\"data\":null}}",
                 "grants nothing"},
            Case{"{\"mid\":1,\"message\":{\"code\":0,\"msg\":\"ok\",\"data\":{\"addRedPacket\":"
-                "\"9\"}}}",
+                "\"9\",\"addGoldIngot\":1,\"savePotRed\":1,\"savePotGold\":1}}}",
                 "does not fit"},
-           Case{"{\"mid\":1,\"message\":{\"code\":0,\"msg\":\"ok\",\"data\":[1]}}", "does not fit"},
+           // Without its balances a red-packet reply would read as zero cash and gold.
+           Case{"{\"mid\":1,\"message\":{\"code\":500,\"data\":{}}}",
+                "lacks \"data.addRedPacket\""},
+           Case{"{\"mid\":4,\"message\":{\"code\":0,\"msg\":\"ok\",\"data\":{\"addRedPacket\":5,"
+                "\"addGoldIngot\":1,\"savePotRed\":0}}}",
+                "lacks \"data.savePotGold\""},
+           Case{"{\"mid\":1,\"message\":{\"code\":0,\"msg\":\"ok\",\"data\":[1]}}", "lacks"},
            Case{"{\"mid\":8,\"message\":{\"code\":0,\"msg\":\"ok\",\"data\":{\"money\":1}}}",
                 "does not fit"},
            Case{"{\"mid\":12,\"message\":{\"code\":\"0\",\"msg\":\"ok\",\"data\":{}}}",

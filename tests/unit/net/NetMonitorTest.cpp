@@ -8,7 +8,7 @@
 #include "engine/time/Time.h"
 #include "net/NetManager.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/web/LocalServer.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 

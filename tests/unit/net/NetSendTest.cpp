@@ -5,8 +5,8 @@
 #include "data/ConstValue.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "tests/support/LocalServer.h"
 #include "tests/unit/net/ReplyListeners.h"
-#include "tests/unit/web/LocalServer.h"
 
 TEST(NetSend, DebugLinesHideSecretsWhileTheBodiesStayWhole) {
   testing_support::HeadlessApp app;

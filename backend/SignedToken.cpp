@@ -1,0 +1,205 @@
+#include "SignedToken.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace redslice::tokens {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMacBytes = 32;
+constexpr std::size_t kMaxTokenBytes = 4096;
+
+std::string ToHex(const unsigned char* bytes, std::size_t count) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(count * 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    hex += kHex[bytes[i] >> 4];
+    hex += kHex[bytes[i] & 0xf];
+  }
+  return hex;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]), low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::string Base64Url(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  out.resize(static_cast<std::size_t>(written));
+  while (!out.empty() && out.back() == '=') out.pop_back();
+  for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  return out;
+}
+
+std::optional<std::string> FromBase64Url(std::string_view text) {
+  std::string standard(text);
+  for (char& c : standard) {
+    if (c == '-')
+      c = '+';
+    else if (c == '_')
+      c = '/';
+    else if (c == '+' || c == '/' || c == '=')
+      return std::nullopt;
+  }
+  const std::size_t padding = (4 - standard.size() % 4) % 4;
+  if (padding == 3) return std::nullopt;
+  standard.append(padding, '=');
+  std::string out(standard.size() / 4 * 3, '\0');
+  const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                      reinterpret_cast<const unsigned char*>(standard.data()),
+                                      int(standard.size()));
+  if (written < 0) return std::nullopt;
+  out.resize(static_cast<std::size_t>(written) - padding);
+  return out;
+}
+
+std::string Mac(std::string_view key, std::string_view payload) {
+  std::array<unsigned char, kMacBytes> mac{};
+  std::size_t length = 0;
+  if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.data(), key.size(),
+                 reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac.data(),
+                 mac.size(), &length) ||
+      length != kMacBytes) {
+    throw std::runtime_error("HMAC-SHA256 failed");
+  }
+  return std::string(reinterpret_cast<const char*>(mac.data()), length);
+}
+
+const char* KindName(TokenKind kind) {
+  return kind == TokenKind::Risk ? "risk" : "wechat";
+}
+
+std::optional<SignedToken> FromJson(const Json& payload) {
+  if (!payload.is_object()) return std::nullopt;
+  const auto text = [&](const char* name) -> std::optional<std::string> {
+    const auto it = payload.find(name);
+    if (it == payload.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+      return std::nullopt;
+    }
+    return it->get<std::string>();
+  };
+  const auto kind = text("kind"), device = text("device"), nonce = text("nonce");
+  const auto issued = payload.find("issuedAt");
+  if (!kind || !device || !nonce || issued == payload.end() || !issued->is_number_integer()) {
+    return std::nullopt;
+  }
+  SignedToken token;
+  if (*kind == KindName(TokenKind::Risk))
+    token.kind = TokenKind::Risk;
+  else if (*kind == KindName(TokenKind::WeChatCode))
+    token.kind = TokenKind::WeChatCode;
+  else
+    return std::nullopt;
+  token.device = *device;
+  token.nonce = *nonce;
+  token.issuedAt = issued->get<std::int64_t>();
+  const auto view = payload.find("adView");
+  if (view != payload.end() && view->is_object()) {
+    const auto unit = view->find("unit"), id = view->find("view");
+    if (unit == view->end() || id == view->end() || !unit->is_string() || !id->is_string()) {
+      return std::nullopt;
+    }
+    token.view = AdView{unit->get<std::string>(), id->get<std::string>()};
+  }
+  return token;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadKeyFile(const std::string& path, std::string& error) {
+  std::ifstream file(path);
+  std::string hex;
+  if (!file || !std::getline(file, hex)) {
+    error = fmt::format("cannot read key file '{}'", path);
+    return std::nullopt;
+  }
+  auto key = FromHex(hex);
+  if (!key || key->size() != kKeyBytes) {
+    error = fmt::format("key file '{}' does not hold {} hex digits", path, kKeyBytes * 2);
+    return std::nullopt;
+  }
+  return key;
+}
+
+std::string LoadOrCreateKeyFile(const std::string& path) {
+  std::string error;
+  if (auto key = ReadKeyFile(path, error)) return *key;
+  // O_EXCL: a key that exists but cannot be read is an error to report, never to replace
+  // (every token the native layer holds would turn invalid).
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) throw std::runtime_error(error);
+    throw std::runtime_error(
+        fmt::format("cannot create key file '{}': {}", path, std::strerror(errno)));
+  }
+  const std::string line = RandomHex(kKeyBytes) + "\n";
+  const bool written = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written || !synced) throw std::runtime_error(fmt::format("cannot write '{}'", path));
+  return *FromHex(line.substr(0, kKeyBytes * 2));
+}
+
+std::string RandomHex(std::size_t bytes) {
+  std::vector<unsigned char> random(bytes);
+  if (RAND_bytes(random.data(), int(random.size())) != 1) {
+    throw std::runtime_error("the system random generator failed");
+  }
+  return ToHex(random.data(), random.size());
+}
+
+std::string Sign(const SignedToken& token, std::string_view key) {
+  Json payload = {{"kind", KindName(token.kind)},
+                  {"device", token.device},
+                  {"issuedAt", token.issuedAt},
+                  {"nonce", token.nonce}};
+  if (token.view) payload["adView"] = {{"unit", token.view->unit}, {"view", token.view->view}};
+  const std::string body = Base64Url(payload.dump());
+  return body + "." + Base64Url(Mac(key, body));
+}
+
+std::optional<SignedToken> Verify(std::string_view text, std::string_view key) {
+  if (text.size() > kMaxTokenBytes || key.empty()) return std::nullopt;
+  const auto dot = text.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view body = text.substr(0, dot);
+  const auto mac = FromBase64Url(text.substr(dot + 1));
+  if (!mac || mac->size() != kMacBytes) return std::nullopt;
+  if (CRYPTO_memcmp(mac->data(), Mac(key, body).data(), kMacBytes) != 0) return std::nullopt;
+  const auto payload = FromBase64Url(body);
+  if (!payload) return std::nullopt;
+  return FromJson(Json::parse(*payload, nullptr, false));
+}
+
+}  // namespace redslice::tokens
