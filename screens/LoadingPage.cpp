@@ -16,6 +16,7 @@
 #include "net/LoginManager.h"
 #include "net/NetManager.h"
 #include "net/SDKManager.h"
+#include "rewards/ADManager.h"
 #include "screens/StartFlow.h"
 #include "screens/UserProtocolPanel.h"
 #include "screens/VideoPage.h"
@@ -107,6 +108,7 @@ void LoadingPage::OnLogin() {
 void LoadingPage::InitGame() {
   DataManager::Instance();
   SDKManager::Instance();
+  ADManager::Instance();
   for (const EventAction<>& step : InitGameSteps) step.Invoke();
   NetManager::Instance().ActiveDebug(false);
   if (engine::ComponentRegistry::Find(Panel_RedPacket))

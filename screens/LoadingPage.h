@@ -30,8 +30,8 @@ class LoadingPage : public CustomPanel {
 
   static const engine::json::FieldList<LoadingPage>& Fields();
 
-  // Managers that InitGame wakes besides the data and SDK managers (the ad and task managers
-  // add themselves here from the launcher's wiring).
+  // Managers that InitGame wakes besides the data, SDK and ad managers (the task manager adds
+  // itself here from the launcher's wiring once it is in the build).
   static inline std::vector<EventAction<>> InitGameSteps;
 
   engine::Button* LoginButton() const { return m_LoginButton.Get(); }
