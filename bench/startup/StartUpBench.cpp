@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include "BackendProcess.h"
 #include "core/TimeUtils.h"
 #include "data/PlayerData.h"
+#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/video/VideoDecoder.h"
 #include "tests/scenes/startup/StartUpScene.h"
@@ -31,6 +33,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr const char* kDevice = "0123456789abcdef0123456789abcdef";
 
 void UseTrees() {
   setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);
@@ -67,12 +70,14 @@ int64_t MakeAccount(const redslice::backend::BackendProcess& backend, const std:
   const auto signer =
       redslice::backend::DeviceSigner::FromKeyFile(keyFile, "0123456789abcdef0123456789abcdef");
   const nlohmann::json body = {{"code", signer.WeChatCode(TimeUtils::NowMilliseconds())},
+                               {"blackBox", signer.RiskToken(TimeUtils::NowMilliseconds())},
                                {"channel", "desktop"}};
   httplib::Client client("127.0.0.1", backend.Port());
   auto reply = client.Post("/fruit/user/login", body.dump(), "application/json");
   if (!reply) return 0;
   auto json = nlohmann::json::parse(reply->body, nullptr, false);
-  return json.is_object() ? json["message"]["data"].value("uid", int64_t(0)) : 0;
+  if (!json.is_object() || json.value("mid", 0) != 12) return 0;
+  return json["message"]["data"].value("uid", int64_t(0));
 }
 
 void LoadingToMainMenu(benchmark::State& state) {
@@ -98,6 +103,8 @@ void LoadingToMainMenu(benchmark::State& state) {
   startup_test::StartUpOptions options;
   options.scale = 1;
   options.save = [uid](PlayerData& save) {
+    // The device the account was made for, so the token login comes from its owner.
+    std::ofstream(engine::Files::DataPath("device.id")) << kDevice << "\n";
     save.IsGuide = false;
     save.CoreData.Set("LoginManager", fmt::format(R"({{"m_NextLoginTime":{},"m_UserID":{}}})",
                                                   TimeUtils::NowMilliseconds() + 86400000, uid));
