@@ -20,6 +20,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/BladeController.h"
 #include "game/CameraAdaption.h"
 #include "game/GameComponents.h"
@@ -60,6 +61,7 @@ void RegisterGameComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
   engine::RegisterAnimComponents();
+  engine::RegisterVideoComponents();
   RegisterUIFramework();
   RegisterGameComponents_Game();
   RedPacketController::RegisterComponents();
@@ -111,6 +113,9 @@ void SetBootSteps(FirstPage firstPage) {
     UIManager::Instance().EnableClock = true;
   });
   switch (firstPage) {
+    case FirstPage::StartUp:
+      Main::Boot.firstFrame = EventAction<>(&OpenStartPages);
+      break;
     case FirstPage::MainMenu:
       Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); });
       break;

@@ -16,6 +16,7 @@ void InstallAutoplayBot();
 void WireManagers();
 // The start scene: the play camera and field, the game manager, the game root with its
 // canvas, Main, and the blade under the UI root. `firstPage` is what Main opens on its first
-// frame: the main menu, the UI gallery, or nothing (tests open pages themselves).
-enum class FirstPage { MainMenu, Gallery, None };
-void BuildStartScene(FirstPage firstPage = FirstPage::MainMenu);
+// frame: the start-up pages (notice, loading page with login; what a player gets), the main
+// menu directly, the UI gallery, or nothing (tests open pages themselves).
+enum class FirstPage { StartUp, MainMenu, Gallery, None };
+void BuildStartScene(FirstPage firstPage = FirstPage::StartUp);

@@ -7,6 +7,7 @@
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
+#include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
 #include "engine/app/Application.h"
@@ -41,6 +42,21 @@ void SetUpResources() {
   roots.push_back(ContentRoot("REDSLICE_GENERATED", "generated", REDSLICE_GENERATED_DIR));
   engine::Log::Info("app: content from {} and {}", roots[0], roots[1]);
   engine::Resources::SetRoots(std::move(roots));
+}
+
+// Tests that need "a week later" move the game's clock (REDSLICE_CLOCK_OFFSET_MS, a signed
+// millisecond count); players never set it.
+void UseTestClock() {
+  const char* offset = std::getenv("REDSLICE_CLOCK_OFFSET_MS");
+  if (!offset || !*offset) return;
+  char* end = nullptr;
+  const long long ms = std::strtoll(offset, &end, 10);
+  if (*end) {
+    engine::Log::Error("REDSLICE_CLOCK_OFFSET_MS is no whole number; the clock is left alone");
+    return;
+  }
+  TimeUtils::SetClockOffset(ms);
+  engine::Log::Warning("test clock: the game's clock runs {} ms off", ms);
 }
 
 // Two games on one data folder would overwrite each other's save.
@@ -101,6 +117,7 @@ int main(int argc, char** argv) {
   if (!TakeDataFolder()) return 2;
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
+  UseTestClock();
   SetUpResources();
   // The reference backend also answers the address lookup, so both follow --backend.
   if (!options->backend.empty()) {
@@ -130,7 +147,7 @@ int main(int argc, char** argv) {
   InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();
-  BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::MainMenu);
+  BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::StartUp);
   if (options->autoplay) InstallAutoplayBot();
   int rc = RunGuarded(app);
   ShutdownEngineModules();

@@ -75,5 +75,6 @@ int TimeUtils::GetAfterDay(int64_t timeSpan, int64_t now) {
 
 int64_t TimeUtils::NowMilliseconds() {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() +
+         s_ClockOffset;
 }

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/web/Address.h"
 #include "net/HttpUtils.h"
+#include "net/LogMask.h"
 #include "net/NetBridge.h"
 #include "net/NetProtocol.h"
 
@@ -27,16 +28,26 @@ void IPUtils::RequestAddress(EventAction<std::string> completed) {
     return;
   }
   HttpUtils::Get(url, [completed](engine::web::WebRequest& request) {
-    engine::Log::Info("{}", HttpUtils::ForLog(request.Body()));
     if (request.Failed() || request.Status() >= 400) {
+      engine::Log::Info("{}", HttpUtils::ForLog(request.Body()));
       engine::Log::Error("IPUtils: address lookup failed: {}", request.Error());
       completed("");
       return;
     }
     std::string cip = Internal_ParseReply(request.Body());
+    engine::Log::Info("{}", HttpUtils::ForLog(Internal_MaskAddress(request.Body(), cip)));
     if (!cip.empty()) IPAddress = cip;
     completed(cip);
   });
+}
+
+// The reply names the player's public address, which no log line carries whole.
+std::string IPUtils::Internal_MaskAddress(std::string text, const std::string& cip) {
+  if (cip.empty()) return text;
+  const std::string masked = LogMask::Mask(cip);
+  for (size_t at = text.find(cip); at != std::string::npos; at = text.find(cip, at + masked.size()))
+    text.replace(at, cip.size(), masked);
+  return text;
 }
 
 std::string IPUtils::Internal_ParseReply(std::string_view text) {

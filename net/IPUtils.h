@@ -24,4 +24,6 @@ class IPUtils {
   // The `cip` of a lookup reply (a script statement around one JSON object); "" when the
   // text holds no readable object or no address.
   static std::string Internal_ParseReply(std::string_view text);
+  // The reply text with every occurrence of the address masked, for the log.
+  static std::string Internal_MaskAddress(std::string text, const std::string& cip);
 };

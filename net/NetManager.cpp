@@ -12,6 +12,7 @@
 #include "engine/web/HostLookup.h"
 #include "engine/web/Network.h"
 #include "net/HttpUtils.h"
+#include "net/LogMask.h"
 #include "net/NetBridge.h"
 
 using engine::json::Json;
@@ -27,6 +28,11 @@ bool IsSecret(const std::string& key) {
   return key == "code" || key == "blackBox" || key == "wxOpenid";
 }
 
+// Personal rather than secret: logged with their last characters only.
+bool IsPersonal(const std::string& key) {
+  return key == "uid" || key == "ipAddress" || key == "cip";
+}
+
 // True when the tree is shallow enough to copy and log as a tree (copies recurse, so a deep
 // reply is logged as text).
 bool Shallow(const Json& json, int depth = 0) {
@@ -37,8 +43,8 @@ bool Shallow(const Json& json, int depth = 0) {
   return true;
 }
 
-// Hides the WeChat authorisation code, the risk token and the WeChat open id in a tree meant
-// for the log.
+// Hides the WeChat authorisation code, the risk token and the WeChat open id, and all but
+// the tail of user ids and addresses, in a tree meant for the log.
 void MaskSecrets(Json& json) {
   if (json.is_array())
     for (Json& item : json) MaskSecrets(item);
@@ -46,6 +52,10 @@ void MaskSecrets(Json& json) {
   for (auto it = json.begin(); it != json.end(); ++it) {
     if (IsSecret(it.key()) && it.value().is_string()) {
       it.value() = "***";
+    } else if (IsPersonal(it.key()) && it.value().is_string()) {
+      it.value() = LogMask::Mask(it.value().get<std::string>());
+    } else if (IsPersonal(it.key()) && it.value().is_number_integer()) {
+      it.value() = LogMask::Mask(it.value().get<int64_t>());
     } else {
       MaskSecrets(it.value());
     }

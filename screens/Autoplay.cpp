@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/GlobalEnum.h"
 #include "engine/app/Application.h"
@@ -15,10 +16,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "game/EntityBase.h"
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
+#include "screens/LoadingPage.h"
 #include "ui/UILayer.h"
 #include "ui/UIPanel.h"
 
@@ -65,17 +68,32 @@ UIPanel* TopPopup() {
   return top;
 }
 
-// The first button of the panel a tap on its middle would reach, or null.
-const engine::RectTransform* TappableButton(const UIPanel& panel) {
+// The loading page while it waits for the player: shown, taking input, not logged in yet.
+LoadingPage* WaitingLoadingPage() {
+  LoadingPage* page = engine::World::Get().FindComponent<LoadingPage>();
+  if (!page || page->LoggedIn()) return nullptr;
+  const engine::CanvasGroup* group = page->CanvasGroup();
+  return group && group->alpha > 0.5f && group->blocksRaycasts ? page : nullptr;
+}
+
+// The middle of a control when a tap there would reach it, or null.
+std::optional<engine::Vec2> TapPoint(const engine::Selectable* control) {
+  if (!control || !control->IsInteractable()) return std::nullopt;
+  const auto* rect = control->Owner().GetComponent<engine::RectTransform>();
+  if (!rect) return std::nullopt;
+  const engine::Vec2 at = Centre(*rect);
+  const engine::Graphic* hit = engine::EventSystem::Raycast(at);
+  if (!hit || !Within(&hit->Owner(), control->Owner())) return std::nullopt;
+  return at;
+}
+
+// Where a tap reaches the first button of the panel that takes one, or nothing.
+std::optional<engine::Vec2> TappableButton(const UIPanel& panel) {
   std::vector<engine::Button*> buttons;
   panel.Owner().GetComponentsInChildren(buttons);
-  for (const engine::Button* button : buttons) {
-    const auto* rect = button->Owner().GetComponent<engine::RectTransform>();
-    if (!rect || !button->IsInteractable()) continue;
-    const engine::Graphic* hit = engine::EventSystem::Raycast(Centre(*rect));
-    if (hit && Within(&hit->Owner(), button->Owner())) return rect;
-  }
-  return nullptr;
+  for (const engine::Button* button : buttons)
+    if (std::optional<engine::Vec2> at = TapPoint(button)) return at;
+  return std::nullopt;
 }
 
 // A cut red packet pauses the level until its offer is closed: it is a target when there is
@@ -104,7 +122,7 @@ void AutoplayBot::Step() {
   } else if (m_Down) {
     engine::Input::PointerUp(kPointerID, m_Gesture.points.back());
     m_Down = false;
-  } else if (!Internal_TapPopup()) {
+  } else if (!Internal_TapStartUp() && !Internal_TapPopup()) {
     GameManager* game = engine::World::Get().FindComponent<GameManager>();
     if (game && game->CurrentState() == GlobalEnum::GameState::Running) Internal_PlanSwipe();
   }
@@ -120,6 +138,31 @@ void AutoplayBot::Internal_Advance() {
   }
 }
 
+void AutoplayBot::Internal_Tap(engine::Vec2 at) {
+  m_Gesture = {{at, at}, 0};
+  Internal_Advance();
+  ++m_Taps;
+}
+
+bool AutoplayBot::Internal_TapStartUp() {
+  LoadingPage* page = WaitingLoadingPage();
+  const double now = engine::Time::UnscaledSinceStart();
+  if (page != m_StartUp.Get()) {
+    m_StartUp = page;
+    m_StartUpSince = now;
+  }
+  if (!page || TopPopup()) return false;
+  if (now - m_StartUpSince < kPopupSettleSeconds) return true;
+  engine::Toggle* box = page->ProtocolToggle();
+  std::optional<engine::Vec2> at =
+      box && !box->IsOn() ? TapPoint(box) : TapPoint(page->LoginButton());
+  if (at) {
+    Internal_Tap(*at);
+    m_StartUpSince = now;  // a player reads the result before the next tap
+  }
+  return true;
+}
+
 bool AutoplayBot::Internal_TapPopup() {
   UIPanel* popup = TopPopup();
   const double now = engine::Time::UnscaledSinceStart();
@@ -129,12 +172,9 @@ bool AutoplayBot::Internal_TapPopup() {
   }
   if (!popup) return false;
   if (now - m_PopupSince < kPopupSettleSeconds) return true;
-  const engine::RectTransform* button = TappableButton(*popup);
+  std::optional<engine::Vec2> button = TappableButton(*popup);
   if (!button) return true;  // nothing takes a tap yet (an envelope still sliding in)
-  const engine::Vec2 at = Centre(*button);
-  m_Gesture = {{at, at}, 0};
-  Internal_Advance();
-  ++m_Taps;
+  Internal_Tap(*button);
   m_PopupSince = now;  // the same panel again (a second offer) settles again
   return true;
 }

@@ -5,6 +5,9 @@
 //   there to show their offer), one cut per swipe: down on the target where it will be when
 //   the blade casts, one frame sliding on across it, then up; both cast points keep clear of
 //   every bomb (and of red packets when nothing would show their offer);
+// - on the loading page it does what a new player does: once the page has settled it ticks
+//   the agreement box, then taps the login button whenever that is usable (again after a
+//   failed login); the notice and the introduction video it simply watches to the end;
 // - when a pop-up is up (an open panel above the pages) and has been shown for a moment, it
 //   taps the first button of it that takes a tap, through the event system. The templates put
 //   the earning button first: a red-packet offer is opened (its video watched, the grant asked
@@ -18,6 +21,7 @@
 #include "engine/scene/Component.h"
 
 class EntityBase;
+class LoadingPage;
 class UIPanel;
 
 class AutoplayBot : public engine::Component {
@@ -44,6 +48,8 @@ class AutoplayBot : public engine::Component {
   };
 
   void Internal_Advance();
+  void Internal_Tap(engine::Vec2 at);
+  bool Internal_TapStartUp();
   bool Internal_TapPopup();
   bool Internal_PlanSwipe();
   // Where the entity will be seen on screen `seconds` from now.
@@ -57,6 +63,8 @@ class AutoplayBot : public engine::Component {
   int64_t m_LastFrame = -1;
   engine::Ref<UIPanel> m_Popup;
   double m_PopupSince = 0;
+  engine::Ref<LoadingPage> m_StartUp;
+  double m_StartUpSince = 0;
   int m_Swipes = 0;
   int m_Taps = 0;
   std::vector<const EntityBase*> m_Avoided;  // kept between frames so planning does not allocate

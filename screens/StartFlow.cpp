@@ -1,6 +1,8 @@
 #include "screens/StartFlow.h"
 
+#include "screens/AntiAddictionPage.h"
 #include "screens/DefeatedPanel.h"
+#include "screens/LoadingPage.h"
 #include "screens/MainMenuPage.h"
 #include "screens/RawnessPage.h"
 #include "screens/RedPacketPanel.h"
@@ -11,7 +13,9 @@
 #include "screens/TaskRewardPanel.h"
 #include "screens/TaskToggle.h"
 #include "screens/TurntablePanel.h"
+#include "screens/UserProtocolPanel.h"
 #include "screens/VictoryPanel.h"
+#include "screens/VideoPage.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
 #include "screens/WithdrawRecordPanel.h"
@@ -40,9 +44,29 @@ void RegisterScreenPanels() {
     UIPanelClass::Register<DefeatedPanel>("DefeatedPanel");
     UIPanelClass::Register<WarmPromptPanel>("WarmPromptPanel");
     UIPanelClass::Register<VictoryPanel>("VictoryPanel");
+    UIPanelClass::Register<AntiAddictionPage>("AntiAddictionPage");
+    UIPanelClass::Register<LoadingPage>("LoadingPage");
+    UIPanelClass::Register<UserProtocolPanel>("UserProtocolPanel");
+    UIPanelClass::Register<VideoPage>("VideoPage");
     return true;
   }();
   (void)registered;
+}
+
+void OpenStartPages() {
+  RegisterScreenPanels();
+  auto* notice = UIManager::Instance().OpenPanel<AntiAddictionPage>(UILayer::Layer_Page_1);
+  if (!notice) {
+    // Without the notice the way in still has to open.
+    OpenLoadingPage();
+    return;
+  }
+  notice->Show(EventAction<>([] { OpenLoadingPage(); }));
+}
+
+LoadingPage* OpenLoadingPage() {
+  RegisterScreenPanels();
+  return UIManager::Instance().OpenPanel<LoadingPage>(UILayer::Layer_Page_1);
 }
 
 MainMenuPage* OpenMainMenu() {

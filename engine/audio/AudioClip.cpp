@@ -20,7 +20,9 @@ void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
 
 Mix_Chunk* AudioClip::Chunk() const {
   if (!chunk_ && !decodeFailed_ && Audio::IsOpen()) {
-    if (auto bytes = Files::ReadAll(file_))
+    if (!wav_.empty())
+      Decode(wav_);
+    else if (auto bytes = Files::ReadAll(file_))
       Decode(*bytes);
     else
       Decode({});
@@ -33,6 +35,18 @@ void AudioClip::Decode(std::string_view bytes) const {
   if (chunk_) return;
   decodeFailed_ = true;
   Log::Warning("audio: cannot decode clip \"{}\" ({}): {}", name_, file_, Mix_GetError());
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string wav) {
+  std::optional<double> seconds = audio_detail::ClipSeconds(wav);
+  if (!seconds) {
+    Log::Warning("audio: the sound \"{}\" made in memory is no WAV file", name);
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>(std::move(name), std::string(), *seconds);
+  clip->wav_ = std::move(wav);
+  if (Audio::IsOpen()) clip->Decode(clip->wav_);
+  return clip;
 }
 
 std::shared_ptr<AudioClip> ResourceType<AudioClip>::Load(const std::string& file,

@@ -19,6 +19,9 @@ struct ResourceType<AudioClip>;
 class AudioClip {
  public:
   AudioClip(std::string name, std::string file, double seconds);
+  // A clip made in memory (a video's sound track): `wav` holds a whole WAV file. Null (logged)
+  // when it is none.
+  static std::shared_ptr<AudioClip> FromWav(std::string name, std::string wav);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -39,6 +42,7 @@ class AudioClip {
   };
   std::string name_;
   std::string file_;
+  std::string wav_;  // the bytes of a clip made in memory (file_ is empty then)
   double seconds_ = 0;
   mutable std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk_;
   mutable bool decodeFailed_ = false;

@@ -28,6 +28,17 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
   return std::make_shared<Texture>(Token{}, rgba, std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::Streaming(int width, int height, std::string name) {
+  SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!rgba) {
+    Log::Warning("render: no pixels for \"{}\" ({}x{}): {}", name, width, height, SDL_GetError());
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>(Token{}, rgba, std::move(name));
+  texture->streaming_ = true;
+  return texture;
+}
+
 std::shared_ptr<Texture> Texture::CopyOf(SDL_Surface* surface, std::string name) {
   return surface ? FromSurface(SDL_DuplicateSurface(surface), std::move(name)) : nullptr;
 }
@@ -69,7 +80,10 @@ SDL_Texture* Texture::Handle() const {
   // so a texture the device refuses is reported once, not every frame).
   handleGeneration_ = RenderDevice::Generation();
   changed_ = {};
-  handle_ = SDL_CreateTextureFromSurface(RenderDevice::Get(), pixels_);
+  handle_ = streaming_ ? SDL_CreateTexture(RenderDevice::Get(), SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STREAMING, pixels_->w, pixels_->h)
+                       : SDL_CreateTextureFromSurface(RenderDevice::Get(), pixels_);
+  if (handle_ && streaming_) SDL_UpdateTexture(handle_, nullptr, pixels_->pixels, pixels_->pitch);
   if (!handle_) {
     Log::Warning("render: cannot upload \"{}\": {}", name_, SDL_GetError());
     return nullptr;

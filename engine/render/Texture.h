@@ -37,6 +37,11 @@ class Texture {
   SDL_Texture* Handle() const;
   // Desaturated copy of the same size, made on first use and kept (the grey material).
   const Texture& Grey() const;
+  // A texture whose pixels are rewritten often (video frames): made blank, uploaded to a
+  // streaming texture on the device. Null when the pixels cannot be had.
+  static std::shared_ptr<Texture> Streaming(int width, int height, std::string name);
+  // The whole of Pixels() was rewritten: the device copy follows on the next use.
+  void PixelsChanged() { MarkChanged({0, 0, Width(), Height()}); }
   // Copies a picture into these pixels with its top-left corner at (x, y); the device copy
   // and the grey copy follow.
   void Paste(const Texture& picture, int x, int y);
@@ -54,6 +59,7 @@ class Texture {
   mutable SDL_Texture* handle_ = nullptr;
   mutable uint32_t handleGeneration_ = 0;
   mutable Area changed_;  // pixels changed since the upload
+  bool streaming_ = false;
   mutable std::unique_ptr<Texture> grey_;
 };
 

@@ -29,7 +29,7 @@ dpkg -x "$deb" "$root"
 prefix="$root/usr"
 for f in bin/redslice bin/redslice-backend share/applications/redslice.desktop \
   share/icons/hicolor/scalable/apps/redslice.svg share/redslice/resources/Configs \
-  share/redslice/generated/Audios; do
+  share/redslice/generated/Audios share/redslice/generated/Videos/Intro.mp4; do
   [ -e "$prefix/$f" ] || fail "the package lacks $f"
 done
 ls "$prefix"/share/redslice/generated/Audios/*.wav >/dev/null || fail "no generated sounds"
@@ -52,8 +52,8 @@ reply=$(curl -sS --max-time 10 -X POST --data '{}' "${url}fruit/user/getNow")
 cd "$work"
 data="$work/data"
 env -u REDSLICE_RESOURCES -u REDSLICE_GENERATED SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  "$prefix/bin/redslice" --headless --frames 45 --data-dir "$data" --backend "$url" \
-  --window-size 540x960 --screenshot 44:"$work/shot.png" >"$work/game.out" 2>&1 ||
+  "$prefix/bin/redslice" --headless --frames 90 --data-dir "$data" --backend "$url" \
+  --window-size 540x960 --screenshot 89:"$work/shot.png" >"$work/game.out" 2>&1 ||
   { tail -20 "$work/game.out"; fail "the installed game failed"; }
 grep -q "content from $prefix/share/redslice/resources and $prefix/share/redslice/generated" \
   "$data/redslice.log" || { grep "content from" "$data/redslice.log"; fail "content came from elsewhere"; }

@@ -123,7 +123,7 @@ TEST(Launcher, ClosingTheWindowMidOfferMidVideoAndMidRequestQuitsAndSaves) {
   InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();
-  BuildStartScene();
+  BuildStartScene(FirstPage::MainMenu);
   for (int i = 0; i < 5; ++i) app.Step();
 
   RedPacketManagerExtension::TriggerOtherRedPacket(RedPacketManager::Instance(), "刀切红包视频",

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include "BackendProcess.h"
+#include "core/TimeUtils.h"
+#include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "net/LoginManager.h"
+#include "net/NetManager.h"
+#include "screens/LoadingPage.h"
+#include "screens/UserProtocolPanel.h"
+#include "tests/scenes/startup/StartUpScene.h"
+#include "tests/support/LocalServer.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using startup_test::StartUpScene;
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+
+bool IsOpen(const char* panel) {
+  return UIManager::Instance().IsOpen(panel);
+}
+
+// A text on screen right now (tips included).
+bool Shows(const std::string& text) {
+  std::vector<engine::Text*> texts;
+  engine::World::Get().FindComponents(texts);
+  for (const engine::Text* t : texts)
+    if (t->text == text && t->Owner().ActiveInHierarchy()) return true;
+  return false;
+}
+
+bool LoginUsable() {
+  LoadingPage* page = StartUpScene::Loading();
+  return page && page->LoginButton()->IsInteractable();
+}
+
+// The reference backend on a free loopback port with a fresh database; stopped and started
+// again on the same port and database (and so the same signing key) when a test needs it down.
+class Backend {
+ public:
+  Backend() {
+    m_Dir = std::filesystem::temp_directory_path() / ("startup-be-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_Dir);
+    Start(0);
+  }
+  ~Backend() {
+    Stop();
+    std::filesystem::remove_all(m_Dir);
+  }
+  void Start(int port) {
+    std::string error;
+    m_Process = redslice::backend::BackendProcess::Start(
+        REDSLICE_BACKEND_EXE,
+        {"--port", std::to_string(port), "--db", (m_Dir / "backend.db").string(), "--seed", "5"},
+        error);
+    if (!m_Process) ADD_FAILURE() << error;
+    if (m_Process) m_Port = m_Process->Port();
+  }
+  void Stop() {
+    if (m_Process) m_Process->Stop();
+    m_Process.reset();
+  }
+  int Port() const { return m_Port; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/"; }
+
+ private:
+  std::filesystem::path m_Dir;
+  std::unique_ptr<redslice::backend::BackendProcess> m_Process;
+  int m_Port = 1;
+};
+
+}  // namespace
+
+// A first run as a new player sees it: the notice, then the loading page whose button wakes
+// once the address lookup has answered; a tap without the box ticked only shows the tip; the
+// two texts open before login; ticked, the WeChat login keeps the account in the save and the
+// introduction video follows.
+TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
+  Backend backend;
+  StartUpScene scene(backend.Url());
+  scene.Frames(15);
+  EXPECT_TRUE(IsOpen("AntiAddictionPage"));
+  EXPECT_EQ(StartUpScene::Loading(), nullptr);
+  int frames = 15;
+  ASSERT_TRUE(scene.RunUntil([&] { return ++frames, StartUpScene::Loading() != nullptr; }, 120));
+  EXPECT_NEAR(frames, 4 * 15, 3) << "the notice holds the screen for four seconds";
+
+  ASSERT_TRUE(scene.RunUntil(LoginUsable, 600)) << "the button wakes after the address lookup";
+  LoadingPage& page = *StartUpScene::Loading();
+  StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
+  scene.Frames(6);
+  EXPECT_TRUE(Shows(LoadingPage::Tip_ReadProtocol));
+  EXPECT_FALSE(LoginManager::Instance().Pending());
+  EXPECT_EQ(ConstValue::UserID, 0);
+
+  for (auto [button, title] : {std::pair{page.UserProtocolButton(), "用户协议"},
+                               std::pair{page.PricacyProtocolButton(), "隐私政策"}}) {
+    StartUpScene::Tap(*button->Owner().GetComponent<engine::RectTransform>());
+    scene.Frames(8);
+    EXPECT_TRUE(IsOpen("UserProtocolPanel"));
+    EXPECT_TRUE(Shows(title));
+    UIManager::Instance().ClosePanel("UserProtocolPanel");
+    scene.Frames(8);
+  }
+
+  StartUpScene::Tap(*page.ProtocolToggle()->Owner().GetComponent<engine::RectTransform>());
+  scene.Frames(6);
+  ASSERT_TRUE(page.ProtocolToggle()->IsOn());
+  StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
+  ASSERT_TRUE(scene.RunUntil([&] { return page.LoggedIn(); }, 600));
+  EXPECT_GT(ConstValue::UserID, 0);
+  const LoginData& record = LoginManager::Instance().Record();
+  EXPECT_EQ(record.m_UserID, ConstValue::UserID);
+  EXPECT_GT(record.m_NextLoginTime, TimeUtils::NowMilliseconds() + 6 * kDayMs);
+  EXPECT_LE(record.m_NextLoginTime, TimeUtils::NowMilliseconds() + 7 * kDayMs);
+  EXPECT_GT(DataManager::Instance().PlayerData().NextDayTime, TimeUtils::NowMilliseconds());
+  scene.Frames(3);
+  EXPECT_TRUE(IsOpen("VideoPage")) << "a new player is still in the guide";
+  EXPECT_FALSE(IsOpen("LoadingPage"));
+  DataManager::Instance().SaveData();
+  EXPECT_NE(DataManager::Instance()
+                .PlayerData()
+                .CoreData.Find("LoginManager")
+                ->find(std::to_string(ConstValue::UserID)),
+            std::string::npos);
+}
+
+// With the backend down the page never hangs: each failed login shows a tip and gives the
+// button back; once the backend is up the next tap gets in.
+TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
+  // Started once for its port and signing key, then down while the game starts; it outlives
+  // the game, whose open connection it would wait for.
+  Backend backend;
+  backend.Stop();
+  testing_support::LogCapture log;
+  startup_test::StartUpOptions options;
+  options.autoplay = true;
+  StartUpScene scene(backend.Url(), options);
+  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("the login failed"); }, 1500));
+  scene.Frames(2);
+  ASSERT_NE(StartUpScene::Loading(), nullptr);
+  EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
+  EXPECT_TRUE(LoginUsable()) << "the button is usable again after the failure";
+
+  backend.Start(backend.Port());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  LoadingPage* page = StartUpScene::Loading();
+  while (!page->LoggedIn() && std::chrono::steady_clock::now() < deadline) {
+    scene.Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(page->LoggedIn());
+  EXPECT_GT(ConstValue::UserID, 0);
+}
+
+// A token login whose reply does not come within the time-out gives the button back with a
+// tip; the reply that still arrives later logs the player in.
+TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
+  // The reply is held until the test has seen the time-out (bounded, so a failing test ends).
+  std::atomic<bool> release{false};
+  web_test::LocalServer server;
+  server.Http().Get("/ip/lookup", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"(var returnCitySN = {"cip":"127.0.0.1","cid":"0","cname":"x"};)",
+                    "text/plain");
+  });
+  server.Http().Post(
+      "/fruit/user/getUserMessage", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 2000 && !release; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int64_t now = TimeUtils::NowMilliseconds();
+        res.set_content(fmt::format(R"({{"mid":7,"message":{{"code":0,"msg":"success","data":{{)"
+                                    R"("uid":4242,"nickName":"n","avatarUrl":"","redPacket":1,)"
+                                    R"("goldIngot":2,"createTime":{},"nowTime":{}}}}}}})",
+                                    now - 9 * kDayMs, now),
+                        "application/json");
+      });
+  server.Start();
+  testing_support::LogCapture log;
+  const int64_t nextWeChat = TimeUtils::NowMilliseconds() + 3 * kDayMs;
+  startup_test::StartUpOptions options;
+  options.save = [&](PlayerData& save) {
+    save.IsGuide = false;
+    save.CoreData.Set("LoginManager",
+                      fmt::format(R"({{"m_NextLoginTime":{},"m_UserID":4242}})", nextWeChat));
+  };
+  StartUpScene scene(server.Url(), options);
+  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("登录超时"); }, 1500));
+  scene.Frames(2);
+  EXPECT_TRUE(LoginUsable());
+  EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
+
+  LoadingPage* page = StartUpScene::Loading();
+  release = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!page->LoggedIn() && std::chrono::steady_clock::now() < deadline) {
+    scene.Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(page->LoggedIn());
+  EXPECT_EQ(ConstValue::UserID, 4242);
+  EXPECT_EQ(LoginManager::Instance().Record().m_NextLoginTime, nextWeChat)
+      << "a token login moves no WeChat login";
+  scene.Frames(3);
+  EXPECT_TRUE(IsOpen("MainMenuPage"));
+}
+
+// Login replies that come again refresh the account but start no second game; one without
+// its identity is dropped with its message shown.
+TEST(StartUp, ARepeatedLoginReplyStartsOneGame) {
+  Backend backend;
+  testing_support::LogCapture log;
+  startup_test::StartUpOptions options;
+  options.autoplay = true;
+  options.save = [](PlayerData& save) { save.IsGuide = false; };
+  StartUpScene scene(backend.Url(), options);
+  ASSERT_TRUE(scene.RunUntil(
+      [] { return StartUpScene::Loading() == nullptr && IsOpen("MainMenuPage"); }, 1500));
+  const int64_t uid = ConstValue::UserID;
+  const int64_t now = TimeUtils::NowMilliseconds();
+  auto again = [&](int64_t gold) {
+    return fmt::format(R"({{"mid":12,"message":{{"code":0,"msg":"success","data":{{"uid":{},)"
+                       R"("nickName":"n","avatarUrl":"","goldIngot":{},"createTime":{},)"
+                       R"("nowTime":{}}}}}}})",
+                       uid, gold, now - 9 * kDayMs, now);
+  };
+  NetManager::Instance().Internal_Receive(again(123456));
+  NetManager::Instance().Internal_Receive(again(654321));
+  scene.Frames(10);
+  EXPECT_EQ(ConstValue::Gold, 654321) << "the account fields follow every reply";
+  int menus = 0;
+  for (const auto& [level, line] : log.Lines())
+    menus += line.find("OpenPanel") != std::string::npos &&
+             line.find("MainMenuPage") != std::string::npos;
+  EXPECT_EQ(menus, 1);
+
+  NetManager::Instance().Internal_Receive(
+      R"({"mid":12,"message":{"code":0,"msg":"账号异常","data":{"nickName":"x"}}})");
+  scene.Frames(3);
+  EXPECT_EQ(ConstValue::UserID, uid);
+  EXPECT_EQ(ConstValue::Gold, 654321);
+  EXPECT_TRUE(log.Contains("reply without \"uid\""));
+  EXPECT_TRUE(Shows("账号异常"));
+}
