@@ -27,6 +27,10 @@
 #include "game/GameSeams.h"
 #include "net/NetBridge.h"
 #include "net/SDKManager.h"
+#include "rewards/ADEventManager.h"
+#include "rewards/RedPacketController.h"
+#include "rewards/RewardSeams.h"
+#include "rewards/TaskManager.h"
 #include "screens/Autoplay.h"
 #include "screens/RewardFlow.h"
 #include "screens/StartFlow.h"
@@ -58,16 +62,40 @@ void RegisterGameComponents() {
   engine::RegisterAnimComponents();
   RegisterUIFramework();
   RegisterGameComponents_Game();
+  RedPacketController::RegisterComponents();
   RegisterScreenPanels();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoopController>("LoopController");
   engine::ComponentRegistry::Register<FPSDisplay>("FPSDisplay");
 }
 
+namespace {
+
+// The task list and the milestone reports hear of the game's activity; both managers come up
+// on first use (the milestone window starts then).
+void WireRewardReports() {
+  SDKListener::SetWatchVideoTaskProgress(
+      EventAction<>([] { TaskManager::Instance().IncreaseTaskProgress(TaskType::WatchVideo, 1); }));
+  RewardSeams::PassLevelTaskProgress =
+      EventAction<>([] { TaskManager::Instance().IncreaseTaskProgress(TaskType::PassLevel, 1); });
+  RewardSeams::GetRedPacketTaskProgress = EventAction<int64_t>([](int64_t cash) {
+    TaskManager::Instance().IncreaseTaskProgress(TaskType::GetRedPacket,
+                                                 TaskManager::Clamped(cash));
+  });
+  RewardSeams::ADWatched =
+      EventAction<int64_t>([](int64_t adID) { ADEventManager::Instance().OnADWatched(adID); });
+  GameSeams::KuaiShouEvent = EventAction<std::string_view>(
+      [](std::string_view event) { SDKManager::Instance().KuaiShouEvent(std::string(event)); });
+  GameSeams::LevelEntered = EventAction<>([] { ADEventManager::Instance().OnLevelEntered(); });
+}
+
+}  // namespace
+
 void WireManagers() {
   NetBridge::ShowTip = EventAction<const std::string&>(&UITip::Tip);
   DataManager::SetAnalyticsReporter(EventAction<std::string>(
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
+  WireRewardReports();
   InstallRewardFlow();
 }
 
@@ -82,7 +110,6 @@ void SetBootSteps(FirstPage firstPage) {
     UIManager::Instance().Init(root);
     UIManager::Instance().EnableClock = true;
   });
-  // Until the start-up pages exist, the bootstrap goes straight to the main menu.
   switch (firstPage) {
     case FirstPage::MainMenu:
       Main::Boot.firstFrame = EventAction<>([] { OpenMainMenu(); });

@@ -1,12 +1,14 @@
 // The desktop launcher: options, data folder, log file, resource roots, then the frame loop.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
 #include "data/ConstValue.h"
+#include "data/DataManager.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
@@ -66,6 +68,22 @@ engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   return c;
 }
 
+// The frame loop guards every component, hook and routine; what still escapes is logged and
+// the save is written before the launcher exits with an error, so the player keeps progress.
+int RunGuarded(engine::Application& app) {
+  std::string failure;
+  try {
+    return app.Run();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  engine::Log::Error("redslice: the frame loop ended with an exception: {}", failure);
+  if (DataManager::Exists()) DataManager::Instance().SaveData();
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +132,7 @@ int main(int argc, char** argv) {
   WireManagers();
   BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::MainMenu);
   if (options->autoplay) InstallAutoplayBot();
-  int rc = app.Run();
+  int rc = RunGuarded(app);
   ShutdownEngineModules();
   return rc;
 }

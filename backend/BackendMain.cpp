@@ -30,8 +30,7 @@ sigset_t StopSignals() {
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto command =
-      ParseBackendOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto command = ParseBackendOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!command) {
     fmt::print(stderr, "redslice-backend: {}\n{}", error, BackendUsage());
     return 2;

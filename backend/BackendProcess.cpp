@@ -88,6 +88,7 @@ std::unique_ptr<BackendProcess> BackendProcess::Start(const std::string& executa
     }
   }
   process->m_Port = std::stoi(match[1].str());
+  setenv("REDSLICE_RISK_KEY", process->m_KeyPath.c_str(), 1);
   return process;
 }
 

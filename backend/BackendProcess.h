@@ -17,6 +17,8 @@ class BackendProcess {
  public:
   // Starts `executable` with `args` (add "--port", "0" to get a free port) and waits up to
   // 10 s for its "listening on" line. Returns nothing, with `error` set, when it fails.
+  // Also sets REDSLICE_RISK_KEY in this process to the child's key file, so that a desktop
+  // native layer installed here afterwards signs what the child accepts.
   static std::unique_ptr<BackendProcess> Start(const std::string& executable,
                                                const std::vector<std::string>& args,
                                                std::string& error);

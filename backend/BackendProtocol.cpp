@@ -134,9 +134,9 @@ std::string BackendProtocol::TokenLogin(const Json& request, std::string_view) {
   const std::int64_t uid = RequireUid(request);
   const std::string token = OptionalText(request, "blackBox", kTokenBytes);
   CheckInformational(request, {"eventId", "eventType", "ipAddress"});
-  return ReplyTo(Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid, token), [&](const AccountState& s) {
-    return UserMessageData(s, AvatarUrl(s.account.uid));
-  });
+  return ReplyTo(
+      Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid, token),
+      [&](const AccountState& s) { return UserMessageData(s, AvatarUrl(s.account.uid)); });
 }
 
 std::string BackendProtocol::GetReward(const Json& request, std::string_view) {

@@ -54,8 +54,8 @@ EconomySetup SetupFor(const BackendConfig& config) {
   setup.seed = config.seed;
   setup.key = tokens::LoadOrCreateKeyFile(config.keyPath.empty() ? DefaultKeyPath(config.dbPath)
                                                                  : config.keyPath);
-  setup.levelSlices = LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE
-                                                                : config.levelsPath);
+  setup.levelSlices =
+      LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE : config.levelsPath);
   return setup;
 }
 
@@ -75,8 +75,8 @@ std::vector<int> LoadLevelSlices(const std::string& path) {
     for (const auto& row : table) {
       const auto id = row.find("ID");
       const auto count = row.find("EntityCount");
-      if (!row.is_object() || id == row.end() || count == row.end() ||
-          !id->is_number_integer() || !count->is_number_integer() || count->get<int>() < 0) {
+      if (!row.is_object() || id == row.end() || count == row.end() || !id->is_number_integer() ||
+          !count->is_number_integer() || count->get<int>() < 0) {
         continue;
       }
       rows.emplace_back(id->get<std::int64_t>(), count->get<int>());
@@ -95,7 +95,9 @@ std::vector<int> LoadLevelSlices(const std::string& path) {
 }
 
 BackendServer::BackendServer(BackendConfig config)
-    : m_Config(std::move(config)), m_Store(m_Config.dbPath), m_Economy(m_Store, SetupFor(m_Config)) {
+    : m_Config(std::move(config)),
+      m_Store(m_Config.dbPath),
+      m_Economy(m_Store, SetupFor(m_Config)) {
   TransportLimits limits = m_Config.limits;
   limits.workers = m_Config.threads;
   m_Http = std::make_unique<HttpTransport>(

@@ -120,9 +120,8 @@ AccountState Economy::StateOf(const Account& account, std::int64_t now) {
   return state;
 }
 
-Outcome<SignedToken> Economy::Accept(std::string_view text, TokenKind kind,
+Outcome<SignedToken> Economy::Accept(const std::optional<SignedToken>& token, TokenKind kind,
                                      std::optional<std::string_view> device, std::int64_t now) {
-  const auto token = tokens::Verify(text, m_Key);
   if (!token || token->kind != kind) return Refusal{kForgedCode, "风控校验失败，请稍后再试"};
   const std::int64_t maxAge = std::int64_t{m_Rules.limits.tokenMaxAgeSeconds} * 1000;
   if (token->issuedAt < now - maxAge || token->issuedAt > now + kClockSkewMs) {
@@ -138,7 +137,8 @@ Outcome<SignedToken> Economy::Accept(std::string_view text, TokenKind kind,
   }
   const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
   if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
-    return Refusal{kReplayCode, kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录"};
+    return Refusal{kReplayCode,
+                   kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录"};
   }
   return *token;
 }
@@ -161,13 +161,16 @@ Outcome<Account> Economy::AccountForDevice(std::string_view device, std::string_
 Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_view riskToken,
                                            std::string_view channel, std::string_view address) {
   const std::int64_t now = Now();
+  // The macs are checked before the writer's turn: they need no store.
+  const auto signedCode = tokens::Verify(code, m_Key);
+  const auto signedToken = tokens::Verify(riskToken, m_Key);
   Outcome<AccountState> outcome = Refusal{};
   m_Store.Run([&] {
     outcome = [&]() -> Outcome<AccountState> {
-      const auto wechat = Accept(code, TokenKind::WeChatCode, std::nullopt, now);
+      const auto wechat = Accept(signedCode, TokenKind::WeChatCode, std::nullopt, now);
       if (const auto* refusal = std::get_if<Refusal>(&wechat)) return *refusal;
       const std::string& device = std::get<SignedToken>(wechat).device;
-      const auto risk = Accept(riskToken, TokenKind::Risk, device, now);
+      const auto risk = Accept(signedToken, TokenKind::Risk, device, now);
       if (const auto* refusal = std::get_if<Refusal>(&risk)) return *refusal;
       const auto account = AccountForDevice(device, channel, address, now);
       if (const auto* refusal = std::get_if<Refusal>(&account)) return *refusal;
@@ -192,11 +195,12 @@ Outcome<T> Economy::InAccount(std::int64_t uid, Body&& body) {
 }
 
 Outcome<AccountState> Economy::LoginByUid(std::int64_t uid, std::string_view riskToken) {
+  const auto signedToken = tokens::Verify(riskToken, m_Key);
   return InAccount<AccountState>(
       uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
         // Accounts made before devices were recorded are bound by their next WeChat login.
         if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
-        const auto risk = Accept(riskToken, TokenKind::Risk, account.device, now);
+        const auto risk = Accept(signedToken, TokenKind::Risk, account.device, now);
         if (const auto* refusal = std::get_if<Refusal>(&risk)) return *refusal;
         return StateOf(account, now);
       });
@@ -252,12 +256,13 @@ Outcome<AccountState> Economy::Settle(const LedgerEntry& entry, std::int64_t now
 }
 
 Outcome<AccountState> Economy::PayDrawn(const Account& account, LedgerKind kind,
-                                        const GrantRequest& request, std::int64_t now) {
+                                        const GrantRequest& request, const std::string& key,
+                                        std::int64_t now) {
   const std::int64_t day = Today(now);
   if (auto refusal = CheckCap(account, kind, day)) return *refusal;
   const GrantRule& rule = m_Rules.Grant(kind);
   LedgerEntry entry = EntryFor(account.uid, kind, day, now);
-  if (!request.token.empty()) entry.key = Sha256Hex(request.token);
+  if (!key.empty()) entry.key = key;
   entry.adId = request.adId;
   entry.red = Draw(rule.red);
   entry.gold = Draw(rule.gold);
@@ -303,22 +308,26 @@ Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const Grant
 }
 
 Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
+  // Work that needs no store runs before the writer's turn, on the caller's thread.
+  const bool levelEnd = request.kind == LedgerKind::FruitSlice;
+  const auto signedToken = levelEnd ? std::nullopt : tokens::Verify(request.token, m_Key);
+  const std::string key = levelEnd ? std::string() : Sha256Hex(request.token);
   return InAccount<AccountState>(
       request.uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
-        if (request.kind == LedgerKind::FruitSlice) return PayFruitSlice(account, request, now);
+        if (levelEnd) return PayFruitSlice(account, request, now);
         if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
-        const auto token = Accept(request.token, TokenKind::Risk, account.device, now);
+        const auto token = Accept(signedToken, TokenKind::Risk, account.device, now);
         if (const auto* refusal = std::get_if<Refusal>(&token)) return *refusal;
         // Checked before anything is drawn; the key's UNIQUE constraint in Record is the
         // backstop.
-        if (m_Store.KeyUsed(Sha256Hex(request.token))) {
+        if (m_Store.KeyUsed(key)) {
           return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
         }
         if (auto refusal = CheckRates(account, account.device, now)) return *refusal;
         if (auto refusal = CheckVideo(account, request, std::get<SignedToken>(token), now)) {
           return *refusal;
         }
-        return PayDrawn(account, request.kind, request, now);
+        return PayDrawn(account, request.kind, request, key, now);
       });
 }
 
@@ -327,7 +336,7 @@ Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid) {
     GrantRequest request;
     request.uid = uid;
     request.kind = LedgerKind::NewcomerPackage;
-    return PayDrawn(account, request.kind, request, now);
+    return PayDrawn(account, request.kind, request, {}, now);
   });
 }
 
@@ -420,9 +429,9 @@ Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
         return Refusal{409, fmt::format("withdrawal {} is {}, not pending", id,
                                         WithdrawalStateName(withdrawal->state))};
       }
-      LedgerEntry entry =
-          EntryFor(withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
-                   Today(now), now);
+      LedgerEntry entry = EntryFor(
+          withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
+          Today(now), now);
       if (!approve) {
         (withdrawal->type == kWithdrawRedPacket ? entry.red : entry.gold) = withdrawal->amount;
       }

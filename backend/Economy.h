@@ -53,8 +53,8 @@ struct EconomySetup {
   Rules rules;
   Clock clock = SystemNowMs;
   std::uint64_t seed = 0;
-  std::string key;                // shared with the native layer; signs tokens and codes
-  std::vector<int> levelSlices;   // slices that clear each level, in level order; may be empty
+  std::string key;               // shared with the native layer; signs tokens and codes
+  std::vector<int> levelSlices;  // slices that clear each level, in level order; may be empty
 };
 
 struct WithdrawCount {
@@ -97,9 +97,10 @@ class Economy {
   template <typename T, typename Body>
   Outcome<T> InAccount(std::int64_t uid, Body&& body);
   std::int64_t Today(std::int64_t now) const;
-  // A risk token or code that verifies under the key, is of `kind`, is young enough, comes
-  // from `device` (when given) and was never used; its nonce is then used.
-  Outcome<tokens::SignedToken> Accept(std::string_view text, tokens::TokenKind kind,
+  // A risk token or code whose mac verified under the key (`token` is empty when it did not),
+  // of `kind`, young enough, from `device` (when given) and never used; its nonce is then used.
+  Outcome<tokens::SignedToken> Accept(const std::optional<tokens::SignedToken>& token,
+                                      tokens::TokenKind kind,
                                       std::optional<std::string_view> device, std::int64_t now);
   std::optional<Refusal> CheckVideo(const Account& account, const GrantRequest& request,
                                     const tokens::SignedToken& token, std::int64_t now);
@@ -110,8 +111,10 @@ class Economy {
   Outcome<Withdrawal> Decide(std::int64_t id, bool approve);
   std::int64_t FruitSliceBound(const Account& account);
   AccountState StateOf(const Account& account, std::int64_t now);
+  // `key` (the token's digest, may be empty) makes the grant's row unique.
   Outcome<AccountState> PayDrawn(const Account& account, LedgerKind kind,
-                                 const GrantRequest& request, std::int64_t now);
+                                 const GrantRequest& request, const std::string& key,
+                                 std::int64_t now);
   Outcome<AccountState> PayFruitSlice(const Account& account, const GrantRequest& request,
                                       std::int64_t now);
   std::optional<Refusal> CheckCap(const Account& account, LedgerKind kind, std::int64_t day);

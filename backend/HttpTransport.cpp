@@ -79,10 +79,9 @@ class Session : public std::enable_shared_from_this<Session> {
     m_Parser->header_limit(static_cast<std::uint32_t>(m_Owner.limits.maxHeader));
     m_Parser->body_limit(m_Owner.limits.maxBody);
     m_Stream.expires_after(std::chrono::milliseconds(m_Owner.limits.headerTimeoutMs));
-    http::async_read_header(m_Stream, m_Buffer, *m_Parser,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              self->OnHeader(ec);
-                            });
+    http::async_read_header(
+        m_Stream, m_Buffer, *m_Parser,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
   }
 
   void OnHeader(beast::error_code ec) {
@@ -91,7 +90,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // A client that waits for leave to send its body gets it (curl does for larger bodies).
     if (beast::iequals(header[http::field::expect], "100-continue")) {
       auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
-                                                                         header.version());
+                                                                        header.version());
       http::async_write(m_Stream, *interim,
                         [self = shared_from_this(), interim](beast::error_code e, std::size_t) {
                           if (e) return self->Close();
@@ -146,17 +145,18 @@ class Session : public std::enable_shared_from_this<Session> {
   void Reply(HttpResponse response, bool keepAlive) {
     auto message = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(response.status), 11);
-    if (!response.contentType.empty()) message->set(http::field::content_type, response.contentType);
+    if (!response.contentType.empty())
+      message->set(http::field::content_type, response.contentType);
     message->body() = std::move(response.body);
     message->keep_alive(keepAlive);
     message->prepare_payload();
     m_Stream.expires_after(std::chrono::milliseconds(m_Owner.limits.writeTimeoutMs));
-    http::async_write(m_Stream, *message,
-                      [self = shared_from_this(), message, keepAlive](beast::error_code ec,
-                                                                      std::size_t) {
-                        if (ec || !keepAlive) return self->Close();
-                        self->ReadHeader();
-                      });
+    http::async_write(
+        m_Stream, *message,
+        [self = shared_from_this(), message, keepAlive](beast::error_code ec, std::size_t) {
+          if (ec || !keepAlive) return self->Close();
+          self->ReadHeader();
+        });
   }
 
   void Close() {

@@ -9,7 +9,8 @@ constexpr std::size_t kMaxKeys = 100'000;
 }
 
 RateLimiter::RateLimiter(int capacity, std::int64_t periodMs)
-    : m_Capacity(capacity), m_PerMs(double(capacity) / double(std::max<std::int64_t>(periodMs, 1))) {}
+    : m_Capacity(capacity),
+      m_PerMs(double(capacity) / double(std::max<std::int64_t>(periodMs, 1))) {}
 
 double RateLimiter::Refilled(const Bucket& bucket, std::int64_t nowMs) const {
   const double elapsed = double(std::max<std::int64_t>(0, nowMs - bucket.at));
@@ -19,9 +20,8 @@ double RateLimiter::Refilled(const Bucket& bucket, std::int64_t nowMs) const {
 bool RateLimiter::Take(std::string_view key, std::int64_t nowMs) {
   std::lock_guard lock(m_Mutex);
   if (m_Buckets.size() >= kMaxKeys) {
-    std::erase_if(m_Buckets, [&](const auto& item) {
-      return Refilled(item.second, nowMs) >= m_Capacity;
-    });
+    std::erase_if(m_Buckets,
+                  [&](const auto& item) { return Refilled(item.second, nowMs) >= m_Capacity; });
   }
   auto [it, added] = m_Buckets.try_emplace(std::string(key), Bucket{m_Capacity, nowMs});
   Bucket& bucket = it->second;

@@ -29,9 +29,9 @@ constexpr std::string_view kDefaultRules = R"({
     "newcomerPackage": {"red": [0, 0],       "gold": [3000, 3000], "once": true}
   },
   "fruitSlice": {"maxClaim": 600, "dailyCap": 300, "perRedPacket": 2, "extraRedPackets": 10,
-                 "perMinute": 6},
-  "limits": {"signupsPerAddressPerHour": 20, "grantsPerAccountPerMinute": 30,
-             "grantsPerDevicePerMinute": 30, "unknownUidsPerAddressPerMinute": 20,
+                 "perMinute": 20},
+  "limits": {"signupsPerAddressPerHour": 20, "grantsPerAccountPerMinute": 60,
+             "grantsPerDevicePerMinute": 60, "unknownUidsPerAddressPerMinute": 20,
              "tokenMaxAgeSeconds": 600},
   "instantWithdrawBelow": 5000,
   "withdraw": [
@@ -139,7 +139,8 @@ Rules ParseRules(const json& table) {
   const json& fruit = Member(table, "", "fruitSlice");
   rules.fruitSlice.maxClaim = Int(fruit, "fruitSlice", "maxClaim", 0, kMaxAmount);
   rules.fruitSlice.dailyCap = static_cast<int>(Int(fruit, "fruitSlice", "dailyCap", 0, 100'000));
-  rules.fruitSlice.perRedPacket = static_cast<int>(Int(fruit, "fruitSlice", "perRedPacket", 0, 100));
+  rules.fruitSlice.perRedPacket =
+      static_cast<int>(Int(fruit, "fruitSlice", "perRedPacket", 0, 100));
   rules.fruitSlice.extraRedPackets =
       static_cast<int>(Int(fruit, "fruitSlice", "extraRedPackets", 0, 1000));
   rules.fruitSlice.perMinute = static_cast<int>(Int(fruit, "fruitSlice", "perMinute", 1, 100'000));

@@ -65,9 +65,12 @@ std::string Base64Url(std::string_view bytes) {
 std::optional<std::string> FromBase64Url(std::string_view text) {
   std::string standard(text);
   for (char& c : standard) {
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
-    else if (c == '+' || c == '/' || c == '=') return std::nullopt;
+    if (c == '-')
+      c = '+';
+    else if (c == '_')
+      c = '/';
+    else if (c == '+' || c == '/' || c == '=')
+      return std::nullopt;
   }
   const std::size_t padding = (4 - standard.size() % 4) % 4;
   if (padding == 3) return std::nullopt;
@@ -85,8 +88,8 @@ std::string Mac(std::string_view key, std::string_view payload) {
   std::array<unsigned char, kMacBytes> mac{};
   std::size_t length = 0;
   if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.data(), key.size(),
-                 reinterpret_cast<const unsigned char*>(payload.data()), payload.size(),
-                 mac.data(), mac.size(), &length) ||
+                 reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac.data(),
+                 mac.size(), &length) ||
       length != kMacBytes) {
     throw std::runtime_error("HMAC-SHA256 failed");
   }
@@ -112,9 +115,12 @@ std::optional<SignedToken> FromJson(const Json& payload) {
     return std::nullopt;
   }
   SignedToken token;
-  if (*kind == KindName(TokenKind::Risk)) token.kind = TokenKind::Risk;
-  else if (*kind == KindName(TokenKind::WeChatCode)) token.kind = TokenKind::WeChatCode;
-  else return std::nullopt;
+  if (*kind == KindName(TokenKind::Risk))
+    token.kind = TokenKind::Risk;
+  else if (*kind == KindName(TokenKind::WeChatCode))
+    token.kind = TokenKind::WeChatCode;
+  else
+    return std::nullopt;
   token.device = *device;
   token.nonce = *nonce;
   token.issuedAt = issued->get<std::int64_t>();

@@ -450,7 +450,7 @@ std::vector<WithdrawalRecord> Store::ListWithdrawals(std::int64_t uid, int limit
 LedgerAudit Store::Audit() {
   LedgerAudit audit;
   Run([&] {
-  SqliteStatement query(m_Db.Handle(), R"(
+    SqliteStatement query(m_Db.Handle(), R"(
     SELECT COUNT(*),
            COALESCE(SUM(a.red != s.red OR a.gold != s.gold OR
                         a.pot_red != s.pot_red OR a.pot_gold != s.pot_gold), 0),
@@ -464,19 +464,19 @@ LedgerAudit Store::Audit() {
                  COALESCE(SUM(l.pot_gold_delta), 0) AS pot_gold
           FROM accounts acc LEFT JOIN ledger l ON l.uid = acc.uid
           GROUP BY acc.uid) s ON s.uid = a.uid)");
-  if (query.Step()) {
-    audit.accounts = query.ColumnInt(0);
-    audit.mismatches = query.ColumnInt(1);
-    audit.rows = query.ColumnInt(2);
-  }
-  SqliteStatement granted(m_Db.Handle(),
-                          "SELECT COALESCE(SUM(MAX(red_delta, 0)), 0), "
-                          "COALESCE(SUM(MAX(gold_delta, 0)), 0) FROM ledger");
-  if (granted.Step()) {
-    audit.grantedRed = granted.ColumnInt(0);
-    audit.grantedGold = granted.ColumnInt(1);
-  }
-  return false;
+    if (query.Step()) {
+      audit.accounts = query.ColumnInt(0);
+      audit.mismatches = query.ColumnInt(1);
+      audit.rows = query.ColumnInt(2);
+    }
+    SqliteStatement granted(m_Db.Handle(),
+                            "SELECT COALESCE(SUM(MAX(red_delta, 0)), 0), "
+                            "COALESCE(SUM(MAX(gold_delta, 0)), 0) FROM ledger");
+    if (granted.Step()) {
+      audit.grantedRed = granted.ColumnInt(0);
+      audit.grantedGold = granted.ColumnInt(1);
+    }
+    return false;
   });
   return audit;
 }

@@ -5,10 +5,14 @@
 #include "content/AssetBundleLoad.h"
 #include "content/ResourcesLoad.h"
 #include "core/LoopManager.h"
+#include "core/SceneObjectPool.h"
 #include "engine/log/Log.h"
 
 void AssetManager::Init() {
   SetLoadType(AssetLoadType::Resources);
+  SceneObjectPool::LoadTemplate = [](const std::string& path) {
+    return AssetManager::Instance().LoadAsset<engine::Template>(path);
+  };
 }
 
 void AssetManager::SetLoadType(AssetLoadType type) {

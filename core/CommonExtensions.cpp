@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 
 void CommonExtensions::LogMissingMatch() {
   engine::Log::Error("mathc IsNull");
@@ -23,4 +25,18 @@ std::string CommonExtensions::CountingText(double from, int64_t to, double progr
   if (progress >= 1) return std::to_string(to);
   double value = from + (static_cast<double>(to) - from) * progress;
   return std::to_string(std::llround(value));
+}
+
+// The count runs in double precision from a progress of 0 to 1 (the default ease), so a
+// balance past 2^24 lands on its exact value.
+engine::Tween CommonExtensions::DoFloat(engine::Text* text, int64_t endValue, float duration) {
+  if (!text) return {};
+  const double from = ParseNumber(text->text);
+  if (from == static_cast<double>(endValue)) return {};
+  return engine::Tweens::To(
+      engine::Ref<engine::Text>(text), [](engine::Text&) { return 0.0; },
+      [from, endValue](engine::Text& label, double progress) {
+        label.text = CountingText(from, endValue, progress);
+      },
+      1.0, duration);
 }

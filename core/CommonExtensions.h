@@ -1,6 +1,5 @@
 #pragma once
-// A list filter that answers with a pooled list, and the number side of counting a label up
-// to a balance (the tween that drives it belongs to the tween module).
+// A list filter that answers with a pooled list, and counting a label up to a balance.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +9,11 @@
 #include <vector>
 
 #include "core/ListPool.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class Text;
+}
 
 struct CommonExtensions {
   // Every element of list for which match holds, in order, in a list from ListPool<T> that
@@ -28,6 +32,10 @@ struct CommonExtensions {
     return result;
   }
 
+  // Counts the label from the number it shows (0 when it shows none) to endValue over
+  // duration seconds, the text a whole number at every step; the tween, so the caller can
+  // stop it. Nothing (an empty tween) when the label already shows endValue or is gone.
+  static engine::Tween DoFloat(engine::Text* text, int64_t endValue, float duration);
   // A label's number, 0 when its text is not one.
   static double ParseNumber(std::string_view text);
   // The label text at progress (0..1, already eased) of a count from `from` to `to`, rounded

@@ -2,12 +2,22 @@
 // Callbacks without a result, with zero to six arguments. Each arity and argument list is a
 // distinct type. Two callbacks are equal when they bind the same object and method (or the
 // same free function); a callback made from a lambda equals only its own copies.
+//
+// Lifetimes: a method bound on an engine::Object (a component, a scene object, a panel) holds
+// a weak handle to it, not just `this`: once the object is destroyed, invoking the callback
+// does nothing, so a listener left registered by a destroyed object is skipped rather than
+// called through a dangling pointer. A method of any other class, and a lambda, is called as
+// bound: such a target must outlive the registration, and a lambda on an object should
+// capture an engine::Ref to it rather than `this`.
 #include <any>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "engine/scene/Object.h"
 
 namespace detail {
 
@@ -15,8 +25,17 @@ struct ActionIdentity {
   const void* target = nullptr;
   std::array<unsigned char, 16> method{};
   uint64_t unique = 0;
+  // The weak handle of an engine::Object target (index 0: not an Object). Part of the
+  // identity, so a new object at a destroyed one's address binds a different callback.
+  uint32_t handleIndex = 0;
+  uint32_t handleGeneration = 0;
   bool operator==(const ActionIdentity& o) const {
-    return target == o.target && method == o.method && unique == o.unique;
+    return target == o.target && method == o.method && unique == o.unique &&
+           handleIndex == o.handleIndex && handleGeneration == o.handleGeneration;
+  }
+  // False once a bound engine::Object is gone.
+  bool TargetAlive() const {
+    return handleIndex == 0 || engine::Object::Lookup(handleIndex, handleGeneration) != nullptr;
   }
 };
 
@@ -39,21 +58,25 @@ class EventAction {
  public:
   EventAction() = default;
 
-  // Binds a method of an object (the object must outlive the registration). The object and
-  // method are the identity and are called through a thunk, so binding never allocates.
+  // Binds a method of an object. The object and method are the identity and are called
+  // through a thunk, so binding never allocates. An engine::Object target is held weakly
+  // (skipped once destroyed); any other target must outlive the registration.
   template <class C>
   EventAction(C* target, void (C::*method)(Args...)) : thunk_(&CallMethod<C, decltype(method)>) {
-    id_.target = target;
+    Bind(target);
     id_.method = detail::MethodBytes(method);
+    instance_ = detail::NextActionId();
   }
   template <class C>
   EventAction(const C* target, void (C::*method)(Args...) const)
       : thunk_(&CallMethod<const C, decltype(method)>) {
-    id_.target = target;
+    Bind(target);
     id_.method = detail::MethodBytes(method);
+    instance_ = detail::NextActionId();
   }
   EventAction(void (*function)(Args...)) : thunk_(&CallFunction) {
     id_.method = detail::MethodBytes(function);
+    instance_ = detail::NextActionId();
   }
   // Any other callable: equal only to copies of this callback.
   template <class F>
@@ -61,6 +84,7 @@ class EventAction {
            !std::is_same_v<std::decay_t<F>, EventAction>) EventAction(F f)
       : thunk_(&CallStored), fn_(std::move(f)) {
     id_.unique = detail::NextActionId();
+    instance_ = id_.unique;
   }
 
   void Invoke(Args... args) const {
@@ -71,8 +95,21 @@ class EventAction {
   bool operator==(const EventAction& o) const {
     return (thunk_ == nullptr) == (o.thunk_ == nullptr) && id_ == o.id_;
   }
+  // Whether both are copies of one constructed callback (not merely equal: two bindings of
+  // the same object and method are equal but not the same).
+  bool IsSame(const EventAction& o) const { return thunk_ && instance_ == o.instance_; }
 
  private:
+  template <class C>
+  void Bind(C* target) {
+    id_.target = target;
+    if constexpr (std::is_base_of_v<engine::Object, std::remove_const_t<C>>) {
+      if (target) {
+        id_.handleIndex = target->HandleIndex();
+        id_.handleGeneration = target->HandleGeneration();
+      }
+    }
+  }
   template <class Pointer>
   Pointer Method() const {
     Pointer p;
@@ -81,6 +118,7 @@ class EventAction {
   }
   template <class C, class Pointer>
   static void CallMethod(const EventAction& self, Args... a) {
+    if (!self.id_.TargetAlive()) return;
     C* target = static_cast<C*>(const_cast<void*>(self.id_.target));
     (target->*self.Method<Pointer>())(std::forward<Args>(a)...);
   }
@@ -90,6 +128,7 @@ class EventAction {
   static void CallStored(const EventAction& self, Args... a) { self.fn_(std::forward<Args>(a)...); }
 
   detail::ActionIdentity id_;
+  uint64_t instance_ = 0;
   void (*thunk_)(const EventAction&, Args...) = nullptr;
   std::function<void(Args...)> fn_;  // only for callables that are not a method or function
 };

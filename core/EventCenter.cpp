@@ -6,12 +6,17 @@
 
 namespace {
 
+// A listener's failure of any type is contained here and the next listener runs. It is
+// logged at info level on purpose: the raise carries on as if nothing happened, and readers
+// of the log expect the message text alone at that level.
 template <class V>
 void RunVisitor(const V& visitor, int index, const AnyEventAction& callback) {
   try {
     visitor(index, callback);
   } catch (const std::exception& e) {
     engine::Log::Info("{}", e.what());
+  } catch (...) {
+    engine::Log::Info("a listener failed with an exception that is not a std::exception");
   }
 }
 

@@ -45,6 +45,36 @@ struct GlobalEnum {
     }
     return "?";
   }
+  // The entity table's EntityName of each kind.
+  friend constexpr std::string_view EnumName(EntityType type) {
+    switch (type) {
+      case EntityType::红包:
+        return "红包";
+      case EntityType::火龙果:
+        return "火龙果";
+      case EntityType::香蕉:
+        return "香蕉";
+      case EntityType::西瓜:
+        return "西瓜";
+      case EntityType::蓝莓:
+        return "蓝莓";
+      case EntityType::西红柿:
+        return "西红柿";
+      case EntityType::草莓:
+        return "草莓";
+      case EntityType::芒果:
+        return "芒果";
+      case EntityType::土豆:
+        return "土豆";
+      case EntityType::梨子:
+        return "梨子";
+      case EntityType::桃子:
+        return "桃子";
+      case EntityType::炸弹:
+        return "炸弹";
+    }
+    return "?";
+  }
   friend constexpr std::string_view EnumName(MainMenuState state) {
     switch (state) {
       case MainMenuState::Spread:

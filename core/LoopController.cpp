@@ -22,8 +22,21 @@ void LoopController::RegisterRoutine(const std::string& methodName, RoutineFacto
   m_RoutineRegistry[methodName] = std::move(factory);
 }
 
-engine::RoutineHandle LoopController::StartRoutine(engine::Routine routine) {
+engine::RoutineHandle LoopController::StartRoutine(engine::Routine&& routine) {
   return engine::Routines::Start(*this, std::move(routine));
+}
+
+engine::RoutineHandle LoopController::StartRoutine(engine::Routine& routine) {
+  const engine::RoutineHandle handle = engine::Routines::Start(*this, std::move(routine));
+  m_StartedRoutines[&routine] = handle;
+  return handle;
+}
+
+void LoopController::StopRoutine(const engine::Routine& routine) {
+  auto it = m_StartedRoutines.find(&routine);
+  if (it == m_StartedRoutines.end()) return;
+  engine::Routines::Stop(it->second);
+  m_StartedRoutines.erase(it);
 }
 
 engine::RoutineHandle LoopController::StartRoutine(const std::string& methodName,

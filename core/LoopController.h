@@ -51,11 +51,15 @@ class LoopController : public engine::Component {
   // Routines by name: plain code registers a factory under a method name once, then starts
   // and stops it by that name.
   void RegisterRoutine(const std::string& methodName, RoutineFactory factory);
-  engine::RoutineHandle StartRoutine(engine::Routine routine);
+  engine::RoutineHandle StartRoutine(engine::Routine&& routine);
+  // Starts a routine object the caller keeps: the object then names the running routine, so
+  // StopRoutine(routine) stops it (until the object is started again).
+  engine::RoutineHandle StartRoutine(engine::Routine& routine);
   engine::RoutineHandle StartRoutine(const std::string& methodName, const std::any& value);
   engine::RoutineHandle StartRoutine(const std::string& methodName);
   void StopRoutine(engine::RoutineHandle handle);
   void StopRoutine(const std::string& methodName);
+  void StopRoutine(const engine::Routine& routine);
 
   void Awake() override;
   void Update() override { updateEvent.Raise(); }
@@ -70,4 +74,6 @@ class LoopController : public engine::Component {
 
  private:
   std::map<std::string, RoutineFactory> m_RoutineRegistry;
+  // The routine each kept routine object last started (by the object's address).
+  std::map<const engine::Routine*, engine::RoutineHandle> m_StartedRoutines;
 };

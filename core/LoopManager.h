@@ -46,8 +46,12 @@ class LoopManager : public Singletion<LoopManager> {
   }
   void RemoveAll() { Controller().RemoveAll(); }
 
-  engine::RoutineHandle StartRoutine(engine::Routine routine) {
+  engine::RoutineHandle StartRoutine(engine::Routine&& routine) {
     return Controller().StartRoutine(std::move(routine));
+  }
+  // The routine object stays the caller's name for the running routine (StopRoutine(routine)).
+  engine::RoutineHandle StartRoutine(engine::Routine& routine) {
+    return Controller().StartRoutine(routine);
   }
   engine::RoutineHandle StartRoutine(const std::string& methodName, const std::any& value) {
     return Controller().StartRoutine(methodName, value);
@@ -57,6 +61,7 @@ class LoopManager : public Singletion<LoopManager> {
   }
   void StopRoutine(engine::RoutineHandle handle) { Controller().StopRoutine(handle); }
   void StopRoutine(const std::string& methodName) { Controller().StopRoutine(methodName); }
+  void StopRoutine(const engine::Routine& routine) { Controller().StopRoutine(routine); }
   void RegisterRoutine(const std::string& methodName, LoopController::RoutineFactory factory) {
     Controller().RegisterRoutine(methodName, std::move(factory));
   }

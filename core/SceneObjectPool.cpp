@@ -114,7 +114,9 @@ std::shared_ptr<engine::Template> SceneObjectPool::GetTemplates(std::string_view
     // alone; the engine keeps every loaded asset for the run and has no call to unload the
     // ones nobody references.
     if (ModelCount() >= m_MaxModelCount) m_ModelDic.clear();
-    auto model = engine::Resources::Load<engine::Template>(resPath);
+    const std::string path(resPath);
+    auto model =
+        LoadTemplate ? LoadTemplate(path) : engine::Resources::Load<engine::Template>(path);
     if (!model) engine::Log::Error("Load Error: Path:{}", resPath);
     it = m_ModelDic.emplace(std::string(type), std::move(model)).first;
   }

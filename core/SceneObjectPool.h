@@ -5,6 +5,7 @@
 // released object's kind is its name without those; template files are named like the
 // templates they hold. Idle objects are only deactivated, never destroyed; they stay under
 // the root "ObjectPool" (holders "<kind>Pool") or wherever their users put them.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ class SceneObjectPool : public Singletion<SceneObjectPool> {
   // (MaxModelCount templates) empties it first. A failed load is cached too (as null) until
   // the cache is next emptied.
   std::shared_ptr<engine::Template> GetTemplates(std::string_view type, std::string_view resPath);
+  // How a template is loaded by path: set by the asset manager when it starts (so the load
+  // is timed and logged like every other asset); unset, straight from engine::Resources.
+  static inline std::function<std::shared_ptr<engine::Template>(const std::string&)> LoadTemplate;
 
   int MaxModelCount() const { return m_MaxModelCount; }
   void SetMaxModelCount(int count) { m_MaxModelCount = count; }

@@ -55,7 +55,7 @@ bool TimeCenter::RemoveTimeEvent(const Callback& action) {
   if (!action) return false;
   int match = 0;
   for (const auto& data : m_TimeDataDic)
-    if (CallbackOf(*data) == action) match = data->TimeID;
+    if (CallbackOf(*data).IsSame(action)) match = data->TimeID;
   return match != 0 && RemoveTimeEvent(match);
 }
 

@@ -19,7 +19,8 @@ class TimeCenter : public Singletion<TimeCenter> {
   // frame time for this task. Returns the task's id.
   int AddTimeEvent(float targetTime, Callback callback, int loopCount = 1, float timeSpeed = 1);
   bool RemoveTimeEvent(int timeID);
-  // The last task in table order whose callback equals action (see EventAction for equality).
+  // The last task in table order whose callback is a copy of action itself (EventAction::IsSame):
+  // another binding of the same object and method is a different task's callback.
   bool RemoveTimeEvent(const Callback& action);
 
   bool HasTask(int timeID) const { return Find(timeID) != nullptr; }

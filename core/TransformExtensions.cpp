@@ -1,5 +1,7 @@
 #include "core/TransformExtensions.h"
 
+#include "engine/ui/RectTransform.h"
+
 void TransformExtensions::Reset(engine::Transform& t) {
   ResetPosition(t);
   ResetRotation(t);
@@ -10,4 +12,10 @@ void TransformExtensions::ResetLocal(engine::Transform& t) {
   ResetLocalPosition(t);
   ResetLocalRotation(t);
   ResetLocalScale(t);
+}
+
+void TransformExtensions::ResetAnchor(engine::RectTransform& rect) {
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.SetAnchoredPosition({0, 0});
 }

@@ -8,8 +8,16 @@
 #include "engine/app/Application.h"
 #include "engine/random/Random.h"
 
-int Utils::Delay(const void* /*obj*/, float delayTime, EventAction<> callback) {
+int Utils::Internal_Delay(float delayTime, EventAction<> callback) {
   return TimeCenter::Instance().AddTimeEvent(delayTime, std::move(callback), 1, 1);
+}
+
+int Utils::DelayFor(const engine::Object* owner, float delayTime, EventAction<> callback) {
+  if (!owner) return Internal_Delay(delayTime, std::move(callback));
+  return Internal_Delay(delayTime, EventAction<>([alive = engine::Ref<const engine::Object>(owner),
+                                                  callback = std::move(callback)] {
+                          if (alive) callback();
+                        }));
 }
 
 void Utils::CancelDelay(const void* /*obj*/, int timeID) {

@@ -1,10 +1,12 @@
 #pragma once
 // Shortcuts every screen uses (delays, pooled objects), the reference screen's sizes, and a
 // few small numeric helpers. The first argument of Delay, CancelDelay, Pool_Get and
-// Pool_Release names the caller so that call sites read alike; it is not used.
+// Pool_Release names the caller so that call sites read alike; Delay also honours it (below).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,8 +21,19 @@ struct Utils {
   static constexpr int DesignHeight = 19;
   static constexpr float CameraViewWidth = 5.4f;  // world units: the view's width
 
-  // callback once after delayTime seconds of scaled time; returns the timed task's id.
-  static int Delay(const void* obj, float delayTime, EventAction<> callback);
+  // callback once after delayTime seconds of scaled time; returns the timed task's id. When
+  // the owner is an engine::Object (a component, a panel), the callback is dropped if the
+  // owner is destroyed before it is due, so a delay never outlives the object that set it.
+  template <class Owner>
+  static int Delay(const Owner* obj, float delayTime, EventAction<> callback) {
+    if constexpr (std::is_base_of_v<engine::Object, Owner>)
+      return DelayFor(obj, delayTime, std::move(callback));
+    else
+      return Internal_Delay(delayTime, std::move(callback));
+  }
+  static int Delay(std::nullptr_t, float delayTime, EventAction<> callback) {
+    return Internal_Delay(delayTime, std::move(callback));
+  }
   static void CancelDelay(const void* obj, int timeID);
 
   // A pooled object of path's kind and its component T (null when either is missing).
@@ -32,6 +45,11 @@ struct Utils {
   }
   static void Pool_Release(const void* obj, engine::SceneObject* element);
 
+ private:
+  static int Internal_Delay(float delayTime, EventAction<> callback);
+  static int DelayFor(const engine::Object* owner, float delayTime, EventAction<> callback);
+
+ public:
   // Whether value holds a whole number.
   static bool IsFloat(float value);
   // The decimal digits of num, most significant first (0 gives [0], a negative number []), in

@@ -1,5 +1,6 @@
 #include "data/ConstValue.h"
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -28,4 +29,8 @@ bool ConstValue::SetHostHttpServer(std::string url) {
 
 bool ConstValue::SetHostRequestIPAddress(std::string url) {
   return SetAddress(Host_Request_IPAddress, std::move(url), "IP lookup address");
+}
+
+int ConstValue::HashID::StringToHash(std::string_view text) {
+  return engine::AnimatorController::Hash(text);
 }

@@ -48,11 +48,10 @@ class ConstValue {
   static inline bool IsGetRawnessReward = false;
   static inline bool IsGetSavingPot = false;
 
-  // Animation-parameter hashes of the main menu's triggers.
+  // Animation-parameter hashes of the main menu's triggers: the animator's own hash
+  // (engine::Animator::StringToHash), so a trigger set by hash is the trigger of that name.
   struct HashID {
-    static int StringToHash(std::string_view text) {
-      return static_cast<int>(std::hash<std::string_view>{}(text));
-    }
+    static int StringToHash(std::string_view text);
     static inline const int Spread = StringToHash("Spread");
     static inline const int Shrink = StringToHash("Shrink");
   };

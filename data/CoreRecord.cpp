@@ -1,5 +1,7 @@
 #include "data/CoreRecord.h"
 
+#include "core/TimeUtils.h"
+#include "data/PlayerData.h"
 #include "engine/log/Log.h"
 
 std::string CoreDataKey(const std::string& typeName) {
@@ -7,6 +9,10 @@ std::string CoreDataKey(const std::string& typeName) {
   return colon == std::string::npos ? typeName : typeName.substr(colon + 2);
 }
 
-void LogUnreadableCoreRecord(const std::string& key, const std::string& error) {
-  engine::Log::Error("CoreData \"{}\": the record cannot be read, starting afresh: {}", key, error);
+void KeepUnreadableCoreRecord(PlayerData& player, const std::string& key, const std::string& text,
+                              const std::string& error) {
+  const std::string kept = key + ".unreadable-" + std::to_string(TimeUtils::NowMilliseconds());
+  player.CoreData.Set(kept, text);
+  engine::Log::Error("CoreData \"{}\": the record cannot be read ({}); it is kept as \"{}\"", key,
+                     error, kept);
 }

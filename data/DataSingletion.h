@@ -21,8 +21,10 @@ bool ReadCoreRecord(std::string_view text, TData& record, std::string& error);
 
 // The class name without namespaces: the record's key in CoreData.
 std::string CoreDataKey(const std::string& typeName);
-// The manager then starts with a fresh record.
-void LogUnreadableCoreRecord(const std::string& key, const std::string& error);
+// Logs the fault and keeps the text aside in CoreData under "<key>.unreadable-<ms>", so the
+// fresh record the manager then starts with never overwrites what the player had.
+void KeepUnreadableCoreRecord(::PlayerData& player, const std::string& key, const std::string& text,
+                              const std::string& error);
 
 template <class T, class TData>
 class DataSingletion : public Singletion<T> {
@@ -48,18 +50,23 @@ class DataSingletion : public Singletion<T> {
   // The object stored in the save (the managers return m_Data).
   virtual const TData* CustomData() const = 0;
 
-  // The record stored under m_Key, or null; a record that cannot be read is logged.
-  std::unique_ptr<TData> GetData() const {
+  // The record stored under m_Key, or null; a record that cannot be read is kept aside and
+  // m_DataUnreadable set.
+  std::unique_ptr<TData> GetData() {
     const std::string* text = m_PlayerData->CoreData.Find(m_Key);
     if (!text) return nullptr;
     auto record = std::make_unique<TData>();
     std::string error;
     if (ReadCoreRecord(*text, *record, error)) return record;
-    if (!error.empty()) LogUnreadableCoreRecord(m_Key, error);
+    if (!error.empty()) {
+      m_DataUnreadable = true;
+      KeepUnreadableCoreRecord(*m_PlayerData, m_Key, *text, error);
+    }
     return nullptr;
   }
 
   ::PlayerData* m_PlayerData = nullptr;
+  bool m_DataUnreadable = false;  // the saved record was there but could not be read
   std::unique_ptr<TData> m_Data;
   std::string m_Key;
 };

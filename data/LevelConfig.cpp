@@ -2,12 +2,6 @@
 
 #include "engine/json/FieldList.h"
 
-std::string LevelConfig::Fault() const {
-  if (EntityCount <= 0) return "EntityCount (the slice quota) must be above 0";
-  if (Bomb.size() != 2) return "Bomb must be [draws, threshold]";
-  return "";
-}
-
 const engine::json::FieldList<LevelConfig>& LevelConfig::Fields() {
   static const auto fields = engine::json::FieldList<LevelConfig>()
                                  .Add("ID", &LevelConfig::ID)

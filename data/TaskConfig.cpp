@@ -2,10 +2,6 @@
 
 #include "engine/json/FieldList.h"
 
-std::string TaskConfig::Fault() const {
-  return Value > 0 ? "" : "Value (the task target) must be above 0";
-}
-
 const engine::json::FieldList<TaskConfig>& TaskConfig::Fields() {
   static const auto fields = engine::json::FieldList<TaskConfig>()
                                  .Add("ID", &TaskConfig::ID)

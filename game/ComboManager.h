@@ -1,6 +1,6 @@
 #pragma once
-// Records the cuts of one swipe. Nothing listens to combos yet: the record, the clock and
-// the thresholds are the place a combo reward would start from.
+// Records the cuts of one swipe: the record, the clock and the thresholds. No reward is paid
+// for a combo; nothing else in the game reads the record.
 #include <memory>
 #include <vector>
 

@@ -18,6 +18,13 @@ GameContextBase& GameBase::Init(GameContextBase& gameContext) {
   return *m_GameContext;
 }
 
+GameBase::~GameBase() {
+  if (!m_GameContext || !EventCenter::Exists()) return;  // never listened, or the run is over
+  EventCenter& events = EventCenter::Instance();
+  events.RemoveEvent(EventType::StageClear, EventAction<>(this, &GameBase::OnPassLevel));
+  events.RemoveEvent(EventType::GameOver, EventAction<>(this, &GameBase::OnGameOver));
+}
+
 void GameBase::InitState() {
   if (!m_StateMachine) m_StateMachine = std::make_unique<Machine>(*this);
   m_StateMachine->AddState(GameState::None, std::make_unique<GameNoneState>(*m_StateMachine));

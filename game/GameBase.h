@@ -13,7 +13,8 @@ class GameBase {
   using Machine = StateMachine<GlobalEnum::GameState, GameBase>;
 
   GameBase() = default;
-  virtual ~GameBase() = default;
+  // Stops listening for the end of a level (the bus would otherwise call a freed game).
+  virtual ~GameBase();
   GameBase(const GameBase&) = delete;
   GameBase& operator=(const GameBase&) = delete;
 

@@ -5,8 +5,10 @@
 #include "game/BladeBase.h"
 #include "game/BladeController.h"
 #include "game/CameraAdaption.h"
+#include "game/CastShadow.h"
 #include "game/EntityBase.h"
 #include "game/GameManager.h"
+#include "game/SelfAdaption.h"
 #include "game/SpriteScale.h"
 #include "game/SpurtEffect.h"
 
@@ -22,4 +24,6 @@ void RegisterGameComponents_Game() {
   ComponentRegistry::Register<CameraAdaption>("CameraAdaption");
   ComponentRegistry::Register<Adaptive>("Adaptive");
   ComponentRegistry::Register<SpriteScale>("SpriteScale");
+  ComponentRegistry::Register<SelfAdaption>("SelfAdaption");
+  ComponentRegistry::Register<CastShadow>("CastShadow");
 }

@@ -12,19 +12,20 @@ const LevelConfig* LevelData::Config() {
 
 int32_t LevelData::RemainingEntityCount() {
   const LevelConfig* config = Config();
-  return config ? config->EntityCount - m_HasEntityCount : 0;
+  return config ? config->Quota() - m_HasEntityCount : 0;
 }
 
 float LevelData::Percent() {
   const LevelConfig* config = Config();
-  if (!config || config->EntityCount <= 0) return 0;
-  return static_cast<float>(m_HasEntityCount) / static_cast<float>(config->EntityCount) * 100.0f;
+  if (!config) return 0;
+  if (config->Quota() == 0) return 100;  // nothing to slice: complete
+  return static_cast<float>(m_HasEntityCount) / static_cast<float>(config->Quota()) * 100.0f;
 }
 
 bool LevelData::IncrementEntity(int32_t value) {
   const LevelConfig* config = Config();
   if (!config) return false;
-  m_HasEntityCount = std::clamp(m_HasEntityCount + value, 0, config->EntityCount);
+  m_HasEntityCount = std::clamp(m_HasEntityCount + value, 0, config->Quota());
   m_HasExperience += config->Experience * static_cast<float>(value);
   return RemainingEntityCount() <= 0;
 }

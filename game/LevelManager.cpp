@@ -1,6 +1,5 @@
 #include "game/LevelManager.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "core/EventCenter.h"
@@ -43,7 +42,9 @@ void LevelManager::RepairLevelID() {
       "LevelManager: the saved level id {} has no row in the level table; playing level id {}",
       saved, row.ID);
   m_Data->m_LevelID = row.ID;
-  m_Data->m_HasEntityCount = std::clamp(m_Data->m_HasEntityCount, 0, row.EntityCount);
+  // The saved count was progress in another level: carried over, it could clear this one at
+  // the first cut. The level's red packets and experience stay the player's.
+  m_Data->m_HasEntityCount = 0;
 }
 
 const LevelConfig* LevelManager::GetConfig(int32_t levelID) const {
@@ -68,6 +69,12 @@ void LevelManager::EnterNextLevel() {
 void LevelManager::ReportPassLevel10() {
   const LevelConfig* row = m_Data->Config();
   if (!row || row->Level != 10 || PlayerData().IsPassLevel_10) return;
+  // The flag records that the event went out: without a way to send it, it stays unset so a
+  // later entry still reports it.
+  if (!GameSeams::KuaiShouEvent) {
+    engine::Log::Warning("LevelManager: \"_cust8\" has nowhere to go; not recorded as sent");
+    return;
+  }
   GameSeams::KuaiShouEvent("_cust8");
   PlayerData().IsPassLevel_10 = true;
 }

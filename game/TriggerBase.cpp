@@ -133,10 +133,11 @@ bool FruitTrigger::Trigger(EntityBase& entity, engine::Vec2 dragDirection) {
 bool RedPacketTrigger::Trigger(EntityBase& entity, engine::Vec2 dragDirection) {
   FruitTrigger::Trigger(entity, dragDirection);
   AudioManager::Instance().PlayAudio("红包切开音效");
-  // The slice may just have cleared the level: then there is no offer and no pause.
+  // The slice may just have cleared the level: then there is no offer and no pause. The pause
+  // comes first: an offer that cannot open closes (and resumes the level) at once.
   if (Running()) {
-    GameSeams::TriggerOtherRedPacket("刀切红包视频", "大量红包");
     GameManager::Instance().CurrentGame()->ChangeState(GameState::Pause);
+    GameSeams::TriggerOtherRedPacket("刀切红包视频", "大量红包");
   }
   return true;
 }

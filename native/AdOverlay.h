@@ -1,8 +1,9 @@
 #pragma once
 // The desktop stand-in for ad mediation: rewarded videos and full-screen ads as countdown
-// cards drawn over the game (a dim layer, a card, the seconds left and a progress bar), and a
-// banner. Ads play one after another; a rewarded ad reports completion when its countdown
-// ends. In instant mode (headless runs) ads complete at once and nothing plays.
+// cards drawn over the game (a dim layer, a card, the seconds left, a progress bar and a close
+// button), and a banner. Ads play one after another; a rewarded ad reports completion when its
+// countdown ends, and one closed before that reports nothing (no completion, no reward). In
+// instant mode (headless runs) ads complete at once and nothing plays.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ class AdOverlay {
   static constexpr float kRewardedSeconds = 3.0f;
   static constexpr float kFullScreenSeconds = 2.0f;
   static constexpr int kBannerHeight = 160;
+  static constexpr int kCloseSize = 84;
 
   AdOverlay(bool instant, int designWidth, int designHeight)
       : instant_(instant), width_(designWidth), height_(designHeight) {}
@@ -28,6 +30,12 @@ class AdOverlay {
   // The banner's top-left corner in design pixels; it stays until hidden.
   void ShowBanner(int top, int left);
   void HideBanner() { banner_.reset(); }
+
+  // A tap at this design point: on the close button it ends the ad on screen unfinished.
+  // True when it closed one.
+  bool Press(int x, int y);
+  SDL_Rect CardRect() const;
+  SDL_Rect CloseRect() const;
 
   // Advances the ad on screen by real (unscaled) seconds; a paused game does not stop an ad.
   void Tick(float seconds);

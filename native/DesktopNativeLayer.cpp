@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 
+#include "backend/SignedToken.h"
 #include "engine/app/Application.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -16,7 +19,6 @@
 #include "native/AdOverlay.h"
 #include "native/AdUnits.h"
 #include "native/EventLog.h"
-#include "backend/SignedToken.h"
 
 namespace desktop {
 namespace {
@@ -38,13 +40,20 @@ std::int64_t NowMs() {
 }
 
 std::string LoadKey() {
-  if (KeyFile().empty()) {
-    engine::Log::Warning("desktop native: no key file set, the backend will refuse every code "
-                         "and token");
+  std::string path = KeyFile();
+  // The setting the test backend launcher fills for the process it runs in.
+  if (const char* fromEnvironment = std::getenv(DesktopNativeLayer::kKeyFileVariable);
+      path.empty() && fromEnvironment) {
+    path = fromEnvironment;
+  }
+  if (path.empty()) {
+    engine::Log::Warning(
+        "desktop native: no key file set, the backend will refuse every code "
+        "and token");
     return {};
   }
   std::string error;
-  auto key = tokens::ReadKeyFile(KeyFile(), error);
+  auto key = tokens::ReadKeyFile(path, error);
   if (!key) {
     engine::Log::Error("desktop native: {}; the backend will refuse every code and token", error);
     return {};
@@ -85,6 +94,25 @@ bool IsPointerEvent(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+// Where a pointer was let go, in design pixels; none for any other pointer event.
+std::optional<SDL_Point> ReleasedAt(const engine::Application& app, const SDL_Event& e) {
+  float x = 0, y = 0;
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+    x = float(e.button.x);
+    y = float(e.button.y);
+  } else if (e.type == SDL_FINGERUP) {
+    int w = app.Config().designWidth, h = app.Config().designHeight;
+    if (app.Window()) SDL_GetWindowSize(app.Window(), &w, &h);
+    x = e.tfinger.x * float(w);
+    y = e.tfinger.y * float(h);
+  } else {
+    return std::nullopt;
+  }
+  float lx = x, ly = y;
+  if (app.Renderer()) SDL_RenderWindowToLogical(app.Renderer(), int(x), int(y), &lx, &ly);
+  return SDL_Point{int(lx), int(ly)};
 }
 
 }  // namespace
@@ -142,8 +170,7 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   });
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
-  m.Add("WeChatLogin",
-        [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
+  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
   m.Add("Rise", [this] {
     Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk));
   });
@@ -184,9 +211,11 @@ std::unique_ptr<DesktopNativeLayer> DesktopNativeLayer::Install(engine::Applicat
   app.AddHook(engine::Application::Phase::BeginOverlay, [weak, &app] {
     if (auto s = weak.lock()) s->Overlay().Draw(app.Renderer());
   });
-  app.AddEventHook([weak](const SDL_Event& e) {
+  app.AddEventHook([weak, &app](const SDL_Event& e) {
     auto s = weak.lock();
-    return s && s->Overlay().Playing() && IsPointerEvent(e);
+    if (!s || !s->Overlay().Playing() || !IsPointerEvent(e)) return false;
+    if (std::optional<SDL_Point> at = ReleasedAt(app, e)) s->Overlay().Press(at->x, at->y);
+    return true;
   });
   engine::Log::Info("desktop native: {} registered ({} ads)", kMainClass,
                     instantAds ? "instant" : "countdown");

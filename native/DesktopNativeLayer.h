@@ -24,9 +24,10 @@ class DesktopNativeLayer {
   static constexpr const char* kDeviceFile = "device.id";
 
   // The key file shared with the backend (the backend makes it beside its database). Read at
-  // Install; without one, codes and tokens are signed with no key and the backend refuses
-  // them.
+  // Install; when none is set, the environment variable kKeyFileVariable names it; without
+  // one, codes and tokens are signed with no key and the backend refuses them.
   static void UseKeyFile(std::string path);
+  static constexpr const char* kKeyFileVariable = "REDSLICE_RISK_KEY";
 
   // Registers the class, joins answer delivery, ad ticks, drawing and input to `app`. Keep
   // the result until the application is done; destroying it takes the class away again.

@@ -4,6 +4,8 @@
 
 #include "core/LoopManager.h"
 #include "engine/log/Log.h"
+#include "engine/web/Address.h"
+#include "engine/web/Picture.h"
 
 using engine::web::WebRequest;
 
@@ -64,9 +66,22 @@ engine::Routine HttpUtils::Async_Post(std::string host, std::string json, Reques
   }
 }
 
+// Picture addresses come from the backend's replies (the avatar): they follow the rule of every
+// other exchange (https, or http to this machine), and the download stops at the largest
+// picture that would be decoded.
 engine::Routine HttpUtils::Async_GetTexture(std::string host, PictureHandle completed,
                                             ErrorHandle onError) {
+  std::string why;
+  if (!engine::web::IsSecureOrLoopback(host, &why)) {
+    const std::string error = "picture address refused: " + why;
+    Internal_OnError(error);
+    if (onError) onError(error);
+    co_return;
+  }
   WebRequest request = WebRequest::Get(std::move(host));
+  engine::web::WebSettings limits = WebRequest::Settings();
+  limits.maxBodyBytes = engine::web::Picture::kMaxBytes;
+  request.SetLimits(limits);
   request.Send();
   co_await request;
   if (Internal_CheckError(request)) {

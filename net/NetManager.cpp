@@ -121,7 +121,11 @@ void NetManager::Internal_Post(const std::string& path, const std::string& json)
   }
   HttpUtils::Post(
       url, json, [this](engine::web::WebRequest& request) { OnReceive(request); },
-      [this](const std::string& message) { OnError(message); });
+      [this](const std::string& message) {
+        OnError(message);
+        // The player asked for something (a reward, a withdrawal) that will not come.
+        NetBridge::Tip(Tip_RequestFailed);
+      });
 }
 
 void NetManager::OnReceive(engine::web::WebRequest& request) {

@@ -40,6 +40,8 @@ class NetManager : public Singletion<NetManager> {
   using Protocol = NetProtocol::Protocol;
   template <class T>
   using Listener = EventAction<Protocol, T>;
+  // Shown when a request cannot reach the backend (no reply will come).
+  static constexpr const char* Tip_RequestFailed = "网络连接失败，请稍后再试";
   using PingStarter =
       std::function<std::unique_ptr<engine::web::PingProbe>(const std::string& address)>;
 

@@ -72,6 +72,9 @@ void SDKManager::MobClickAgent(const std::string& eventType) {
   Call("MobClickAgent", eventType);
 }
 
+// The three analytics reports below log at error level on purpose: they are not failures, but
+// error lines are the ones every build keeps, and the reports must be traceable in a player's
+// log whatever its level. Do not lower them.
 void SDKManager::ADTracking(const std::string& eventType) {
   engine::Log::Error("网盟自定义事件:{}", eventType);
   Call("ADTracking", eventType);

@@ -36,6 +36,8 @@ bool ADManager::PlayStimulateAD(const std::optional<std::string>& adPosition,
                                 ADCompletedAction callback) {
   ::PlayerData& player = DataManager::Instance().PlayerData();
   if (player.StimulateCount >= kDailyStimulateLimit) {
+    engine::Log::Info("ADManager: {} rewarded videos today, the daily cap; {} refused",
+                      player.StimulateCount, adPosition.value_or("(no position)"));
     UITip::Tip(Tip_DailyLimit);
     return false;
   }

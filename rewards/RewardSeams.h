@@ -1,6 +1,6 @@
 #pragma once
-// Where the rewards economy reaches the task list and the ad-event reports, which their own
-// managers (TaskManager, ADEventManager) install when they start. Unset, a seam does nothing.
+// Where the rewards economy reaches the task list and the ad-event reports (TaskManager,
+// ADEventManager), installed by the launcher. Unset, a seam does nothing.
 #include <cstdint>
 
 #include "core/EventAction.h"

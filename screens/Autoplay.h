@@ -6,7 +6,9 @@
 //   the blade casts, one frame sliding on across it, then up; both cast points keep clear of
 //   every bomb (and of red packets when nothing would show their offer);
 // - when a pop-up is up (an open panel above the pages) and has been shown for a moment, it
-//   taps the first button of it that takes a tap, through the event system.
+//   taps the first button of it that takes a tap, through the event system. The templates put
+//   the earning button first: a red-packet offer is opened (its video watched, the grant asked
+//   for), a reward panel claimed, a defeat replayed.
 // It feeds the pointer from the first fixed step of each frame, so every component that
 // reads input in its Update sees it in the same frame, whatever their order.
 #include <cstdint>

@@ -27,11 +27,13 @@ const engine::json::FieldList<MainMenuPage>& MainMenuPage::Fields() {
   static const auto fields = engine::json::FieldList<MainMenuPage>()
                                  .Inherit(CustomPanel::Fields())
                                  .Add("m_View", &MainMenuPage::m_View)
+                                 .Add("m_RedPacketController", &MainMenuPage::m_RedPacketController)
                                  .Add("m_Animator", &MainMenuPage::m_Animator);
   return fields;
 }
 
 void MainMenuPage::OnInit() {
+  if (RedPacketController* redPackets = m_RedPacketController.Get()) redPackets->Init();
   Internal_EffectsInInterface();
   InitState();
   m_View.RefreshView();
@@ -62,18 +64,31 @@ void MainMenuPage::AddListener() {
   Internal_WireButton(m_View.m_RedPacketWithdrawButton, "WithdrawPanel", UILayer::Layer_Panel_1);
   Internal_WireButton(m_View.m_GoldRecycleButton, "WithdrawPanel", UILayer::Layer_Panel_1);
 
-  EventCenter& events = EventCenter::Instance();
-  events.RegisterEvent(EventType::DestoryEntity,
-                       EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
-  events.RegisterEvent(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
-  events.RegisterEvent(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
-  events.RegisterEvent(EventType::RefreshCurrency,
-                       EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
-  events.RegisterEvent(EventType::CurrencyIncrement,
-                       EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+  Internal_BusListeners(
+      [](auto type, auto action) { EventCenter::Instance().RegisterEvent(type, action); });
 }
 
-// The side screens are opened by class name: a screen not in the tree yet is reported by the
+void MainMenuPage::OnDestroy() {
+  CustomPanel::OnDestroy();
+  if (!EventCenter::Exists()) return;
+  Internal_BusListeners(
+      [](auto type, auto action) { EventCenter::Instance().RemoveEvent(type, action); });
+}
+
+// Every bus listener of the page, handed to `apply` as (event, callback): one list for both
+// the registration and the removal.
+template <class F>
+void MainMenuPage::Internal_BusListeners(F&& apply) {
+  apply(EventType::DestoryEntity, EventAction<LevelData*>(this, &MainMenuPage::OnDestroyEntity));
+  apply(EventType::StageClear, EventAction<>(this, &MainMenuPage::OnPassLevel));
+  apply(EventType::GameOver, EventAction<>(this, &MainMenuPage::OnGameOver));
+  apply(EventType::RefreshCurrency,
+        EventAction<int64_t, int64_t>(this, &MainMenuPage::RefreshCurrency));
+  apply(EventType::CurrencyIncrement,
+        EventAction<int64_t, int64_t>(this, &MainMenuPage::CurrencyIncrement));
+}
+
+// The side screens are opened by class name: a screen that is not registered is reported by the
 // manager ("OpenPanelError") and nothing else happens.
 void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel,
                                        int layer) {
@@ -83,6 +98,7 @@ void MainMenuPage::Internal_WireButton(const engine::Ref<engine::Button>& button
 }
 
 void MainMenuPage::OnUpdate() {
+  if (RedPacketController* redPackets = m_RedPacketController.Get()) redPackets->OnUpdate();
   m_StateMachine->Tick();
 }
 

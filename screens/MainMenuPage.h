@@ -6,7 +6,8 @@
 // packet (or the newcomer one) or the defeat result is shown, whose end enters Spread again.
 //
 // Template ("Prefabs/UIPrefabs/MainMenuPage"): CustomPanel's fields, "m_View" (the
-// MainMenuView record), "m_Animator" (triggers "Spread" and "Shrink").
+// MainMenuView record), "m_RedPacketController" (the red packets around the field),
+// "m_Animator" (triggers "Spread" and "Shrink").
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "core/StateMachine.h"
 #include "engine/anim/Animator.h"
 #include "game/LevelData.h"
+#include "rewards/RedPacketController.h"
 #include "screens/MainMenuView.h"
 #include "ui/CustomPanel.h"
 #include "ui/IRewardCounters.h"
@@ -38,6 +40,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   GlobalEnum::MainMenuState CurrentState() const { return m_StateMachine->CurrentStateID(); }
   Machine& StateMachine() { return *m_StateMachine; }
   MainMenuView& View() { return m_View; }
+  RedPacketController* RedPackets() const { return m_RedPacketController.Get(); }
 
   void RefreshView() { m_View.RefreshView(); }
   void RefreshLevelView() { m_View.RefreshLevelView(); }
@@ -45,6 +48,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void StartGame() { ChangeState(GlobalEnum::MainMenuState::Spread); }
 
   void AddListener() override;
+  // Removes the bus listeners AddListener registered.
+  void OnDestroy() override;
   void OnOpen() override { ChangeState(GlobalEnum::MainMenuState::Spread); }
   void OnUpdate() override;
   // The banner's effect draws at layer + 1 and the banner at layer + 2, above the page and
@@ -58,6 +63,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void Internal_EffectsInInterface();
   void InitState();
   void Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel, int layer);
+  template <class F>
+  void Internal_BusListeners(F&& apply);
   void OnDestroyEntity(LevelData* level);
   void OnPassLevel();
   void OnGameOver();
@@ -75,6 +82,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void Internal_NextGame();
 
   MainMenuView m_View;
+  engine::Ref<RedPacketController> m_RedPacketController;
   engine::Ref<engine::Animator> m_Animator;
   std::unique_ptr<Machine> m_StateMachine;
 };

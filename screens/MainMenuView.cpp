@@ -9,13 +9,11 @@
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "engine/json/FieldList.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "engine/templates/TemplateRefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/LevelManager.h"
-#include "net/HttpUtils.h"
+#include "screens/UserHead.h"
 
 const engine::json::FieldList<MainMenuView>& MainMenuView::Fields() {
   using V = MainMenuView;
@@ -73,21 +71,8 @@ void MainMenuView::RefreshLevelView() {
 }
 
 void MainMenuView::UpdateUserHead() {
-  const std::string& address = ConstValue::UserHead;
-  if (address.find_first_not_of(" \t\r\n") == std::string::npos) return;
-  engine::Ref<engine::Button> head = m_UserHead;
-  HttpUtils::GetTexture(
-      address,
-      [head](engine::web::Picture picture) {
-        engine::Image* image = head ? head->GetComponent<engine::Image>() : nullptr;
-        if (!image) return;
-        auto texture = engine::Texture::CopyOf(picture.Surface(), "UserHead");
-        if (!texture) return;
-        const engine::Rect whole{0, 0, float(texture->Width()), float(texture->Height())};
-        image->sprite =
-            std::make_shared<engine::Sprite>("UserHead", texture, whole, engine::Vec2{0, 0});
-      },
-      [](const std::string&) {});
+  engine::Button* head = m_UserHead.Get();
+  UserHead::Download(head ? head->GetComponent<engine::Image>() : nullptr);
 }
 
 void MainMenuView::RefreshCurrency(int64_t redpacket, int64_t gold) {
@@ -100,9 +85,10 @@ void MainMenuView::RefreshCurrency(int64_t redpacket, int64_t gold) {
 
 void MainMenuView::CurrencyIncrement(int64_t redPacket, int64_t gold) {
   KillTween();
-  m_RedPacketTween = Internal_CountTo(m_RedPacketLabel.Get(), redPacket);
-  m_GoldTween = Internal_CountTo(m_GoldLabel.Get(), gold);
-  m_SavingPotTween = Internal_CountTo(m_SavingPotValueLabel.Get(), ConstValue::SavingPot_Gold);
+  m_RedPacketTween = CommonExtensions::DoFloat(m_RedPacketLabel.Get(), redPacket, kCountSeconds);
+  m_GoldTween = CommonExtensions::DoFloat(m_GoldLabel.Get(), gold, kCountSeconds);
+  m_SavingPotTween = CommonExtensions::DoFloat(m_SavingPotValueLabel.Get(),
+                                               ConstValue::SavingPot_Gold, kCountSeconds);
 }
 
 void MainMenuView::RefreshTempRedPacket() {
@@ -117,15 +103,4 @@ void MainMenuView::KillTween() {
   m_RedPacketTween.Kill(false);
   m_GoldTween.Kill(false);
   m_SavingPotTween.Kill(false);
-}
-
-engine::Tween MainMenuView::Internal_CountTo(engine::Text* label, int64_t value) {
-  if (!label || label->text == std::to_string(value)) return {};
-  const double from = CommonExtensions::ParseNumber(label->text);
-  return engine::Tweens::To(
-      engine::Ref<engine::Text>(label), [](engine::Text&) { return 0.0; },
-      [from, value](engine::Text& text, double progress) {
-        text.text = CommonExtensions::CountingText(from, value, progress);
-      },
-      1.0, float(kCountSeconds));
 }

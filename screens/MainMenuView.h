@@ -72,8 +72,4 @@ class MainMenuView {
   // "+{0}" with the level's sliced red packets, shown only while there are some.
   void RefreshTempRedPacket();
   void KillTween();
-
- private:
-  // A label that already reads `value` gets no tween (a stale handle).
-  static engine::Tween Internal_CountTo(engine::Text* label, int64_t value);
 };

@@ -24,7 +24,7 @@ const engine::json::FieldList<RedPacketPanel>& RedPacketPanel::Fields() {
 void RedPacketPanel::OnInit() {
   m_TweenMap.clear();
   ChangeTween(RedPacketTweenType::Default);
-  // No click sound: the envelope opening is its own sound.
+  // Silent: the video the envelope opens is what the player hears next.
   if (engine::Button* open = m_OpenButton.Get())
     open->onClick.AddListener([this] { OnRedPacketOpen(); });
 }

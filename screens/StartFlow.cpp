@@ -2,11 +2,20 @@
 
 #include "screens/DefeatedPanel.h"
 #include "screens/MainMenuPage.h"
+#include "screens/RawnessPage.h"
 #include "screens/RedPacketPanel.h"
 #include "screens/RedPacketRewardPanel.h"
 #include "screens/RewardPanel.h"
+#include "screens/SavingPotPanel.h"
+#include "screens/SettingPage.h"
+#include "screens/TaskRewardPanel.h"
+#include "screens/TaskToggle.h"
+#include "screens/TurntablePanel.h"
 #include "screens/VictoryPanel.h"
 #include "screens/WarmPromptPanel.h"
+#include "screens/WithdrawPanel.h"
+#include "screens/WithdrawRecordPanel.h"
+#include "screens/WithdrawToggle.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelClass.h"
@@ -14,6 +23,17 @@
 void RegisterScreenPanels() {
   static const bool registered = [] {
     UIPanelClass::Register<MainMenuPage>("MainMenuPage");
+    UIPanelClass::Register<WithdrawPanel>("WithdrawPanel");
+    UIPanelClass::Register<WithdrawRecordPanel>("WithdrawRecordPanel");
+    UIPanelClass::Register<SavingPotPanel>("SavingPotPanel");
+    UIPanelClass::Register<TurntablePanel>("TurntablePanel");
+    UIPanelClass::Register<SettingPage>("SettingPage");
+    UIPanelClass::Register<TaskRewardPanel>("TaskRewardPanel");
+    UIPanelClass::Register<RawnessPage>("RawnessPage");
+    engine::ComponentRegistry::Register<TaskItem>("TaskItem");
+    engine::ComponentRegistry::Register<WithdrawToggle>("WithdrawToggle");
+    engine::ComponentRegistry::Register<TaskToggle>("TaskToggle");
+    engine::ComponentRegistry::Register<WithdrawRecordItem>("WithdrawRecordItem");
     UIPanelClass::Register<RedPacketPanel>("RedPacketPanel");
     UIPanelClass::Register<RewardPanel>("RewardPanel");
     UIPanelClass::Register<RedPacketRewardPanel>("RedPacketRewardPanel");

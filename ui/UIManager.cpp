@@ -86,6 +86,11 @@ UIManager::UINode* UIManager::Find(std::string_view type) const {
   return it == m_UIMap.end() ? nullptr : it->second.get();
 }
 
+void UIManager::Internal_Forget(UINode* node) {
+  std::erase(m_OpenUIList, node);
+  m_UIMap.erase(m_UIMap.find(node->Type));
+}
+
 long long UIManager::ElapsedMilliseconds() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_StopWatch).count();
 }
@@ -93,10 +98,8 @@ long long UIManager::ElapsedMilliseconds() const {
 UIManager::UINode* UIManager::LoadUI(std::string_view type, engine::Transform* parent, bool useAB) {
   if (UINode* node = Find(type)) {
     if (node->Panel()) return node;
-    // Its object went with a scene change: forget it and load a fresh one.
     Log::Warning("UIManager: the panel {} was destroyed; loading it again", type);
-    std::erase(m_OpenUIList, node);
-    m_UIMap.erase(m_UIMap.find(type));
+    Internal_Forget(node);
   }
   if (useAB) return nullptr;
   const std::string path = std::string(UIDefine::UIPath) + std::string(type);
@@ -159,9 +162,16 @@ UIBase* UIManager::OpenPanel(std::string_view type, int layer, const UIPanelActi
 void UIManager::ClosePanel(std::string_view type, const UIPanelAction& callback) {
   UINode* node = Find(type);
   if (!node) return;
+  if (!node->Panel()) {
+    Log::Warning("UIManager: the panel {} was destroyed while loaded; forgetting it", type);
+    Internal_Forget(node);
+    return;
+  }
+  // Out of the open list before its close handlers run: one that opens the panel again (the
+  // next queued red-packet offer) must leave it open.
+  std::erase(m_OpenUIList, node);
   node->Close(callback);
   if (EnableClock) Log::Info("ClosePanel -> <color=#00FCFF>{0}</color>", type);
-  std::erase(m_OpenUIList, node);
 }
 
 void UIManager::ClosePanels(std::initializer_list<std::string_view> types) {
@@ -193,5 +203,5 @@ bool UIManager::HasUI(std::string_view type) const {
 
 bool UIManager::IsOpen(std::string_view type) const {
   return std::any_of(m_OpenUIList.begin(), m_OpenUIList.end(),
-                     [type](const UINode* n) { return n->Type == type; });
+                     [type](const UINode* n) { return n->Type == type && n->UIScript; });
 }

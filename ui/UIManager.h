@@ -103,6 +103,9 @@ class UIManager : public Singletion<UIManager> {
 
   UINode* LoadUI(std::string_view type, engine::Transform* parent, bool useAB);
   UINode* Find(std::string_view type) const;
+  // Drops a panel whose object was destroyed (World::Destroy, a scene change) from the open
+  // list and the cache; the next open loads it afresh.
+  void Internal_Forget(UINode* node);
   // LoadUI, then the object under parent with its local placement reset; a failure is logged
   // as "<operation>Error: ...".
   UINode* Internal_LoadUnder(std::string_view type, engine::Transform* parent,

@@ -232,8 +232,8 @@ BENCHMARK(BM_GrantInProcess)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 // pgbench's TPC-B on a throwaway PostgreSQL cluster with the same client count (the script
 // beside this file), reported as `tps` next to the backend's grants per second.
 void BM_PgbenchTpcb(benchmark::State& state) {
-  const std::string command = fmt::format("{} {} {}", REDSLICE_PGBENCH_SCRIPT, state.range(0),
-                                          state.range(1));
+  const std::string command =
+      fmt::format("{} {} {}", REDSLICE_PGBENCH_SCRIPT, state.range(0), state.range(1));
   for (auto _ : state) {
     FILE* pipe = popen(command.c_str(), "r");
     double tps = 0;

@@ -50,8 +50,8 @@ class Client {
     const auto signer =
         redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "net-bench-device");
     const std::int64_t now = redslice::backend::WallClockMs();
-    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029",
-                                         signer.RiskToken(now), signer.WeChatCode(now));
+    MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", signer.RiskToken(now),
+                                         signer.WeChatCode(now));
     StepUntil([] { return ConstValue::UserID != 0; });
   }
   ~Client() {

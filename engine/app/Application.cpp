@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,19 @@ Application* g_current = nullptr;
 // Fixed steps a slow frame may catch up on; beyond that the game slows down instead of
 // spiralling.
 constexpr int kMaxFixedStepsPerFrame = 8;
+
+// A failing hook (a module's frame work, an event filter) is logged and the frame goes on:
+// one module's fault must not end the game.
+template <class F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error("app: {} failed: {}", what, e.what());
+  } catch (...) {
+    Log::Error("app: {} failed with an unknown error", what);
+  }
+}
 
 float FitScale(const AppConfig& c) {
   SDL_Rect usable;
@@ -56,7 +70,7 @@ WindowPlacement LivePlacement(SDL_Window* window) {
   return p;
 }
 
-bool Resized(Uint32 flags) {
+bool FullscreenOrMaximised(Uint32 flags) {
   return flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED);
 }
 
@@ -205,7 +219,7 @@ void Application::Clear() {
 
 void Application::SetFullscreen(bool on) {
   if (!window_ || config_.headless || on == Fullscreen()) return;
-  if (!Resized(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
+  if (!FullscreenOrMaximised(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("app: cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
     return;
@@ -234,7 +248,7 @@ bool Application::Fullscreen() const {
 
 WindowPlacement Application::Placement() const {
   WindowPlacement p = windowed_;
-  if (window_ && !Resized(SDL_GetWindowFlags(window_))) p = LivePlacement(window_);
+  if (window_ && !FullscreenOrMaximised(SDL_GetWindowFlags(window_))) p = LivePlacement(window_);
   p.fullscreen = Fullscreen();
   return p;
 }
@@ -251,7 +265,8 @@ void Application::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     bool consumed = false;
-    for (const EventHook& hook : eventHooks_) consumed = hook(e) || consumed;
+    for (const EventHook& hook : eventHooks_)
+      Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
     if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
   }
 }
@@ -328,23 +343,23 @@ void Application::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // What a restart restores: the window as the player placed it, not maximised.
-      if (window_ && !Resized(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
+      if (window_ && !FullscreenOrMaximised(SDL_GetWindowFlags(window_)))
+        windowed_ = LivePlacement(window_);
       break;
     default:
       break;
   }
 }
 
-bool Application::HandleKey(const SDL_Event& e) {
+void Application::HandleKey(const SDL_Event& e) {
   const SDL_Keycode key = e.key.keysym.sym;
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-  if (e.key.repeat || !(key == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))) return false;
-  SetFullscreen(!Fullscreen());
-  return true;
+  if (!e.key.repeat && (key == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))))
+    SetFullscreen(!Fullscreen());
 }
 
 void Application::RunHooks(Phase phase) {
-  for (const Hook& hook : hooks_[static_cast<int>(phase)]) hook();
+  for (const Hook& hook : hooks_[static_cast<int>(phase)]) Guarded("a frame hook", hook);
 }
 
 void Application::FixedSteps() {

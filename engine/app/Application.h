@@ -108,7 +108,7 @@ class Application {
   void PumpEvents();
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_Event& e);
-  bool HandleKey(const SDL_Event& e);
+  void HandleKey(const SDL_Event& e);
   void Clear();
   void RunHooks(Phase phase);
   void FixedSteps();

@@ -1,5 +1,7 @@
 #include "engine/log/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -76,14 +78,21 @@ std::string Log::TranslateColorTags(std::string_view text, bool ansi) {
   return out;
 }
 
+std::string Log::ConsoleLine(LogLevel level, std::string_view message, bool ansi) {
+  if (!ansi) return fmt::format("[{}] {}", LevelName(level), TranslateColorTags(message, false));
+  const char* tint = level == LogLevel::Error     ? "\x1b[31m"
+                     : level == LogLevel::Warning ? "\x1b[33m"
+                                                  : "";
+  return fmt::format("{}[{}]\x1b[0m {}\x1b[0m", tint, LevelName(level),
+                     TranslateColorTags(message, true));
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   if (s.console) {
-    const char* tint = level == LogLevel::Error     ? "\x1b[31m"
-                       : level == LogLevel::Warning ? "\x1b[33m"
-                                                    : "";
-    std::string shown = TranslateColorTags(message, true);
-    std::fprintf(stderr, "%s[%s]\x1b[0m %s\x1b[0m\n", tint, LevelName(level), shown.c_str());
+    // Asked per line: stderr may be redirected while the game runs (tests do).
+    const std::string line = ConsoleLine(level, message, isatty(STDERR_FILENO) == 1);
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (s.file) {
     std::string plain = TranslateColorTags(message, false);

@@ -41,6 +41,9 @@ class Log {
 
   // "<color=#RRGGBB>x</color>" → ANSI colour sequences (or removed when ansi is false).
   static std::string TranslateColorTags(std::string_view text, bool ansi);
+  // A line as the console shows it: tinted by level with ANSI codes when ansi (stderr is a
+  // terminal), plain text otherwise (a pipe or a file gets no escape codes).
+  static std::string ConsoleLine(LogLevel level, std::string_view message, bool ansi);
 };
 
 }  // namespace engine

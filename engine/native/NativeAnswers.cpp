@@ -36,8 +36,10 @@ void DeliverOne(const Answer& answer) {
   }
   try {
     method(answer.args);
-  } catch (const NativeError& e) {
+  } catch (const std::exception& e) {  // NativeError and anything the listener threw
     Log::Error("native: listener {}.{}: {}", core->interfaceName, answer.method, e.what());
+  } catch (...) {
+    Log::Error("native: listener {}.{}: unknown error", core->interfaceName, answer.method);
   }
 }
 

@@ -33,6 +33,16 @@ void SpriteRenderer::Collect(DrawList& list, const View& view, int order, uint64
   shape.color = color;
   // Flipping mirrors the picture about its pivot.
   const Vec2 mirror{flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f};
+  if (shadowCasting != ShadowCasting::Off) {
+    // Same picture, darkened and offset in world space so it stays put as the sprite spins.
+    render_detail::WorldMapping shadowMap = map;
+    shadowMap.position = shadowMap.position + Vec3{0.08f, -0.12f, 0};
+    SpriteShape shadow = shape;
+    shadow.color = Color{0, 0, 0, color.a * 0.3f};
+    EmitSprite(list, *sprite, shadow, [&](Vec2 p) {
+      return shadowMap(Vec2{p.x * mirror.x, p.y * mirror.y});
+    });
+  }
   EmitSprite(list, *sprite, shape, [&](Vec2 p) {
     return map(Vec2{p.x * mirror.x, p.y * mirror.y});
   });

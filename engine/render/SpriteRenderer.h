@@ -18,6 +18,10 @@ namespace engine {
 
 enum class SpriteDrawMode { Simple = 0, Sliced = 1 };
 
+// Sprites are flat, so a shadow cast one-sided or two-sided looks the same: a dark, soft copy
+// of the picture under it, offset away from the light (top-left).
+enum class ShadowCasting { Off, On, TwoSided };
+
 class SpriteRenderer : public Renderable {
  public:
   std::shared_ptr<Sprite> sprite;
@@ -26,6 +30,7 @@ class SpriteRenderer : public Renderable {
   std::shared_ptr<Material> material;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
   Vec2 size{1, 1};  // sliced only: the stretched size in world units
+  ShadowCasting shadowCasting = ShadowCasting::Off;
 
   static const json::FieldList<SpriteRenderer>& Fields();
   bool IsGrey() const { return material && material->shading == Shading::Grey; }

@@ -2,6 +2,7 @@
 // A downloaded picture decoded into an SDL surface (any format SDL_image reads: PNG, JPEG,
 // BMP…). The renderer turns it into a texture when it draws it; until then it is plain
 // pixels, usable without a window.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,12 @@ namespace engine::web {
 
 class Picture {
  public:
-  // Nothing (and `error` set) when the bytes are not a picture SDL_image can read.
+  // Outside bytes are checked before any pixel is decoded: at most kMaxBytes, PNG, JPEG, GIF
+  // or BMP (formats whose header gives the size), at most kMaxSide pixels each way.
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+  static constexpr int kMaxSide = 4096;
+
+  // Nothing (and `error` set) when the bytes are refused or are not a picture SDL_image reads.
   static std::optional<Picture> Decode(std::string_view bytes, std::string* error = nullptr);
 
   int Width() const;

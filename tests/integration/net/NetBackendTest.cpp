@@ -86,10 +86,9 @@ TEST_F(NetBackend, EveryRequestIsAnsweredAndDecodedIntoItsRecord) {
   EXPECT_EQ(*cip, "127.0.0.1");
   EXPECT_EQ(IPUtils::LocalAddress(engine::web::AddressFamily::IPv4), "127.0.0.1");
 
-  EXPECT_EQ(Exchange([&] {
-              m.C2S_Login("Login", "Login_android_20211029", Rise(), Code());
-            }).protocol,
-            12);
+  EXPECT_EQ(
+      Exchange([&] { m.C2S_Login("Login", "Login_android_20211029", Rise(), Code()); }).protocol,
+      12);
   ASSERT_GT(login.uid, 0);
   EXPECT_FALSE(login.nickName.empty());
   EXPECT_EQ(login.qiPaoCount, 20);
@@ -105,14 +104,13 @@ TEST_F(NetBackend, EveryRequestIsAnsweredAndDecodedIntoItsRecord) {
             [&] { m.C2S_TokenLogin("Login", "Login_android_20211029", Rise(), login.uid); }, 7},
            {"bubble",
             [&] { m.C2S_BUBBLE_RED("Marketing", "Marketing_android_20211029", Rise(), 946); }, 1},
-           {"bottom",
-            [&] { m.C2S_BOTTOM_RED("Marketing", "Marketing_android_20211029", Rise()); }, 2},
+           {"bottom", [&] { m.C2S_BOTTOM_RED("Marketing", "Marketing_android_20211029", Rise()); },
+            2},
            {"level end", [&] { m.C2S_FRUIT_SLICE(40); }, 3},
            {"other",
             [&] { m.C2S_OTHER_RED("Marketing", "Marketing_android_20211029", Rise(), 946); }, 4},
            {"newcomer red packet",
-            [&] { m.C2S_NewRedPacket_RED("Marketing", "Marketing_android_20211029", Rise()); },
-            1},
+            [&] { m.C2S_NewRedPacket_RED("Marketing", "Marketing_android_20211029", Rise()); }, 1},
            {"saving pot", [&] { m.C2S_SAVING_POT(); }, 5},
            {"newcomer package", [&] { m.C2S_NEWCOMER_PACKAGE(); }, 6},
            {"withdraw counts", [&] { m.C2S_RETURN_MONEY_DATA(); }, 14},

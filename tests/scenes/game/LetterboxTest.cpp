@@ -10,9 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/SpriteRenderer.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/World.h"
+#include "engine/scene/SceneObject.h"
 #include "game/EntityBase.h"
 #include "game/EntityManager.h"
 #include "tests/scenes/game/GameScene.h"

@@ -7,9 +7,6 @@
 #include <string>
 
 #include "engine/random/Random.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/World.h"
 #include "game/GameManager.h"
 #include "tests/scenes/game/GameScene.h"
 

@@ -24,7 +24,7 @@ using GameState = GlobalEnum::GameState;
 
 namespace {
 
-constexpr int kApple = 1005, kPear = 1006, kPeach = 1007, kKiwi = 1011;
+constexpr int kBlueberry = 1005, kTomato = 1006, kStrawberry = 1007, kPeach = 1011;
 
 class SliceTest : public ::testing::Test {
  protected:
@@ -69,31 +69,31 @@ class SliceTest : public ::testing::Test {
 
 TEST_F(SliceTest, ASwipeAcrossAFruitSplitsItSpraysJuiceAndCountsOneSlice) {
   const int slicedBefore = ConstValue::FruitRedPacketCount;
-  Entity* apple = scene.Hang(kApple, {0, 0, 0});
+  Entity* blueberry = scene.Hang(kBlueberry, {0, 0, 0});
   SwipeThrough({0, 0, 0});
 
-  EXPECT_FALSE(Listed(apple));
-  EXPECT_FALSE(apple->Owner().ActiveSelf()) << "the whole apple went back to its pool";
-  EXPECT_EQ(HalvesOf(kApple), 2);
+  EXPECT_FALSE(Listed(blueberry));
+  EXPECT_FALSE(blueberry->Owner().ActiveSelf()) << "the whole blueberry went back to its pool";
+  EXPECT_EQ(HalvesOf(kBlueberry), 2);
   EXPECT_EQ(Level().m_HasEntityCount, 1);
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(ConstValue::FruitRedPacketCount, slicedBefore + 2);
 
-  // Juice: stains in the apple's colour (F2E6A0, varied by at most 0.1 per channel).
+  // Juice: stains in the blueberry's colour (8A6BB8, varied by at most 0.1 per channel).
   engine::Transform* stains = SpurtManager::Instance().Parent();
   ASSERT_NE(stains, nullptr);
   ASSERT_GE(stains->ChildCount(), 1);
   auto* stain = stains->GetChild(0)->Owner().GetComponentInChildren<engine::SpriteRenderer>();
   ASSERT_NE(stain, nullptr);
-  EXPECT_NEAR(stain->color.r, 0xF2 / 255.0f, 0.11f);
-  EXPECT_NEAR(stain->color.g, 0xE6 / 255.0f, 0.11f);
-  EXPECT_NEAR(stain->color.b, 0xA0 / 255.0f, 0.11f);
+  EXPECT_NEAR(stain->color.r, 0x8A / 255.0f, 0.11f);
+  EXPECT_NEAR(stain->color.g, 0x6B / 255.0f, 0.11f);
+  EXPECT_NEAR(stain->color.b, 0xB8 / 255.0f, 0.11f);
 }
 
 TEST_F(SliceTest, TheLastSliceOfTheQuotaRaisesStageClearAndAdvancesTheLevel) {
   const int levelID = Level().LevelID();
   LevelManager::Instance().IncrementEntity(Level().Config()->EntityCount - 1);
-  scene.Hang(kPear, {1, 2, 0});
+  scene.Hang(kTomato, {1, 2, 0});
   SwipeThrough({1, 2, 0});
   EXPECT_EQ(stageClears, 1);
   EXPECT_EQ(game->CurrentState(), GameState::None);
@@ -118,11 +118,11 @@ TEST_F(SliceTest, ABombCutRaisesGameOverAndThrowsTheLevelsProgressAway) {
 }
 
 TEST_F(SliceTest, ARedPacketCutQueuesTheOfferPausesTheGameAndStopsTheCast) {
-  // The apple hides behind the red packet: the same ray reaches it after the red packet.
+  // The blueberry hides behind the red packet: the same ray reaches it after the red packet.
   Entity* redPacket = scene.Hang(GlobalEnum::kRedPacketID, {0, -2, 0});
-  Entity* apple = scene.Hang(kApple, {0, -2, 2});
-  Entity* kiwi = scene.Hang(kKiwi, {3, -6, 0});
-  kiwi->SetVelocity({0, 2, 0});
+  Entity* blueberry = scene.Hang(kBlueberry, {0, -2, 2});
+  Entity* peach = scene.Hang(kPeach, {3, -6, 0});
+  peach->SetVelocity({0, 2, 0});
   SwipeThrough({0, -2, 0}, 0.2);
 
   EXPECT_EQ(game->CurrentState(), GameState::Pause);
@@ -131,13 +131,24 @@ TEST_F(SliceTest, ARedPacketCutQueuesTheOfferPausesTheGameAndStopsTheCast) {
   EXPECT_EQ(offers[0].second, "大量红包");
   EXPECT_FALSE(Listed(redPacket));
   EXPECT_EQ(Level().m_HasEntityCount, 1) << "a red packet counts one slice too";
-  EXPECT_TRUE(Listed(apple)) << "the cast stopped at the red packet";
+  EXPECT_TRUE(Listed(blueberry)) << "the cast stopped at the red packet";
 
-  const engine::Vec3 frozen = kiwi->GetTransform().Position();
+  const engine::Vec3 frozen = peach->GetTransform().Position();
   scene.Frames(5);
-  EXPECT_EQ(kiwi->GetTransform().Position(), frozen) << "paused entities do not move";
+  EXPECT_EQ(peach->GetTransform().Position(), frozen) << "paused entities do not move";
   game->ChangeState(GameState::Running);
-  EXPECT_NEAR(kiwi->Velocity().y, 2, 1e-4f) << "leaving the pause gives the motion back";
+  EXPECT_NEAR(peach->Velocity().y, 2, 1e-4f) << "leaving the pause gives the motion back";
+}
+
+// An offer that cannot open closes at once, and its close resumes the level it paused.
+TEST_F(SliceTest, AnOfferThatClosesAtOnceLeavesTheLevelRunning) {
+  GameSeams::TriggerOtherRedPacket = [this](std::string_view, std::string_view) {
+    if (game->CurrentState() == GameState::Pause) game->ChangeState(GameState::Running);
+  };
+  scene.Hang(GlobalEnum::kRedPacketID, {0, -2, 0});
+  SwipeThrough({0, -2, 0}, 0.2);
+  EXPECT_EQ(Level().m_HasEntityCount, 1);
+  EXPECT_EQ(game->CurrentState(), GameState::Running);
 }
 
 // The main menu asks for the game before every level: it is made once, listens once, and a
@@ -158,18 +169,18 @@ TEST_F(SliceTest, TheGameIsMadeOnceAndOnlyARunningGamePauses) {
 
 TEST_F(SliceTest, EntitiesBelowTheCullLineGoBackToThePool) {
   // Bound 9.6: the line is at y -19.6. Two entities crossing it in one frame both go.
-  Entity* above = scene.Hang(kApple, {-2, -19.5f, 0});
-  Entity* below = scene.Hang(kPear, {0, -19.7f, 0});
-  Entity* further = scene.Hang(kPeach, {2, -25, 0});
+  Entity* above = scene.Hang(kBlueberry, {-2, -19.5f, 0});
+  Entity* below = scene.Hang(kTomato, {0, -19.7f, 0});
+  Entity* further = scene.Hang(kStrawberry, {2, -25, 0});
   scene.Frames(1);
   EXPECT_TRUE(Listed(above));
   EXPECT_FALSE(Listed(below));
   EXPECT_FALSE(Listed(further));
   EXPECT_FALSE(below->Owner().ActiveSelf());
-  EXPECT_EQ(SceneObjectPool::Instance().IdleCount("Pear"), 1);
-  EXPECT_EQ(SceneObjectPool::Instance().IdleCount("Peach"), 1);
-  EXPECT_EQ(EntityManager::Instance().CreateEntity(kPear), below)
-      << "the next pear is the pooled one";
+  EXPECT_EQ(SceneObjectPool::Instance().IdleCount("Tomato"), 1);
+  EXPECT_EQ(SceneObjectPool::Instance().IdleCount("Strawberry"), 1);
+  EXPECT_EQ(EntityManager::Instance().CreateEntity(kTomato), below)
+      << "the next tomato is the pooled one";
 }
 
 // Known behaviour, kept on purpose: one ray per frame at the finger, no interpolation. A
@@ -184,7 +195,7 @@ TEST_F(SliceTest, ASwipeThatJumpsOverAFruitBetweenTwoFramesMissesIt) {
   float y = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    scene.Hang(kKiwi, {0, y, 0});
+    scene.Hang(kPeach, {0, y, 0});
     const int sliced = Level().m_HasEntityCount;
     const engine::Vec2 at = GameScene::ScreenOf({0, y, 0});
     // Frames fall at 0, 1/15 and 2/15 s into the 0.1 s swipe: x = 100, 687 (the fruit at 540,

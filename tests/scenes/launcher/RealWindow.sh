@@ -13,14 +13,31 @@ wm=$!
 game=
 trap 'kill $game $wm 2>/dev/null || true' EXIT
 fail() { echo "window: $*" >&2; exit 1; }
+# A window mapped while the window manager still starts is never managed.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
 
+# SDL may recreate its window for the renderer: the window is the one that stays visible.
+find_window() {
+  local last=
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^Redslice$' 2>/dev/null | tail -1 || true)
+    if [ -n "$wid" ] && [ "$wid" = "$last" ] && xwininfo -id "$wid" >/dev/null 2>&1; then
+      return 0
+    fi
+    last=$wid
+    sleep 0.2
+  done
+  fail "no window appeared"
+}
 start() {
   "$exe" --data-dir "$data" >>"$data.out" 2>&1 &
   game=$!
-  wid=$(timeout 20 xdotool search --sync --name '^Redslice$' | head -1)
-  [ -n "$wid" ] || fail "no window appeared"
+  find_window
 }
-size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+size() { xwininfo -id "$wid" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 wait_size() {  # the window manager answers in its own time
   for _ in $(seq 100); do
     [ "$(size)" = "$1" ] && return 0

@@ -57,8 +57,11 @@ std::string Play(bool drawAll) {
   std::ifstream file(scene.DataFolder() + "/PlayerData.json");
   std::stringstream save;
   save << file.rdbuf();
-  // The creation time is the wall clock's; everything else must match.
-  out << std::regex_replace(save.str(), std::regex("\"CreateTime\":[0-9]+"), "") << "\n";
+  // The creation time and the lucky red packet's end time are the wall clock's; everything else
+  // must match.
+  out << std::regex_replace(save.str(), std::regex("\"(CreateTime|FixedRedPacketTime)\":[0-9]+"),
+                            "")
+      << "\n";
   for (const auto& root : engine::World::Get().Roots()) Describe(*root, "", out);
   return out.str();
 }

@@ -181,6 +181,26 @@ TEST(MainMenu, AClearedLevelShrinksReportsAfterTwoSecondsAndTheOpenedRedPacketSt
   EXPECT_EQ(page.View().m_LevelLabel->text, "第 <color=#FEE400>2</color> 关");
 }
 
+// Freed, not hidden: under ASan a listener, delay, tween or open-list entry left behind by the
+// destroyed page is a use after free.
+TEST(MainMenu, ADestroyedPageLeavesNoListenerDelayOrOpenPanelBehind) {
+  MenuScene scene;
+  MainMenuPage& page = scene.Open();
+  RunToGame(scene);
+  ClearLevel();  // Shrink, with the result 2 s later
+  engine::World::Get().Destroy(page.Owner());
+  scene.Frames(1);
+  EventCenter& events = EventCenter::Instance();
+  events.TriggerEvent(EventType::StageClear);
+  events.TriggerEvent(EventType::DestoryEntity, &Level());
+  events.TriggerEvent(EventType::RefreshCurrency, int64_t{1}, int64_t{2});
+  scene.Seconds(3);
+  EXPECT_EQ(OpenResult(), nullptr) << "the result went with its page";
+  UIManager::Instance().CloseAll();
+  EXPECT_FALSE(UIManager::Instance().IsOpen<MainMenuPage>());
+  scene.Frames(2);
+}
+
 TEST(MainMenu, AClosedLevelRedPacketIsPutAsideOnceAndTheNextGameWaitsForItsFlight) {
   MenuScene scene;
   MainMenuPage& page = scene.Open();

@@ -1,6 +1,7 @@
 #include <httplib.h>
 
 #include "BackendFixture.h"
+#include "Sqlite.h"
 
 namespace redslice::backend::test {
 namespace {
@@ -86,6 +87,70 @@ TEST_F(BackendLogin, ServesAvatarPictureAndAddressLookup) {
   const Json address = Json::parse(text.substr(brace, text.size() - 1 - brace));
   EXPECT_EQ(Keys(address), (Strings{"cip", "cid", "cname"}));
   EXPECT_EQ(address["cip"], "127.0.0.1");
+}
+
+// A database of the first schema: sequential uids, no devices.
+void WriteFirstSchemaDatabase(const std::string& path) {
+  SqliteDb db(path);
+  db.Exec(R"(
+    CREATE TABLE accounts (uid INTEGER PRIMARY KEY AUTOINCREMENT, openid TEXT NOT NULL UNIQUE,
+      nick_name TEXT NOT NULL, channel TEXT NOT NULL DEFAULT '',
+      red INTEGER NOT NULL DEFAULT 0 CHECK (red >= 0), gold INTEGER NOT NULL DEFAULT 0 CHECK (gold >= 0),
+      pot_red INTEGER NOT NULL DEFAULT 0 CHECK (pot_red >= 0),
+      pot_gold INTEGER NOT NULL DEFAULT 0 CHECK (pot_gold >= 0),
+      ad_videos INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);
+    CREATE TABLE ledger (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES accounts (uid),
+      kind TEXT NOT NULL, grant_key TEXT UNIQUE, ad_id INTEGER, red_delta INTEGER NOT NULL,
+      gold_delta INTEGER NOT NULL, pot_red_delta INTEGER NOT NULL, pot_gold_delta INTEGER NOT NULL,
+      ad_video INTEGER NOT NULL, day INTEGER NOT NULL, created_at INTEGER NOT NULL);
+    CREATE INDEX ledger_by_uid ON ledger (uid);
+    CREATE TABLE daily_counts (uid INTEGER NOT NULL, kind TEXT NOT NULL, day INTEGER NOT NULL,
+      count INTEGER NOT NULL, PRIMARY KEY (uid, kind, day)) WITHOUT ROWID;
+    CREATE TABLE withdrawals (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES accounts (uid),
+      option_id INTEGER NOT NULL, type INTEGER NOT NULL, amount INTEGER NOT NULL,
+      paid INTEGER NOT NULL, ledger_id INTEGER NOT NULL REFERENCES ledger (id),
+      day INTEGER NOT NULL, created_at INTEGER NOT NULL);
+    CREATE INDEX withdrawals_by_uid ON withdrawals (uid, option_id, day);
+    INSERT INTO accounts (uid, openid, nick_name, red, created_at) VALUES (100001, 'o1', 'old', 500, 1);
+    INSERT INTO ledger VALUES (1, 100001, 'bottom', 'k', NULL, 500, 0, 0, 0, 0, 19000, 1);
+    PRAGMA user_version = 1;)");
+}
+
+TEST(BackendSchema, AnOlderDatabaseKeepsItsAccountsAndUids) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("redslice-backend-schema-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "backend.db").string();
+  WriteFirstSchemaDatabase(path);
+  {
+    Store store(path);
+    const LedgerAudit audit = store.Audit();
+    EXPECT_EQ(audit.accounts, 1);
+    EXPECT_EQ(audit.mismatches, 0);
+    std::optional<Account> old;
+    store.Run([&] {
+      old = store.FindAccount(100001);
+      return false;
+    });
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->red, 500);
+    EXPECT_TRUE(old->device.empty());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(BackendLogin, AnAccountWithoutADeviceAsksForAWeChatLogin) {
+  StopServer();
+  for (const char* file : {"backend.db", "backend.db-wal", "backend.db-shm"}) {
+    std::filesystem::remove(m_Dir / file);
+  }
+  WriteFirstSchemaDatabase((m_Dir / "backend.db").string());
+  StartServer();
+  const Json reply = Post("fruit/user/getUserMessage",
+                          {{"uid", 100001}, {"blackBox", Signer("p").RiskToken(m_Now)}});
+  EXPECT_EQ(ErrorCodeOf(reply), 403);
+  EXPECT_NE(Login("p"), 100001);
 }
 
 }  // namespace

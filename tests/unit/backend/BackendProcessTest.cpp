@@ -31,9 +31,9 @@ TEST_F(BackendExecutable, ServesStopsCleanlyAndKeepsDataAcrossRestarts) {
   {
     auto process = Launch();
     ASSERT_TRUE(process);
-    EXPECT_EQ(std::filesystem::status(process->KeyPath()).permissions() &
-                  std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(
+        std::filesystem::status(process->KeyPath()).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const auto signer = DeviceSigner::FromKeyFile(process->KeyPath(), "child");
     uid = DataOf(PostTo(*process, "fruit/user/login",
                         {{"code", signer.WeChatCode(WallClockMs())},
@@ -48,10 +48,9 @@ TEST_F(BackendExecutable, ServesStopsCleanlyAndKeepsDataAcrossRestarts) {
   auto process = Launch();
   ASSERT_TRUE(process);
   const auto signer = DeviceSigner::FromKeyFile(process->KeyPath(), "child");
-  const Json& user =
-      DataOf(PostTo(*process, "fruit/user/getUserMessage",
-                    {{"uid", uid}, {"blackBox", signer.RiskToken(WallClockMs())}}),
-             7);
+  const Json& user = DataOf(PostTo(*process, "fruit/user/getUserMessage",
+                                   {{"uid", uid}, {"blackBox", signer.RiskToken(WallClockMs())}}),
+                            7);
   EXPECT_EQ(user["redPacket"], red);
   EXPECT_EQ(ErrorCodeOf(PostTo(*process, "fruit/user/getReward", GrantRequest(uid, 2, once))), 409);
 }

@@ -5,6 +5,7 @@
 
 #include "content/AssetBundleLoad.h"
 #include "content/AssetManager.h"
+#include "core/SceneObjectPool.h"
 #include "engine/templates/Template.h"
 #include "tests/support/Harness.h"
 
@@ -60,6 +61,15 @@ TEST_F(AssetManagerTest, BuiltInTypedLoadsAreTimedWhetherOrNotThePathExists) {
   ASSERT_TRUE(prefab.As<engine::Template>());
   EXPECT_EQ(prefab.As<engine::Template>()->Name(), "Sample");
   EXPECT_EQ(prefab.As<TextAsset>(), nullptr);
+}
+
+TEST_F(AssetManagerTest, PooledTemplatesLoadThroughTheAssetManagerWithTheirTimingLine) {
+  HeadlessApp app;
+  Assets();  // started, as the game starts it before anything is pooled
+  engine::SceneObject* object = SceneObjectPool::Instance().Get("Prefabs/Sample");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->Name(), "Sample(Clone)");
+  EXPECT_TRUE(HasTimingLine("Prefabs/Sample"));
 }
 
 TEST_F(AssetManagerTest, SelectingAModeAgainReusesItsLoaderAndUnloadOfUnknownPathsIsHarmless) {

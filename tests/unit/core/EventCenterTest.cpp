@@ -5,6 +5,8 @@
 
 #include "core/EventCenter.h"
 #include "core/EventType.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -16,6 +18,13 @@ struct Receiver {
   void Money(int64_t red, int64_t gold) { got.insert(got.end(), {red, gold}); }
   void Ints(int a, int) { got.push_back(a); }
   void None() { got.push_back(-1); }
+};
+
+// A listener that lives in the scene; its calls are counted outside it, so the count can be
+// read after it is gone.
+struct SceneListener : engine::Component {
+  static inline int calls = 0;
+  void Hit() { ++calls; }
 };
 
 }  // namespace
@@ -69,6 +78,38 @@ TEST(EventCenter, AFailingListenerIsLoggedAndTheNextRuns) {
   bus.TriggerEvent(EventType::StageClear);
   EXPECT_EQ(r.got.size(), 1u);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "listener broke"));
+}
+
+TEST(EventCenter, AListenerThrowingANonStandardExceptionIsLoggedAndTheNextRuns) {
+  EventCenter& bus = EventCenter::Instance();
+  testing_support::LogCapture log;
+  Receiver r;
+  bus.RegisterEvent(EventType::GameOver, EventAction<>([] { throw 42; }));
+  bus.RegisterEvent(EventType::GameOver, EventAction<>(&r, &Receiver::None));
+  bus.TriggerEvent(EventType::GameOver);
+  EXPECT_EQ(r.got.size(), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info), 1);
+}
+
+// The listener's object is freed, not merely disabled: under ASan a call through the old
+// `this` is a use after free.
+TEST(EventCenter, AMethodOfADestroyedSceneObjectIsSkipped) {
+  EventCenter& bus = EventCenter::Instance();
+  engine::World& world = engine::World::Get();
+  engine::SceneObject& object = world.CreateObject("listener");
+  SceneListener& listener = object.AddComponent<SceneListener>();
+  const EventAction<> hit(&listener, &SceneListener::Hit);
+  bus.RegisterEvent(EventType::StageClear, hit);
+  bus.TriggerEvent(EventType::StageClear);
+  world.Destroy(object);
+  world.FlushDestroyed();
+  bus.TriggerEvent(EventType::StageClear);
+  EXPECT_EQ(SceneListener::calls, 1);
+  // A new listener built in its place is its own callback, not the old one's.
+  SceneListener& next = world.CreateObject("next").AddComponent<SceneListener>();
+  EXPECT_FALSE(EventAction<>(&next, &SceneListener::Hit) == hit);
+  bus.RemoveEvent(EventType::StageClear, hit);
+  EXPECT_EQ(bus.EventCount(EventType::StageClear), 0);
 }
 
 TEST(EventCenter, ChangingTheListDuringARaiseAbortsIt) {

@@ -118,6 +118,19 @@ TEST(LoopManager, RoutinesByHandleAndByName) {
   app.Frames(3);
   EXPECT_EQ(ticks, 3);
 
+  // By the routine object: the kept object names its running routine.
+  int kept = 0, other = 0;
+  engine::Routine routine = counter(kept);
+  loop.StartRoutine(routine);
+  loop.StartRoutine(counter(other));
+  app.Frames(2);
+  loop.StopRoutine(routine);
+  const int keptAtStop = kept, otherAtStop = other;
+  app.Frames(2);
+  EXPECT_GT(keptAtStop, 1) << "it ran";
+  EXPECT_EQ(kept, keptAtStop) << "stopped";
+  EXPECT_EQ(other, otherAtStop + 2) << "another routine runs on";
+
   int64_t resumed = -1;
   auto waiter = [](int64_t& out) -> engine::Routine {
     co_await WaitForHelper::Instance().GetWaitForSecond(1.0f);

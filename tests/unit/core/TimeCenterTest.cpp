@@ -7,6 +7,8 @@
 
 #include "core/TimeCenter.h"
 #include "core/Utils.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/core/Frames.h"
 
@@ -118,6 +120,22 @@ TEST(TimeCenter, RemovalByCallbackFromInsideThatCallback) {
   EXPECT_FALSE(center.HasTask(id));
 }
 
+TEST(TimeCenter, RemovalByCallbackTakesThatTaskNotAnotherBindingOfTheSameMethod) {
+  struct Counter {
+    int runs = 0;
+    void Hit() { ++runs; }
+  } counter;
+  TimeCenter& center = TimeCenter::Instance();
+  const EventAction<> first(&counter, &Counter::Hit);
+  const EventAction<> second(&counter, &Counter::Hit);  // equal to first, but another task's
+  int firstID = center.AddTimeEvent(1, first);
+  int secondID = center.AddTimeEvent(1, second);
+  EXPECT_TRUE(center.RemoveTimeEvent(first));
+  EXPECT_FALSE(center.HasTask(firstID));
+  EXPECT_TRUE(center.HasTask(secondID));
+  EXPECT_FALSE(center.RemoveTimeEvent(first)) << "its task is gone";
+}
+
 TEST(TimeCenter, ATaskRemovedEarlierInTheFrameDoesNotRunNorLendsItsSlot) {
   TimeCenter& center = TimeCenter::Instance();
   std::vector<std::string> trace;
@@ -225,6 +243,20 @@ TEST(TimeCenter, DelayIsAOneShotAndCancelRemovesIt) {
   for (int i = 0; i < 12; ++i) coresvc::Frame(kDt);
   EXPECT_EQ(trace, (std::vector<std::string>{"kept"}));
   EXPECT_FALSE(TimeCenter::Instance().HasTask(kept));
+}
+
+TEST(TimeCenter, ADelayOwnedByASceneObjectIsDroppedWhenTheOwnerIsDestroyed) {
+  struct Owner : engine::Component {};
+  engine::World& world = engine::World::Get();
+  Owner& kept = world.CreateObject("kept").AddComponent<Owner>();
+  engine::SceneObject& goneObject = world.CreateObject("gone");
+  Owner& gone = goneObject.AddComponent<Owner>();
+  std::vector<std::string> trace;
+  Utils::Delay(&kept, 1, EventAction<>([&] { trace.push_back("kept"); }));
+  Utils::Delay(&gone, 1, EventAction<>([&] { trace.push_back("gone"); }));
+  world.Destroy(goneObject);
+  for (int i = 0; i < 6; ++i) coresvc::Frame(kDt);
+  EXPECT_EQ(trace, (std::vector<std::string>{"kept"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/CommonExtensions.h"
 #include "core/FPSDisplay.h"
 #include "core/NonSerializedProperty.h"
+#include "core/Timer.h"
 #include "core/TransformExtensions.h"
 #include "core/Utils.h"
 #include "engine/app/Application.h"
@@ -13,6 +14,9 @@
 #include "engine/json/Json.h"
 #include "engine/random/Random.h"
 #include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/core/Frames.h"
 
@@ -87,6 +91,59 @@ TEST(CommonExtensions, CountingEndsOnTheExactBalance) {
   EXPECT_EQ(CommonExtensions::CountingText(100, 0, 0.255), "75") << "rounded, no decimals";
 }
 
+TEST(CommonExtensions, DoFloatCountsALabelToTheBalanceOrStartsNothing) {
+  testing_support::HeadlessApp app(10);
+  engine::Tweens::Install(app.App());
+  engine::Text& label = engine::World::Get().CreateObject("Gold").AddComponent<engine::Text>();
+  label.text = "120";
+  EXPECT_FALSE(CommonExtensions::DoFloat(&label, 120, 1).IsActive()) << "already there";
+  EXPECT_FALSE(CommonExtensions::DoFloat(nullptr, 5, 1).IsActive());
+  label.text = "not a number";  // counts from 0
+  const int64_t balance = 123456789012;
+  engine::Tween count = CommonExtensions::DoFloat(&label, balance, 1);
+  EXPECT_TRUE(count.IsActive());
+  app.Frames(5);
+  const double halfway = CommonExtensions::ParseNumber(label.text);
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, double(balance));
+  EXPECT_EQ(label.text.find('.'), std::string::npos) << "whole numbers only";
+  app.Frames(7);
+  EXPECT_EQ(label.text, "123456789012");
+  EXPECT_FALSE(count.IsActive());
+}
+
+TEST(Timer, RunsOnTheFirstTickAfterItsDurationThenStops) {
+  Timer timer;
+  int over = 0;
+  timer.onTimeOver = EventAction<>([&] { ++over; });
+  auto tick = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      engine::Time::Advance(0.25);
+      timer.Tick();
+    }
+  };
+  timer.Tick();  // not started: nothing
+  timer.Start(1);
+  tick(4);
+  EXPECT_EQ(over, 0);
+  EXPECT_FLOAT_EQ(timer.Second(), 1);
+  EXPECT_FLOAT_EQ(timer.RemainingTime(), 0);
+  tick(1);
+  EXPECT_EQ(over, 1);
+  EXPECT_FALSE(timer.IsRunning());
+  tick(4);
+  EXPECT_EQ(over, 1) << "once";
+  timer.Start(0.5f);
+  timer.Dispose();
+  tick(4);
+  EXPECT_EQ(over, 1) << "disposed: no callback";
+  timer.Start(1);
+  tick(2);
+  timer.Stop();
+  tick(8);
+  EXPECT_FLOAT_EQ(timer.Second(), 0.5f) << "stopped: no longer counts";
+}
+
 struct Record {
   int m_Kept = 0;
   int m_Derived = 0;
@@ -132,6 +189,22 @@ TEST(TransformExtensions, ResetsWorldOrLocalParts) {
   EXPECT_EQ(t.localPosition, (engine::Vec3{}));
   EXPECT_EQ(t.localRotation, (engine::Quat{}));
   EXPECT_EQ(t.localScale, (engine::Vec3{1, 1, 1}));
+}
+
+TEST(TransformExtensions, ResetAnchorStretchesOverTheParentAndKeepsTheSize) {
+  engine::World& world = engine::World::Get();
+  auto& parent = world.CreateObject("Parent").AddComponent<engine::RectTransform>();
+  auto& rect =
+      world.CreateObject("Child", &parent.GetTransform()).AddComponent<engine::RectTransform>();
+  rect.anchorMin = {0.2f, 0.3f};
+  rect.anchorMax = {0.4f, 0.5f};
+  rect.SetAnchoredPosition({12, -7});
+  rect.sizeDelta = {-20, 30};
+  TransformExtensions::ResetAnchor(rect);
+  EXPECT_EQ(rect.anchorMin, (engine::Vec2{0, 0}));
+  EXPECT_EQ(rect.anchorMax, (engine::Vec2{1, 1}));
+  EXPECT_EQ(rect.AnchoredPosition(), (engine::Vec2{0, 0}));
+  EXPECT_EQ(rect.sizeDelta, (engine::Vec2{-20, 30}));
 }
 
 TEST(FPSDisplay, SmoothsTheUnscaledFrameTime) {

@@ -11,6 +11,8 @@
 #include "data/LuanchConfig.h"
 #include "data/TaskConfig.h"
 #include "data/TextConfig.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/Harness.h"
 
@@ -81,20 +83,21 @@ TEST(ConfigManager, AMalformedTableIsAnErrorNamingTheFileAndLoadsEmpty) {
   }
 }
 
+// Level and task rows are kept whatever their quota or bombs (a gap would stop the level chain);
+// only a repeated key, which the consumers index by, is left out.
 TEST(ConfigManager, RowsThatWouldFaultLaterAreLeftOutAndReported) {
   UseFixtures();
   LogCapture log;
   const auto& levels = Table<LevelConfig>("Configs/LevelFaults");
-  ASSERT_EQ(levels.size(), 1u) << "quota 0, a repeated id and a one-number Bomb are left out";
-  EXPECT_EQ(levels[0].ID, 1);
-  EXPECT_TRUE(
-      log.Contains(LogLevel::Error, "config Configs/LevelFaults: row 2 left out: EntityCount"));
+  ASSERT_EQ(levels.size(), 3u) << "only the repeated id is left out";
+  EXPECT_EQ(levels[1].ID, 2);
+  EXPECT_EQ(levels[1].Quota(), 0);
+  EXPECT_EQ(levels[2].Bomb.size(), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "row 3 left out: duplicate key 1"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "row 4 left out: Bomb"));
+  EXPECT_FALSE(log.Contains("row 2 left out"));
 
   const auto& tasks = Table<TaskConfig>("Configs/TaskZero");
-  ASSERT_EQ(tasks.size(), 1u);
-  EXPECT_EQ(tasks[0].ID, 102);
+  ASSERT_EQ(tasks.size(), 2u) << "a target of 0 is a task complete at once";
 
   const auto& waves = Table<LuanchConfig>("Configs/Waves");
   ASSERT_EQ(waves.size(), 1u);
@@ -107,4 +110,17 @@ TEST(ConfigManager, RowsThatWouldFaultLaterAreLeftOutAndReported) {
   EXPECT_EQ(Table<TextConfig>("Configs/TextMissing").size(), 2u);
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "config Configs/TextMissing: no row for \"注销账号\", \"退出登录\""));
+}
+
+// A trigger set by one of these hashes must be the main menu animator's trigger of that name.
+TEST(ConstValue, TriggerHashesAreTheAnimatorsHashes) {
+  engine::Resources::SetRoots({std::getenv("REDSLICE_RESOURCES")});
+  auto controller = engine::Resources::Load<engine::AnimatorController>("Animations/MainMenu");
+  ASSERT_NE(controller, nullptr);
+  for (const auto& [hash, name] : {std::pair{ConstValue::HashID::Spread, "Spread"},
+                                   std::pair{ConstValue::HashID::Shrink, "Shrink"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(hash, engine::Animator::StringToHash(name));
+    EXPECT_TRUE(controller->UsesTrigger(hash));
+  }
 }

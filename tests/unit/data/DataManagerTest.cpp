@@ -219,6 +219,22 @@ TEST_F(DataManagerTest, AManagerFailingAtStartUpDoesNotWipeTheSave) {
   EXPECT_EQ(SaveText(), fixture);
 }
 
+// The manager starts afresh, but the text the player had stays in the save beside it.
+TEST_F(DataManagerTest, AnUnreadableRecordIsKeptAsideAndTheRestLoads) {
+  WriteSave(R"({"PlayDay":3,"NextDayTime":9999999999999,"CoreData":{"LevelManager":"{oops",)"
+            R"("RawnessDataManager":"{\"m_LevelID\":5}"}})");
+  EXPECT_EQ(LevelManager::Instance().Data()->m_LevelID, 1) << "a fresh record";
+  EXPECT_EQ(RawnessDataManager::Instance().Data()->m_LevelID, 5);
+  EXPECT_EQ(Data().PlayDay, 3);
+  DataManager::Instance().SaveData();
+  const CoreDataTable& core = Data().CoreData;
+  ASSERT_EQ(core.Count(), 3u);
+  EXPECT_TRUE(core.Entries()[2].first.starts_with("LevelManager.unreadable-"));
+  EXPECT_EQ(core.Entries()[2].second, "{oops");
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "CoreData \"LevelManager\": the record cannot be read"));
+}
+
 TEST_F(DataManagerTest, AnInterruptedWriteLeavesThePreviousFile) {
   const std::string fixture = Fixture("PlayerData.json");
   WriteSave(fixture);

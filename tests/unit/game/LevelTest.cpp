@@ -116,14 +116,15 @@ TEST_F(LevelTest, ABombPutsTheProgressBackAndKeepsTheLevelAndItsRedPackets) {
 
 // A save from another table (or a hand-edited one) names a level id with no row: the nearest
 // lower row is played (else the first), the rest of the record is kept, and it is logged once.
-TEST_F(LevelTest, ASavedLevelIdWithoutARowMapsToTheNearestLowerRow) {
+TEST_F(LevelTest, ASavedLevelIdWithoutARowMapsToTheNearestLowerRowFromTheStart) {
   struct Case {
     int saved;
     int progress;
     int expectedID;
     int expectedProgress;
   };
-  const std::vector<Case> cases = {{3, 5, 2, 5}, {99, 5, 4, 2}, {0, 1, 1, 1}, {-7, 0, 1, 0}};
+  // The progress of the other level is not carried over: 5 of 99 would clear level 4 (2).
+  const std::vector<Case> cases = {{3, 5, 2, 0}, {99, 5, 4, 0}, {0, 1, 1, 0}, {-7, 0, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
     // Each case runs in a child process: the manager is a per-process singleton.
@@ -173,4 +174,28 @@ TEST_F(LevelTest, ProgressSurvivesARestartThroughTheSave) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the restarted process did not read the progress";
+}
+
+// A row with a quota of 0 and no bombs is kept: the chain goes on through it (it is complete
+// at its first slice), and the level-10 event is recorded only once it could go out.
+TEST_F(LevelTest, ARowWithoutQuotaOrBombsKeepsTheChainAndLevel10IsRecordedOnlyWhenSent) {
+  engine::Resources::SetRoots(
+      {std::string(std::getenv("REDSLICE_SOURCE_DIR")) + "/tests/unit/game/fixtures/Gap",
+       std::getenv("REDSLICE_RESOURCES")});
+  GameSeams::KuaiShouEvent = {};
+  LevelManager& levels = LevelManager::Instance();
+  levels.IncrementEntity(2);
+  levels.EnterNextLevel();
+  ASSERT_EQ(Level().LevelID(), 2);
+  EXPECT_TRUE(Level().Config()->Bomb.empty());
+  EXPECT_FLOAT_EQ(Level().Percent(), 100.0f) << "nothing to slice";
+  EXPECT_FALSE(DataManager::Instance().PlayerData().IsPassLevel_10) << "nowhere to send it";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not recorded as sent"));
+
+  GameSeams::KuaiShouEvent = [this](std::string_view e) { events.emplace_back(e); };
+  levels.IncrementEntity(1);
+  EXPECT_EQ(stageClears, 2);
+  levels.EnterNextLevel();
+  EXPECT_EQ(Level().LevelID(), 3) << "the chain goes on past the row";
+  EXPECT_TRUE(events.empty());
 }

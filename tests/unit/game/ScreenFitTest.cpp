@@ -2,7 +2,10 @@
 // keep the design height.
 #include <gtest/gtest.h>
 
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
 #include "game/AdaptionMode.h"
+#include "game/CastShadow.h"
 
 TEST(ScreenFit, NarrowScreensKeepTheWidthWideOnesTheHeight) {
   struct Case {
@@ -15,4 +18,13 @@ TEST(ScreenFit, NarrowScreensKeepTheWidthWideOnesTheHeight) {
     SCOPED_TRACE(c.height);
     EXPECT_NEAR(fit.OrthographicSize(c.width, c.height), c.size, 1e-4f);
   }
+}
+
+TEST(CastShadow, MakesItsSpriteCastATwoSidedShadowWhenCreated) {
+  engine::SceneObject& object = engine::World::Get().CreateObject("Shadowed");
+  auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+  object.AddComponent<CastShadow>();
+  EXPECT_EQ(sprite.shadowCasting, engine::ShadowCasting::TwoSided);
+  engine::SceneObject& bare = engine::World::Get().CreateObject("NoSprite");
+  bare.AddComponent<CastShadow>();  // nothing to change, no fault
 }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "backend/SignedToken.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
@@ -13,7 +14,6 @@
 #include "engine/resources/Resources.h"
 #include "native/AdOverlay.h"
 #include "native/DesktopNativeLayer.h"
-#include "backend/SignedToken.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/native/NativeRecorder.h"
 
@@ -199,6 +199,33 @@ TEST_F(DesktopLayer, ACountdownAdHoldsThePointerAndCompletesWhenItsSecondsAreUp)
   app.Frames(5);
   ASSERT_EQ(listener.Calls().size(), 2u);
   EXPECT_TRUE(listener.Calls()[1].starts_with("OnADCompleted(shipin-changzhu, desktop, "));
+}
+
+TEST_F(DesktopLayer, ARewardedAdClosedBeforeItsCountdownEndsCompletesNothing) {
+  Start(/*instantAds=*/false);
+  engine::Time::SetTargetFrameRate(10);
+  sdk.CallStatic("PlayStimulateAD", "shipin-daoqie");
+  app.Frames(5);
+  desktop::AdOverlay probe(false, 1080, 1920);
+  const SDL_Rect close = probe.CloseRect();
+  const float scale = app.App().Config().scale;  // window pixels per design pixel
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(float(close.x + close.w / 2) * scale);
+    e.button.y = int(float(close.y + close.h / 2) * scale);
+    SDL_PushEvent(&e);
+  }
+  app.Frames(int(desktop::AdOverlay::kRewardedSeconds * 10) + 5);
+  EXPECT_EQ(listener.Calls().size(), 1u) << "only the channel: the closed ad never completes";
+  EXPECT_FALSE(engine::Input::AnyPointerHeld());
+
+  // The next ad still plays to its end.
+  sdk.CallStatic("PlayStimulateAD", "shipin-daoqie");
+  app.Frames(int(desktop::AdOverlay::kRewardedSeconds * 10) + 5);
+  ASSERT_EQ(listener.Calls().size(), 2u);
+  EXPECT_TRUE(listener.Calls()[1].starts_with("OnADCompleted(shipin-daoqie, desktop, "));
 }
 
 TEST_F(DesktopLayer, AnalyticsAndAttributionEventsAreAppendedAsJsonLines) {

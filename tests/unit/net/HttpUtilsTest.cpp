@@ -108,3 +108,24 @@ TEST(HttpUtils, GetTextureDecodesPicturesAndReportsTheRestAsErrors) {
   EXPECT_EQ(width, 4);
   EXPECT_NE(error.find("not a picture"), std::string::npos);
 }
+
+// The avatar's address comes from the backend: plain http elsewhere than this machine is
+// refused without a request, and a body past the picture cap ends the download.
+TEST(HttpUtils, GetTextureKeepsTheTransportRuleAndTheSizeCap) {
+  testing_support::HeadlessApp app;
+  web_test::LocalServer server;
+  server.Http().Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string((size_t{4} << 20) + 4096, 'x'), "image/png");
+  });
+  server.Start();
+  std::vector<std::string> errors;
+  auto failed = [&](const std::string& e) { errors.push_back(e); };
+  HttpUtils::GetTexture(
+      "http://example.com/head.png", [](engine::web::Picture) {}, failed);
+  EXPECT_EQ(errors.size(), 1u) << "refused at once";
+  HttpUtils::GetTexture(
+      server.Url("huge"), [](engine::web::Picture) {}, failed);
+  ASSERT_TRUE(web_test::StepUntil(app, [&] { return errors.size() == 2; }));
+  EXPECT_NE(errors[0].find("picture address refused"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1].find("not a picture"), std::string::npos) << "stopped before decoding";
+}

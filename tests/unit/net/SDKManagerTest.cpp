@@ -163,3 +163,16 @@ TEST_F(SDKBridge, EachRewardedAdIsCompletedOnceAndARepeatedAnswerAsksForNoReward
   EXPECT_EQ(watchVideoProgress, 3)
       << "every completion advances the watch-video task, waited for or not";
 }
+
+TEST_F(SDKBridge, ACallbackThatThrowsIsLoggedAndTheNextAnswersStillArrive) {
+  InstallDesktopLayer();
+  SDKManager& sdk = SDKManager::Instance();
+  LogCapture log;
+  sdk.Rise([](int32_t, std::string, std::string) { throw std::runtime_error("boom"); });
+  std::string token;
+  sdk.Rise([&](int32_t, std::string, std::string t) { token = t; });
+  app.Frames(2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "SDKListener: OnReceiveToken failed in the game's callback: boom"));
+  EXPECT_FALSE(token.empty()) << "the frame went on and the next answer arrived";
+}

@@ -101,8 +101,8 @@ TEST(ArtSprites, EverySpriteLoadsAtItsDeclaredSize) {
 
 TEST(ArtSprites, EveryCuttableEntityHasTwoHalvesOnItsOwnCanvas) {
   const fs::path dir = ResourceRoot() / "Sprites" / "Entity";
-  const char* kinds[] = {"RedPacket", "Watermelon", "Orange", "Lemon",      "Apple",  "Pear",
-                         "Peach",     "Banana",     "Kiwi",   "Strawberry", "Coconut"};
+  const char* kinds[] = {"RedPacket",  "DragonFruit", "Banana", "Watermelon", "Blueberry", "Tomato",
+                         "Strawberry", "Mango",       "Potato", "Pear",       "Peach"};
   for (const char* kind : kinds) {
     SCOPED_TRACE(kind);
     const std::optional<DeclaredSize> whole =

@@ -2,6 +2,7 @@
 // layers and canvas groups, the open list, preloading, timing logs and failures.
 #include <gtest/gtest.h>
 
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/ui/PanelTestKit.h"
@@ -100,6 +101,26 @@ TEST_F(PanelLifecycle, AReopenedPanelKeepsItsFirstPlaceAndCloseAllGoesBackwards)
     if (hook.ends_with(".OnClose")) onClose.push_back(hook);
   EXPECT_EQ(onClose, (Strings{"C.OnClose", "B.OnClose", "A.OnClose"}));
   EXPECT_FALSE(Ui().IsOpen<PanelA>() || Ui().IsOpen<PanelB>() || Ui().IsOpen<PanelC>());
+}
+
+// Freed, not just hidden: under ASan the old close sequence read the destroyed panel.
+TEST_F(PanelLifecycle, APanelDestroyedWhileOpenLeavesTheOpenListAndReloadsOnTheNextOpen) {
+  Ui().OpenPanel<PanelA>(UILayer::Layer_Page_1);
+  UIPanel* b = Ui().OpenPanel<PanelB>(UILayer::Layer_Panel_1);
+  engine::World::Get().Destroy(b->Owner());
+  world_->Frames(1);
+  Hooks();
+  testing_support::LogCapture log;
+  Ui().ClosePanel<PanelB>();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "B was destroyed"));
+  EXPECT_FALSE(Ui().IsOpen<PanelB>());
+  EXPECT_FALSE(Ui().HasUI<PanelB>());
+  Ui().CloseAll();
+  const Strings closing = Hooks();
+  EXPECT_NE(std::find(closing.begin(), closing.end(), "A.OnClose"), closing.end());
+  PanelB* again = Ui().OpenPanel<PanelB>(UILayer::Layer_Panel_1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Hooks().front(), "B.OnInit") << "a fresh copy of the template";
 }
 
 TEST_F(PanelLifecycle, PreLoadInitialisesHiddenOnceAndTheClockLogsEachStep) {

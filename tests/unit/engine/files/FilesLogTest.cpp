@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/files/Files.h"
@@ -55,6 +58,28 @@ TEST(Log, ColourTagsBecomeTerminalColoursOrPlainText) {
     EXPECT_EQ(Log::TranslateColorTags(c.in, true), c.ansi);
     EXPECT_EQ(Log::TranslateColorTags(c.in, false), c.plain);
   }
+}
+
+// Redirected into a pipe (as CI and log collectors do), stderr gets plain lines.
+TEST(Log, TheConsoleGetsColourCodesOnlyOnATerminal) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(pipeEnds[1], STDERR_FILENO);
+  Log::Error("<color=#FF0000>red</color> and plain");
+  Log::Warning("second");
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(pipeEnds[1]);
+  char buffer[256];
+  const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+  close(pipeEnds[0]);
+  EXPECT_EQ(std::string(buffer, n > 0 ? size_t(n) : 0),
+            "[error] red and plain\n[warning] second\n");
+  EXPECT_EQ(Log::ConsoleLine(engine::LogLevel::Error, "x", true),
+            "\x1b[31m[error]\x1b[0m x\x1b[0m");
 }
 
 TEST(Resources, AsyncLoadCompletesInALaterFrameFromTheCache) {

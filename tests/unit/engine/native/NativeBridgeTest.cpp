@@ -38,6 +38,16 @@ class NativeBridge : public ::testing::Test {
   std::vector<std::string> notes;
 };
 
+// Boom(s) fails with a value that is no std::exception; Got(s) records.
+class ThrowingListener : public engine::NativeListener {
+ public:
+  ThrowingListener() : engine::NativeListener("test.Throwing") {
+    AddMethod("Boom", [](std::string) { throw 42; });
+    AddMethod("Got", [this](std::string s) { got.push_back(s); });
+  }
+  std::vector<std::string> got;
+};
+
 }  // namespace
 
 TEST_F(NativeBridge, StaticCallsReachTheMethodByNameWithTheirArgumentsAndResults) {
@@ -141,4 +151,16 @@ TEST_F(NativeBridge, BadListenerCallsAreLoggedAndCallsToAGoneListenerAreDropped)
   engine::NativeAnswers::Deliver();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "answer Got dropped, its listener is gone"));
   EXPECT_EQ(engine::NativeAnswers::Pending(), 0u);
+}
+
+TEST_F(NativeBridge, AnAnswerWhoseListenerThrowsAnythingIsLoggedAndTheNextArrives) {
+  testing_support::LogCapture log;
+  ThrowingListener listener;
+  engine::NativeListenerRef ref = listener.Ref();
+  ref.Call("Boom", "x");
+  ref.Call("Got", "after");
+  engine::Time::Advance(0.1);
+  engine::NativeAnswers::Deliver();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "test.Throwing.Boom: unknown error"));
+  EXPECT_EQ(listener.got, std::vector<std::string>{"after"});
 }

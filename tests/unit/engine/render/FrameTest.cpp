@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -214,3 +215,28 @@ TEST_F(RenderPicture, ScreenshotShowsEachSpriteWhereAndHowItWasDrawn) {
 }
 
 }  // namespace
+
+TEST_F(RenderPicture, ACastShadowIsADarkCopyOffsetDownRightThatStaysPutAsTheSpriteTurns) {
+  AddCamera();
+  AddSprite(SolidSprite({200, 200, 200, 255}, 1080, 1920), {0, 0, 5}, -10);
+  SpriteRenderer& caster = AddSprite(SolidSprite({255, 255, 255, 255}), {-3, 0, 0});  // (240, 960)
+  caster.shadowCasting = engine::ShadowCasting::TwoSided;
+  AddSprite(SolidSprite({255, 255, 255, 255}), {3, 0, 0});  // (840, 960), no shadow
+  SpriteRenderer& turned = AddSprite(SolidSprite({255, 255, 255, 255}), {0, 5, 0});  // (540, 460)
+  turned.shadowCasting = engine::ShadowCasting::On;
+  turned.GetTransform().SetLocalEulerAngles({0, 0, 180});
+  Frames(1);
+  auto shot = Screenshot("shadow.png");
+  ASSERT_NE(shot, nullptr);
+  // The shadow reaches 8 px right and 12 px below the sprite's own square (±50 px).
+  for (auto [x, y, what] :
+       {std::tuple{240.0f + 55, 960.0f + 58, "below right of the caster"},
+        std::tuple{540.0f + 55, 460.0f + 58, "below right of the turned one"}}) {
+    SDL_Color c = shot->At(x, y);
+    EXPECT_NEAR(c.r, 140, 12) << what;
+    EXPECT_NEAR(c.b, 140, 12) << what;
+  }
+  EXPECT_NEAR(shot->At(840 + 55, 960 + 58).r, 200, 12) << "no shadow without shadowCasting";
+  EXPECT_NEAR(shot->At(240 - 52, 960 - 52).r, 200, 12) << "none up-left of the caster";
+  EXPECT_NEAR(shot->At(240, 960).r, 255, 12) << "the sprite is drawn over its shadow";
+}

@@ -37,6 +37,43 @@ TEST(Picture, DecodesAPictureAndRefusesOtherBytes) {
   EXPECT_FALSE(Picture::Decode("", &error).has_value());
 }
 
+// Sizes are read from the header: a bomb of a picture is refused before SDL_image allocates
+// its pixels, and a format whose header is not read is refused whatever its size.
+TEST(Picture, RefusesOversizeBytesAndPicturesAndUnreadHeadersBeforeDecoding) {
+  auto png = [](uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+      for (int s = 24; s >= 0; s -= 8) b += char((v >> s) & 0xFF);
+    return b + std::string(17, '\0');
+  };
+  auto jpeg = [](uint16_t w, uint16_t h) {
+    std::string b("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13);
+    for (uint16_t v : {h, w}) b += {char(v >> 8), char(v & 0xFF)};
+    return b + std::string(12, '\0');
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"png wider than 4096 px", png(4097, 10), "4097x10 px refused"},
+      {"png of 20000 x 20000", png(20000, 20000), "20000x20000 px refused"},
+      {"jpeg taller than 4096 px", jpeg(100, 5000), "100x5000 px refused"},
+      {"more than 4 MB", std::string((size_t{4} << 20) + 1, '\0'), "refused (over 4 MB)"},
+      {"an svg (its size could be anything)", "<svg xmlns='http://www.w3.org/2000/svg'/>",
+       "not PNG, JPEG, GIF or BMP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(Picture::Decode(c.bytes, &error).has_value());
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(Picture::Decode(png(64, 64), &error).has_value()) << "within limits, but no pixels";
+  EXPECT_NE(error.find("not a picture"), std::string::npos);
+}
+
 TEST(Address, HttpsAnywherePlainHttpOnlyToThisMachine) {
   struct Case {
     const char* url;

@@ -1,0 +1,92 @@
+// The main menu over a running level with all four red packets animating: the cost of a whole
+// drawn frame and of the red packets' own step, and the heap allocations of each.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bench/support/AllocationCounter.h"
+#include "core/TimeUtils.h"
+#include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "engine/log/Log.h"
+#include "game/GameManager.h"
+#include "game/LevelManager.h"
+#include "rewards/RedPacketController.h"
+#include "screens/Autoplay.h"
+#include "screens/MainMenuPage.h"
+#include "tests/scenes/menu/MenuScene.h"
+
+namespace {
+
+constexpr int kFps = 15;
+
+struct Menu {
+  std::unique_ptr<menu_test::MenuScene> scene;
+  RedPacketController* red = nullptr;
+  int frame = 0;
+  bool bot = false;
+
+  // A tap on the bottom red packet every second keeps its bar moving without filling it.
+  void Step() {
+    if (++frame % kFps == 0) red->Click()->OnClick();
+    scene->Frames(1);
+  }
+};
+
+// One game per process (its managers are singletons), reused by every benchmark run. With the
+// bot the level is sliced (cut red packets open their offers); without it fruit only flies.
+Menu* TheMenu(bool bot) {
+  static Menu menu;
+  if (menu.scene && menu.bot != bot) return nullptr;
+  if (!menu.scene) {
+    menu.bot = bot;
+    engine::Log::SetConsole(false);
+    setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
+    setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
+    menu.scene = std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+    ConstValue::BubbleRedPacketCount = 3;
+    // Far enough ahead to count down through the whole run.
+    DataManager::Instance().PlayerData().FixedRedPacketTime =
+        TimeUtils::NowMilliseconds() + 59 * 60 * 1000;
+    LevelManager::Instance().CurrentLevel().m_RedPacketCount = 2;
+    if (bot) InstallAutoplay();
+    menu.red = menu.scene->Open().RedPackets();
+    menu.scene->RunUntil(
+        [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
+        10 * kFps);
+    for (int i = 0; i < 3 * kFps; ++i) menu.Step();  // fruit in the air, every tween running
+  }
+  return &menu;
+}
+
+// range(0): 1 with the autoplay bot slicing, 0 without.
+void MenuFrameWithRedPackets(benchmark::State& state) {
+  Menu* menu = TheMenu(state.range(0) == 1);
+  if (!menu) {
+    state.SkipWithError("one game per process: pick one with --benchmark_filter");
+    return;
+  }
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) menu->Step();
+  state.counters["allocs_per_frame"] =
+      double(bench::AllocationCount() - before) / double(state.iterations());
+}
+
+void RedPacketControllerUpdate(benchmark::State& state) {
+  Menu* menu = TheMenu(false);
+  if (!menu) {
+    state.SkipWithError("one game per process: pick one with --benchmark_filter");
+    return;
+  }
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) menu->red->OnUpdate();
+  state.counters["allocs_per_update"] =
+      double(bench::AllocationCount() - before) / double(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(MenuFrameWithRedPackets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(RedPacketControllerUpdate)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+// The red packets around the field in the real game, headless at 15 frames a second, with the
+// desktop native layer (ads complete at once; analytics go to the data folder's events file).
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Bootstrap.h"
+#include "core/EventCenter.h"
+#include "core/EventType.h"
+#include "core/TimeUtils.h"
+#include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "game/GameManager.h"
+#include "game/LevelManager.h"
+#include "native/DesktopNativeLayer.h"
+#include "rewards/ADEventManager.h"
+#include "rewards/RedPacketController.h"
+#include "rewards/TaskManager.h"
+#include "screens/MainMenuPage.h"
+#include "screens/RedPacketPanel.h"
+#include "tests/scenes/menu/MenuScene.h"
+#include "ui/UIManager.h"
+
+using menu_test::MenuScene;
+using GameState = GlobalEnum::GameState;
+
+namespace {
+
+constexpr int kFps = 15;
+
+// The menu with the launcher's wiring and the desktop native layer.
+class RedPacketScene {
+ public:
+  explicit RedPacketScene(int bubbles = 0, int64_t fixedEnd = -1, int levelRedPackets = 0,
+                          float scale = 0.25f)
+      : scene({.scale = scale}) {
+    ConstValue::BubbleRedPacketCount = bubbles;
+    DataManager::Instance().PlayerData().FixedRedPacketTime = fixedEnd;
+    LevelManager::Instance().CurrentLevel().m_RedPacketCount = levelRedPackets;
+    native = desktop::DesktopNativeLayer::Install(scene.App());
+    WireManagers();
+    page = &scene.Open();
+    red = page->RedPackets();
+  }
+
+  void RunToGame() {
+    ASSERT_TRUE(scene.RunUntil([] { return Game() == GameState::Running; }, 10 * kFps));
+  }
+  void Tap(const engine::Component& c) {
+    MenuScene::Tap(*c.Owner().GetComponent<engine::RectTransform>());
+    scene.Frames(4);
+  }
+  static GameState Game() { return GameManager::Instance().CurrentState(); }
+  static RedPacketPanel* Offer() {
+    UIManager& ui = UIManager::Instance();
+    return ui.IsOpen<RedPacketPanel>() ? ui.GetScript<RedPacketPanel>() : nullptr;
+  }
+  static std::string OfferTitle() {
+    const engine::Transform* title = Offer()->Owner().GetTransform().Find("Envelope/Title");
+    return title ? title->Owner().GetComponent<engine::Text>()->text : "";
+  }
+  bool WaitForOffer() {
+    return scene.RunUntil([] { return Offer() != nullptr; }, 2 * kFps);
+  }
+  void Press(engine::Button* button) {
+    ASSERT_NE(button, nullptr);
+    button->onClick.Invoke();
+    scene.Frames(kFps);
+  }
+  // Native calls recorded with this first argument.
+  int Events(const std::string& method, const std::string& arg) const {
+    std::ifstream in(scene.DataFolder() + "/" + desktop::DesktopNativeLayer::kEventsFile);
+    const std::string want = "\"method\":\"" + method + "\",\"args\":[\"" + arg + "\"";
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(want) != std::string::npos;
+    return n;
+  }
+
+  MenuScene scene;
+  std::unique_ptr<desktop::DesktopNativeLayer> native;
+  MainMenuPage* page = nullptr;
+  RedPacketController* red = nullptr;
+};
+
+std::string TimeText(RedPacketController& red) {
+  return red.Fixed()
+      ->Owner()
+      .GetTransform()
+      .Find("Time")
+      ->Owner()
+      .GetComponent<engine::Text>()
+      ->text;
+}
+
+}  // namespace
+
+// A restart reads the saved end of the countdown: three minutes left read 00:02:5x (the start
+// takes a moment of wall-clock time), the packet cannot be taken yet, and every frame writes
+// the same end back.
+TEST(RedPackets, TheFixedRedPacketResumesItsCountdownFromTheSave) {
+  const int64_t end = TimeUtils::NowMilliseconds() + 3 * 60 * 1000;
+  RedPacketScene s(0, end);
+  s.scene.Frames(2);
+  const std::string shown = TimeText(*s.red);
+  EXPECT_TRUE(shown.starts_with("00:02:5")) << shown;
+  EXPECT_FALSE(s.red->Fixed()->CanGet());
+  s.Tap(*s.red->Fixed());
+  EXPECT_FALSE(s.WaitForOffer()) << "tapped before its time: nothing";
+  const int64_t saved = DataManager::Instance().PlayerData().FixedRedPacketTime;
+  EXPECT_LE(std::abs(saved - end), 50) << "the end moves by the frames' clock readings only";
+}
+
+TEST(RedPackets, TheFixedRedPacketsOfferRestartsTheCountdownOnlyWhenOpened) {
+  RedPacketScene s;  // a fresh player can take it at once
+  s.RunToGame();
+  s.scene.Frames(1);
+  ASSERT_TRUE(s.red->Fixed()->CanGet());
+  s.Tap(*s.red->Fixed());
+  ASSERT_TRUE(s.WaitForOffer());
+  EXPECT_EQ(s.OfferTitle(), "幸运红包");
+  EXPECT_EQ(RedPacketScene::Game(), GameState::Pause) << "the offer pauses the level";
+  s.Press(s.Offer()->CloseButton());
+  EXPECT_TRUE(s.red->Fixed()->CanGet()) << "closed without opening: still there";
+  EXPECT_EQ(RedPacketScene::Game(), GameState::Running);
+  s.Tap(*s.red->Fixed());
+  ASSERT_TRUE(s.WaitForOffer());
+  s.Offer()->OpenButton()->onClick.Invoke();
+  s.scene.Frames(1);
+  EXPECT_FALSE(s.red->Fixed()->CanGet());
+  // A new countdown before the video has ended (the frame's wall-clock time has gone from it).
+  EXPECT_GT(s.red->Fixed()->RemainingMilliseconds(), 290 * 1000);
+  const std::string shown = TimeText(*s.red);
+  EXPECT_TRUE(shown == "00:05:00" || shown.starts_with("00:04:5")) << shown;
+}
+
+TEST(RedPackets, FiveQuickTapsFillTheBottomBarOnceAndSlowTapsNever) {
+  RedPacketScene s;
+  s.RunToGame();
+  engine::Button& tapFill = *s.red->Click()->Button();
+  for (int i = 0; i < 5; ++i) s.Tap(tapFill);  // a tap every 4 frames
+  EXPECT_EQ(s.Events("MobClickAgent", "dibuhongbao"), 1);
+  EXPECT_FLOAT_EQ(s.red->Click()->CurrentValue(), 0);
+  EXPECT_EQ(RedPacketScene::Game(), GameState::Running) << "the bottom red packet never pauses";
+  for (int i = 0; i < 8; ++i) {
+    s.Tap(tapFill);
+    s.scene.Seconds(2);
+  }
+  EXPECT_EQ(s.Events("MobClickAgent", "dibuhongbao"), 1);
+  EXPECT_LT(s.red->Click()->CurrentValue(), 1.0f);
+}
+
+TEST(RedPackets, ATappedBubbleHidesOffersItsRedPacketAndComesBackFourMinutesLater) {
+  RedPacketScene s(3);
+  s.RunToGame();
+  BubbleRedPacket& left = *s.red->BubbleRedPackets()[0].Get();
+  BubbleRedPacket& right = *s.red->BubbleRedPackets()[1].Get();
+  ASSERT_TRUE(left.IsShown());
+  s.Tap(left);
+  EXPECT_FALSE(left.IsShown());
+  ASSERT_TRUE(s.WaitForOffer());
+  EXPECT_EQ(s.OfferTitle(), "气泡红包");
+  s.Press(s.Offer()->CloseButton());
+  EventCenter::Instance().TriggerEvent(EventType::RefreshBubbleRedPacket, 0);
+  EXPECT_FALSE(right.IsShown()) << "the backend allows no more: all hide";
+  s.scene.Seconds(BubbleRedPacket::kReshowSeconds - 2);
+  EXPECT_FALSE(left.IsShown());
+  s.scene.Seconds(3);
+  EXPECT_TRUE(left.IsShown()) << "a tapped bubble comes back on its timer";
+  EXPECT_FALSE(right.IsShown());
+}
+
+TEST(RedPackets, APutAsideLevelRedPacketShowsOnTheBadgeAndIsSpentWhenOpened) {
+  RedPacketScene s(0, -1, 2);
+  s.scene.Frames(1);
+  LevelRedPacket& button = *s.red->Level();
+  auto badge = [&] { return button.Owner().GetTransform().Find("Badge")->Owner().ActiveSelf(); };
+  auto count = [&] {
+    return button.Owner()
+        .GetTransform()
+        .Find("Badge/Count")
+        ->Owner()
+        .GetComponent<engine::Text>()
+        ->text;
+  };
+  EXPECT_TRUE(badge());
+  EXPECT_EQ(count(), "2");
+  EXPECT_TRUE(button.IsRocking());
+  for (const char* left : {"1", "0"}) {
+    s.Tap(button);
+    ASSERT_TRUE(s.WaitForOffer());
+    EXPECT_EQ(s.OfferTitle(), "过关红包");
+    s.Press(s.Offer()->OpenButton());
+    EXPECT_EQ(count(), left);
+  }
+  EXPECT_FALSE(badge());
+  EXPECT_FALSE(button.IsRocking());
+  s.Tap(button);
+  EXPECT_FALSE(s.WaitForOffer()) << "none left: nothing";
+}
+
+// The launcher's wiring: a watched video raises the video task and is recorded for the
+// milestone reports; a passed level raises the level task.
+TEST(RedPackets, AWatchedVideoAndAPassedLevelReachTheTasksAndTheMilestones) {
+  RedPacketScene s;
+  s.RunToGame();
+  s.scene.Frames(1);
+  s.Tap(*s.red->Fixed());
+  ASSERT_TRUE(s.WaitForOffer());
+  s.Press(s.Offer()->OpenButton());
+  ASSERT_TRUE(s.scene.RunUntil(
+      [] { return ADEventManager::Instance().Data().m_ADList.size() == 1; }, 3 * kFps));
+  TaskManager& tasks = TaskManager::Instance();
+  const auto valueOf = [&](TaskType type) {
+    return tasks.GetTask([type](const Task& t) { return t.TaskType() == type; })->Value();
+  };
+  EXPECT_EQ(valueOf(TaskType::WatchVideo), 1);
+  s.RunToGame();
+  LevelManager::Instance().IncrementEntity(
+      LevelManager::Instance().CurrentLevel().RemainingEntityCount());
+  EXPECT_EQ(valueOf(TaskType::PassLevel), 1);
+  EXPECT_EQ(s.Events("ADTracking", "_cust9"), 1) << "level 2 entered";
+}
+
+// A full-size picture for people to look at (under the build folder): all four red packets over
+// a running level, the bubbles in mid-bob, the badge showing two put-aside red packets.
+TEST(RedPackets, APictureOfTheMenuWithAllFourRedPackets) {
+  RedPacketScene s(3, TimeUtils::NowMilliseconds() + 150 * 1000, 2, 1);
+  s.RunToGame();
+  s.Tap(*s.red->Click()->Button());
+  s.Tap(*s.red->Click()->Button());
+  s.scene.Frames(10);
+  const char* binary = std::getenv("REDSLICE_BINARY_DIR");
+  const std::filesystem::path dir =
+      std::filesystem::path(binary ? binary : ".") / "tests/scenes/menu";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "menu-redpackets.png").string();
+  ASSERT_TRUE(s.scene.App().SaveScreenshot(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 1080);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(TimeText(*s.red).substr(0, 6), "00:02:");
+}

@@ -1,0 +1,97 @@
+// Red-packet offers in the real menu: one pop-up at a time, what the open and close buttons
+// tell the caller, and the daily cap.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/DataManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "rewards/ADManager.h"
+#include "rewards/RedPacketManagerExtension.h"
+#include "screens/RedPacketPanel.h"
+#include "tests/scenes/rewards/RewardScene.h"
+#include "tests/support/Harness.h"
+
+using menu_test::MenuScene;
+using rewards_test::OpenPanel;
+using testing_support::LogCapture;
+
+namespace {
+
+constexpr int kFps = 15;
+
+class OfferFlow : public ::testing::Test {
+ protected:
+  OfferFlow() {
+    scene.Open();
+    WireManagers();
+  }
+  void Offer(const char* title) {
+    RedPacketManagerExtension::TriggerOtherRedPacket(
+        RedPacketManager::Instance(), "常驻红包视频", title,
+        EventAction<bool>([this](bool isClick) { closes.push_back(isClick); }));
+  }
+  // The pop-up once its envelope has come to rest.
+  RedPacketPanel* Resting() {
+    scene.RunUntil([] { return OpenPanel<RedPacketPanel>() != nullptr; }, 2 * kFps);
+    scene.Frames(12);
+    return OpenPanel<RedPacketPanel>();
+  }
+  void Press(engine::Button* button) {
+    ASSERT_NE(button, nullptr);
+    MenuScene::Tap(*button->Owner().GetComponent<engine::RectTransform>());
+    scene.Frames(5);
+  }
+  static std::string Title(RedPacketPanel& panel) {
+    return panel.Owner()
+        .GetTransform()
+        .Find("Envelope/Title")
+        ->Owner()
+        .GetComponent<engine::Text>()
+        ->text;
+  }
+  int32_t Videos() { return DataManager::Instance().PlayerData().StimulateCount; }
+
+  MenuScene scene;
+  std::vector<bool> closes;
+};
+
+}  // namespace
+
+TEST_F(OfferFlow, TwoOffersInARowShowOneAfterTheOtherAndTheCloseButtonSendsNothing) {
+  Offer("幸运红包");
+  Offer("大量红包");
+  RedPacketPanel* panel = Resting();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Title(*panel), "幸运红包");
+  EXPECT_EQ(RedPacketManager::Instance().QueuedCount(), 1u) << "the second waits";
+  LogCapture log;
+  Press(panel->CloseButton());
+  EXPECT_EQ(closes, std::vector<bool>{false});
+  EXPECT_EQ(Videos(), 0);
+  EXPECT_FALSE(log.Contains("Send Message")) << "a closed envelope asks the backend nothing";
+
+  panel = Resting();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Title(*panel), "大量红包");
+  EXPECT_EQ(RedPacketManager::Instance().QueuedCount(), 0u);
+  Press(panel->OpenButton());
+  EXPECT_EQ(closes, (std::vector<bool>{false, true})) << "taken when opened, before the video";
+  EXPECT_EQ(Videos(), 1);
+  EXPECT_FALSE(OpenPanel<RedPacketPanel>());
+}
+
+TEST_F(OfferFlow, AVideoRefusedByTheDailyCapClosesTheOfferAsNotTaken) {
+  DataManager::Instance().PlayerData().StimulateCount = ADManager::kDailyStimulateLimit;
+  Offer("过关红包");
+  RedPacketPanel* panel = Resting();
+  ASSERT_NE(panel, nullptr);
+  LogCapture log;
+  Press(panel->OpenButton());
+  EXPECT_TRUE(log.Contains("the daily cap"));
+  EXPECT_TRUE(rewards_test::TipShown(ADManager::Tip_DailyLimit));
+  EXPECT_EQ(closes, std::vector<bool>{false}) << "a put-aside red packet is not spent";
+  EXPECT_FALSE(OpenPanel<RedPacketPanel>());
+  EXPECT_EQ(Videos(), ADManager::kDailyStimulateLimit);
+}

@@ -1,0 +1,126 @@
+#include "tests/scenes/screens/ScreensScene.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "core/EventCenter.h"
+#include "core/EventType.h"
+#include "data/ConstValue.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "net/MessageManager.h"
+#include "net/NetManager.h"
+#include "ui/UIManager.h"
+
+namespace screens_test {
+
+namespace {
+using P = NetProtocol::Protocol;
+}
+
+ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::string> backendArgs)
+    : m_Scene({.scale = scale}) {
+  if (withBackend) {
+    m_Dir =
+        std::filesystem::temp_directory_path() / ("screens-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_Dir);
+    std::string error;
+    backendArgs.insert(backendArgs.begin(),
+                       {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "7"});
+    m_Backend = redslice::backend::BackendProcess::Start(REDSLICE_BACKEND_EXE, backendArgs, error);
+    EXPECT_TRUE(m_Backend) << error;
+    if (m_Backend) ConstValue::Host_Http_Server = m_Backend->BaseUrl();
+  }
+  m_Scene.Open();
+}
+
+ScreensScene::~ScreensScene() {
+  if (m_Backend) m_Backend->Stop();
+  if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir);
+}
+
+redslice::backend::DeviceSigner ScreensScene::Signer() const {
+  return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "screens-test-device");
+}
+
+bool ScreensScene::Until(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    m_Scene.Frames(1);
+  }
+  return true;
+}
+
+void ScreensScene::Login() {
+  bool answered = false;
+  NetManager::Instance().AddListener<NetProtocol::S2CMessage<NetProtocol::S2C_Login>>(
+      P::LOGIN, [&answered](P, NetProtocol::S2CMessage<NetProtocol::S2C_Login> reply) {
+        const NetProtocol::S2C_Login& d = reply.data;
+        ConstValue::UserID = d.uid;
+        ConstValue::UserName = d.nickName;
+        ConstValue::CreateTime = d.createTime;
+        EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, d.savePotRed,
+                                             d.savePotGold);
+        EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, d.redPacket, d.goldIngot);
+        answered = true;
+      });
+  const int64_t now = redslice::backend::WallClockMs();
+  MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Signer().RiskToken(now),
+                                       Signer().WeChatCode(now));
+  ASSERT_TRUE(Until([&] { return answered; }));
+  EventCenter::Instance().RemoveEvents(P::LOGIN);
+  ASSERT_GT(ConstValue::UserID, 0);
+}
+
+void ScreensScene::Grant(int n) {
+  int answered = 0;
+  NetManager::Instance().AddListener<NetProtocol::S2CMessage<NetProtocol::S2C_RedPacket>>(
+      P::OTHER_RED, [&answered](P, NetProtocol::S2CMessage<NetProtocol::S2C_RedPacket> reply) {
+        const NetProtocol::S2C_RedPacket& d = reply.data;
+        EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, d.savePotRed,
+                                             d.savePotGold);
+        EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, d.addRedPacket,
+                                             d.addGoldIngot);
+        ++answered;
+      });
+  // One at a time: each reply carries totals, and replies to parallel requests may overtake
+  // each other.
+  for (int i = 1; i <= n; ++i) {
+    MessageManager::Instance().C2S_OTHER_RED(
+        "Marketing", "Marketing_android_20211029",
+        Signer().VideoToken(redslice::backend::WallClockMs(), kAdUnit), kAdUnit);
+    ASSERT_TRUE(Until([&] { return answered == i; }));
+  }
+  EventCenter::Instance().RemoveEvents(P::OTHER_RED);
+}
+
+void ScreensScene::Tap(const engine::RectTransform& rect) {
+  menu_test::MenuScene::Tap(rect);
+  m_Scene.Frames(10);  // the click, then a panel it opens has finished its opening
+}
+
+bool ScreensScene::TipShown(const std::string& tip) {
+  engine::RectTransform* node = UIManager::Instance().UITipNode();
+  if (!node) return false;
+  std::vector<engine::Text*> texts;
+  node->Owner().GetComponentsInChildren(texts, false);
+  for (const engine::Text* text : texts)
+    if (text->text == tip) return true;
+  return false;
+}
+
+std::string ScreensScene::Shot(const std::string& name) {
+  const char* binary = std::getenv("REDSLICE_BINARY_DIR");
+  std::filesystem::path dir = std::filesystem::path(binary ? binary : ".") / "tests/scenes/screens";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / name).string();
+  EXPECT_TRUE(m_Scene.App().SaveScreenshot(path));
+  return path;
+}
+
+}  // namespace screens_test

@@ -1,0 +1,174 @@
+// The withdraw screens in the real game against the reference backend (and, for replies it
+// does not give yet, a loopback server of the test's own).
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/EventCenter.h"
+#include "data/ConstValue.h"
+#include "net/NetManager.h"
+#include "screens/MainMenuPage.h"
+#include "screens/WarmPromptPanel.h"
+#include "screens/WithdrawPanel.h"
+#include "screens/WithdrawRecordPanel.h"
+#include "tests/scenes/screens/ScreensScene.h"
+#include "tests/support/Harness.h"
+#include "tests/support/LocalServer.h"
+#include "ui/UILayer.h"
+#include "ui/UIManager.h"
+
+using screens_test::ScreensScene;
+
+namespace {
+
+constexpr size_t kRedOne = 6;  // the withdrawable 0.3-yuan red-packet option
+constexpr size_t kRed25 = 10;  // a gated 25-yuan red-packet option
+
+engine::RectTransform& RectOf(const engine::Component& c) {
+  return *c.Owner().GetComponent<engine::RectTransform>();
+}
+engine::RectTransform& RectOf(const engine::Transform& t) {
+  return *t.Owner().GetComponent<engine::RectTransform>();
+}
+
+WithdrawPanel& OpenWithdraw(ScreensScene& scene) {
+  MainMenuPage* menu = UIManager::Instance().GetScript<MainMenuPage>();
+  scene.Tap(RectOf(*menu->View().m_RedPacketWithdrawButton));
+  auto* panel = UIManager::Instance().GetScript<WithdrawPanel>();
+  EXPECT_TRUE(panel && UIManager::Instance().IsOpen<WithdrawPanel>());
+  return *panel;
+}
+
+void Choose(ScreensScene& scene, WithdrawPanel& panel, size_t index) {
+  scene.Tap(RectOf(*panel.Toggle(index)));
+  ASSERT_EQ(panel.CurrentSelected(), panel.Toggle(index));
+}
+
+std::string Text(const engine::SceneObject& row, const char* child) {
+  return row.GetTransform().Find(child)->Owner().GetComponent<engine::Text>()->text;
+}
+
+WithdrawRecordPanel& OpenRecords(ScreensScene& scene) {
+  auto* panel = UIManager::Instance().GetScript<WithdrawPanel>();
+  scene.Tap(RectOf(*panel->Owner().GetTransform().Find("Card/Record")));
+  EXPECT_TRUE(UIManager::Instance().IsOpen<WithdrawRecordPanel>());
+  return *UIManager::Instance().GetScript<WithdrawRecordPanel>();
+}
+
+}  // namespace
+
+TEST(WithdrawScene, AWithdrawableOptionIsPaidByTheBackendAndListedAsPaid) {
+  ScreensScene scene;
+  scene.Login();
+  scene.Grant(4);  // at least 4 × 1000 red: more than 0.3 yuan
+  const int64_t before = ConstValue::RedPacket;
+  ASSERT_GE(before, 3000);
+  WithdrawPanel& panel = OpenWithdraw(scene);
+  const engine::Text* remaining = panel.Toggle(kRedOne)
+                                      ->Selected()
+                                      .Rect()
+                                      ->GetTransform()
+                                      .Find("RemainingLabel")
+                                      ->Owner()
+                                      .GetComponent<engine::Text>();
+  ASSERT_TRUE(scene.Until([&] { return remaining->text.find(">1<") != std::string::npos; }));
+  Choose(scene, panel, kRedOne);
+  const engine::Button* withdraw =
+      panel.Owner().GetTransform().Find("Card/Withdraw")->Owner().GetComponent<engine::Button>();
+  scene.Tap(RectOf(*withdraw));
+  ASSERT_TRUE(scene.Until([&] { return ConstValue::RedPacket == before - 3000; }));
+  EXPECT_TRUE(UIManager::Instance().IsOpen<WarmPromptPanel>());  // "提现到账"
+  UIManager::Instance().GetScript<WarmPromptPanel>()->Close();
+  scene.Seconds(0.5);  // a closing prompt takes input until it has gone
+  ASSERT_TRUE(scene.Until([&] { return remaining->text.find(">0<") != std::string::npos; }));
+
+  // Today's one withdrawal of this option is used: the backend refuses, nothing changes.
+  testing_support::LogCapture log;
+  scene.Tap(RectOf(*withdraw));
+  const char* refusal = "提现次数不足，明日可再提现";
+  EXPECT_TRUE(
+      scene.Until([&] { return ScreensScene::TipShown(refusal) || log.Contains(refusal); }));
+  EXPECT_EQ(ConstValue::RedPacket, before - 3000);
+
+  WithdrawRecordPanel& records = OpenRecords(scene);
+  ASSERT_TRUE(scene.Until([&] { return records.Items().size() == 1; }));
+  const engine::SceneObject& row = records.Items()[0]->Owner();
+  EXPECT_EQ(Text(row, "Money"), "+0.3元");
+  EXPECT_EQ(Text(row, "Info"), "已到账");
+}
+
+TEST(WithdrawScene, AGatedOptionNamesItsConditionAndSendsNothing) {
+  ScreensScene scene;
+  scene.Login();
+  int replies = 0;
+  NetManager::Instance().AddListener<WithdrawPanel::WithdrawReply>(
+      NetProtocol::Protocol::RETURN_MONEY, [&](auto, WithdrawPanel::WithdrawReply) { ++replies; });
+  WithdrawPanel& panel = OpenWithdraw(scene);
+  const engine::Button* withdraw =
+      panel.Owner().GetTransform().Find("Card/Withdraw")->Owner().GetComponent<engine::Button>();
+  Choose(scene, panel, kRed25);
+  scene.Tap(RectOf(*withdraw));
+  EXPECT_TRUE(ScreensScene::TipShown("余额不足，无法提现"));
+  ConstValue::RedPacket = 300000;  // enough for 25 yuan, as the client sees it
+  scene.Tap(RectOf(*withdraw));
+  EXPECT_TRUE(ScreensScene::TipShown("通过第90关，就能提现啦"));
+  scene.Seconds(1);
+  EXPECT_EQ(replies, 0);
+  EventCenter::Instance().RemoveEvents(NetProtocol::Protocol::RETURN_MONEY);
+}
+
+// The backend holds for review every withdrawal from 0.1 yuan up: the reply has
+// returnMoneyStatus false and the record list shows it as not paid yet.
+TEST(WithdrawScene, APendingWithdrawalIsShownUnderReviewAndNotPaid) {
+  const std::filesystem::path rules =
+      std::filesystem::temp_directory_path() / ("screens-review-" + std::to_string(::getpid()));
+  std::ofstream(rules) << R"({"instantWithdrawBelow": 1000})";
+  ScreensScene scene(0.25f, true, {"--rules", rules.string()});
+  scene.Login();
+  scene.Grant(4);
+  const int64_t before = ConstValue::RedPacket;
+  ASSERT_GE(before, 3000);
+  WithdrawPanel& panel = OpenWithdraw(scene);
+  Choose(scene, panel, kRedOne);
+  scene.Tap(RectOf(*panel.Owner().GetTransform().Find("Card/Withdraw")));
+  // Held money is reserved at once: the balance drops, but nothing claims it arrived.
+  ASSERT_TRUE(scene.Until([&] { return ConstValue::RedPacket == before - 3000; }));
+  EXPECT_TRUE(ScreensScene::TipShown(WithdrawPanel::Tip_UnderReview));
+  EXPECT_FALSE(UIManager::Instance().IsOpen<WarmPromptPanel>());
+  WithdrawRecordPanel& records = OpenRecords(scene);
+  ASSERT_TRUE(scene.Until([&] { return records.Items().size() == 1; }));
+  EXPECT_EQ(Text(records.Items()[0]->Owner(), "Info"), "未到账");
+  std::filesystem::remove(rules);
+}
+
+TEST(WithdrawScene, AnUnreadableRecordListLeavesAnEmptyList) {
+  web_test::LocalServer server;
+  int queries = 0;
+  server.Http().Post("/fruit/withdrawDeposit/query", [&queries](const httplib::Request&,
+                                                                httplib::Response& res) {
+    ++queries;
+    res.set_content(
+        queries == 1
+            ? R"({"mid":8,"message":{"code":0,"data":[{"money":1,"status":true,"createTime":0}]}})"
+            : R"({"mid":8,"message":{"code":0,"data":{"money":"x"}}})",
+        "application/json");
+  });
+  server.Start();
+  ScreensScene scene(0.25f, false);
+  ConstValue::Host_Http_Server = server.Url();
+  OpenWithdraw(scene);
+  WithdrawRecordPanel& records = OpenRecords(scene);
+  ASSERT_TRUE(scene.Until([&] { return records.Items().size() == 1; }));
+  records.Close();
+  scene.Seconds(0.5);
+  OpenRecords(scene);
+  ASSERT_TRUE(scene.Until([&] { return queries == 2; }));
+  scene.Seconds(0.5);
+  EXPECT_TRUE(records.Items().empty());
+  EXPECT_TRUE(records.Owner().GetTransform().Find("Card/List/Empty")->Owner().ActiveSelf());
+}

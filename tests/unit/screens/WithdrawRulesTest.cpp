@@ -1,0 +1,45 @@
+// The withdraw screens' rules that need no scene: the condition tips of the options that
+// cannot be withdrawn, and how a record's time and amount read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "core/TimeUtils.h"
+#include "screens/WithdrawPanel.h"
+#include "screens/WithdrawRecordPanel.h"
+
+TEST(WithdrawRules, EachGatedOptionNamesItsCondition) {
+  struct Case {
+    float money;
+    int32_t level;
+    const char* tip;
+  } redPacket[] = {
+      {10, 30, "通过第30关，就能提现啦"},   {10, 31, "未能连续签到7天，无法提现"},
+      {15, 12, "通过第50关，就能提现啦"},   {20, 70, "通过第70关，就能提现啦"},
+      {25, 12, "通过第90关，就能提现啦"},   {25, 95, "未能连续签到7天，无法提现"},
+      {30, 100, "通过第100关，就能提现啦"}, {30, 101, "未能连续签到7天，无法提现"},
+      {12, 1, "未能连续签到7天，无法提现"}, {0.3f, 1, "未能连续签到7天，无法提现"},
+  };
+  for (const Case& c : redPacket)
+    EXPECT_EQ(WithdrawPanel::RedPacketCondition(c.money, c.level), c.tip)
+        << c.money << "/" << c.level;
+  struct GoldCase {
+    float money;
+    const char* tip;
+  } gold[] = {{2, "累计观看60次广告，即可提现"},
+              {5, "累计观看80次广告，即可提现"},
+              {10, "累计观看100次广告，即可提现"},
+              {3, "提现次数不足，明日可再提现"}};
+  for (const GoldCase& c : gold) EXPECT_EQ(WithdrawPanel::GoldCondition(c.money), c.tip) << c.money;
+}
+
+TEST(WithdrawRules, ARecordShowsItsLocalTimeOnTheTwelveHourClockAndItsState) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  const int64_t at = TimeUtils::ConvertTime(DateTime{2026, 3, 9, 15, 4, 5});
+  EXPECT_EQ(WithdrawRecordItem::FormatTime(at), "2026-03-09    03:04:05");
+  EXPECT_EQ(WithdrawRecordItem::FormatTime(TimeUtils::ConvertTime(DateTime{2026, 3, 9, 0, 7, 0})),
+            "2026-03-09    12:07:00");
+}
