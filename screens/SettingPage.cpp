@@ -10,8 +10,8 @@
 #include "engine/json/FieldList.h"
 #include "engine/templates/TemplateRefs.h"
 #include "engine/tween/Tweens.h"
-#include "screens/ScreenSeams.h"
 #include "screens/UserHead.h"
+#include "screens/UserProtocolPanel.h"
 #include "screens/WarmPromptPanel.h"
 #include "ui/UIExtension.h"
 
@@ -53,13 +53,11 @@ void SettingPage::AddListener() {
   if (engine::Toggle* toggle = m_AudioToggle.Get())
     UIExtension::AddListener(*toggle, EventAction<bool>(this, &SettingPage::OnAudioToggle));
   if (engine::Button* button = m_UserProtocolGotoButton.Get())
-    UIExtension::AddListener(*button, EventAction<>([this] {
-      Internal_ShowProtocol("用户协议", ConstValue::URL_UserProtocol);
-    }));
+    UIExtension::AddListener(*button,
+                             EventAction<>([this] { Internal_ShowProtocol(/*privacy=*/false); }));
   if (engine::Button* button = m_PricacyProtocolGotoButton.Get())
-    UIExtension::AddListener(*button, EventAction<>([this] {
-      Internal_ShowProtocol("隐私政策", ConstValue::URL_PricacyProtocol);
-    }));
+    UIExtension::AddListener(*button,
+                             EventAction<>([this] { Internal_ShowProtocol(/*privacy=*/true); }));
   if (engine::Button* button = m_DeleteAccountButton.Get())
     UIExtension::AddListener(*button, EventAction<>([] { Internal_Prompt(Prompt_DeleteAccount); }));
   if (engine::Button* button = m_LogoutButton.Get())
@@ -99,9 +97,10 @@ void SettingPage::SetAudioSwitch(bool isOn, float duration) {
       x, duration);
 }
 
-void SettingPage::Internal_ShowProtocol(const char* title, const std::string& text) {
+// The texts ship with the game, so the page shows them rather than the agreement addresses.
+void SettingPage::Internal_ShowProtocol(bool privacy) {
   HideImageAD();
-  ScreenSeams::ShowUserProtocol(title, text);
+  UserProtocolPanel::Open(privacy);
 }
 
 // The game can neither delete an account nor sign out: the prompt says how, and its confirm

@@ -35,6 +35,8 @@ class SettingPage : public ADPanelBase {
 
   engine::Toggle* AudioToggle() const { return m_AudioToggle.Get(); }
   engine::RectTransform* AudioHandle() const { return m_AudioHandle.Get(); }
+  engine::Button* UserProtocolButton() const { return m_UserProtocolGotoButton.Get(); }
+  engine::Button* PricacyProtocolButton() const { return m_PricacyProtocolGotoButton.Get(); }
   engine::Button* DeleteAccountButton() const { return m_DeleteAccountButton.Get(); }
   engine::Button* LogoutButton() const { return m_LogoutButton.Get(); }
 
@@ -43,7 +45,7 @@ class SettingPage : public ADPanelBase {
 
  private:
   void OnAudioToggle(bool isOn);
-  void Internal_ShowProtocol(const char* title, const std::string& text);
+  void Internal_ShowProtocol(bool privacy);
   static void Internal_Prompt(const char* name);
 
   engine::Ref<engine::Image> m_UserHead;

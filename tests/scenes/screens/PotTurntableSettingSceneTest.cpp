@@ -18,6 +18,7 @@
 #include "screens/SettingPage.h"
 #include "screens/TaskRewardPanel.h"
 #include "screens/TurntablePanel.h"
+#include "screens/UserProtocolPanel.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
 #include "screens/WithdrawRecordPanel.h"
@@ -143,6 +144,15 @@ TEST(SettingScene, TheSoundSwitchSlidesAppliesAndIsSaved) {
   page->AudioHandle()->SetAnchoredPosition({0, 0});
   scene.Tap(RectOf(*Menu().m_UserHead));
   EXPECT_EQ(page->AudioHandle()->AnchoredPosition().x, -SettingPage::kHandleX);
+
+  // The agreement and the privacy policy open over the page, which is still there after.
+  for (engine::Button* button : {page->UserProtocolButton(), page->PricacyProtocolButton()}) {
+    ASSERT_NE(button, nullptr);
+    scene.Tap(RectOf(*button));
+    ASSERT_TRUE(UIManager::Instance().IsOpen<UserProtocolPanel>());
+    UIManager::Instance().ClosePanel<UserProtocolPanel>();
+    scene.Seconds(0.5);
+  }
 
   // Delete account and log out only explain how: the account and the page stay as they are.
   for (engine::Button* button : {page->DeleteAccountButton(), page->LogoutButton()}) {
