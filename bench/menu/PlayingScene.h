@@ -2,11 +2,10 @@
 // The real game for the menu benchmarks, made once per process (its managers are singletons;
 // the library calls a benchmark several times while it settles on an iteration count): drawn
 // at 1080 × 1920, the autoplay bot playing, a level running with fruit in the air.
-#include <cstdlib>
 #include <memory>
 
 #include "app/Bootstrap.h"
-#include "engine/log/Log.h"
+#include "bench/support/DesignSizeScene.h"
 #include "game/GameManager.h"
 #include "screens/Autoplay.h"
 #include "tests/scenes/menu/MenuScene.h"
@@ -17,10 +16,7 @@ namespace menu_bench {
 inline menu_test::MenuScene& PlayingScene(bool withRewards = false) {
   static std::unique_ptr<menu_test::MenuScene> scene;
   if (!scene) {
-    engine::Log::SetConsole(false);
-    setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
-    setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
-    scene = std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+    scene = bench::DesignSizeScene();
     if (withRewards) WireManagers();
     InstallAutoplay();
     scene->Open();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/DesignSizeScene.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
@@ -41,10 +42,7 @@ Menu* TheMenu(bool bot) {
   if (menu.scene && menu.bot != bot) return nullptr;
   if (!menu.scene) {
     menu.bot = bot;
-    engine::Log::SetConsole(false);
-    setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
-    setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
-    menu.scene = std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+    menu.scene = bench::DesignSizeScene();
     ConstValue::BubbleRedPacketCount = 3;
     // Far enough ahead to count down through the whole run.
     DataManager::Instance().PlayerData().FixedRedPacketTime =

@@ -7,13 +7,12 @@
 // Both report heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/DesignSizeScene.h"
 #include "data/ConstValue.h"
-#include "engine/log/Log.h"
 #include "net/NetManager.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
@@ -36,10 +35,7 @@ std::string Reply() {
 menu_test::MenuScene& Scene() {
   static std::unique_ptr<menu_test::MenuScene> scene;
   if (!scene) {
-    engine::Log::SetConsole(false);
-    setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);  // run by hand: the source tree
-    setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
-    scene = std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+    scene = bench::DesignSizeScene();
     // The panel's request goes to the discard port, where nothing listens; the reply is
     // handed in.
     ConstValue::Host_Http_Server = "http://127.0.0.1:9/";

@@ -1,0 +1,19 @@
+#pragma once
+// The real game at 1080 × 1920 for benchmarks that drive the menu scene, quiet on the console.
+// Benchmarks run by hand find the content in the source and build trees.
+#include <cstdlib>
+#include <memory>
+
+#include "engine/log/Log.h"
+#include "tests/scenes/menu/MenuScene.h"
+
+namespace bench {
+
+inline std::unique_ptr<menu_test::MenuScene> DesignSizeScene() {
+  engine::Log::SetConsole(false);
+  setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);
+  setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
+  return std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+}
+
+}  // namespace bench
