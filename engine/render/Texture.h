@@ -45,6 +45,10 @@ class Texture {
   // Copies a picture into these pixels with its top-left corner at (x, y); the device copy
   // and the grey copy follow.
   void Paste(const Texture& picture, int x, int y);
+  // Makes the pixels `height` rows tall, keeping the rows there are and clearing the new
+  // ones; the device copy is made again on the next use. False (nothing changed) when the
+  // memory cannot be had or the height is not larger.
+  bool GrowHeight(int height);
 
  private:
   struct Area {
