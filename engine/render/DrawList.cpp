@@ -235,6 +235,7 @@ void DrawList::FillOwn(const Vertex* quad, const Texture* texture, BlendMode ble
   Blit blit;
   const bool rect = texture && target_.unscaled && AsBlit(quad, *texture, &blit);
   if (rect && blit.angle == 0 && blit.flip == SDL_FLIP_NONE) {
+    if (CopyOwn(*texture, blit.source, blit.dest, blit.color)) return;
     if (SDL_Texture* handle = texture->Handle()) {
       SDL_SetTextureBlendMode(handle, ToSdl(blend));
       Copy(target_.renderer, blit, handle);
@@ -246,6 +247,18 @@ void DrawList::FillOwn(const Vertex* quad, const Texture* texture, BlendMode ble
   if (sdlPending_) SDL_RenderFlush(target_.renderer);
   sdlPending_ = false;
   raster_.Quad(quad, texture, blend, rect);
+}
+
+// An opaque picture drawn unscaled at full colour is copied from its own pixels, so SDL needs
+// no device copy of it (for the full-screen background that copy alone is 8 MB).
+bool DrawList::CopyOwn(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest,
+                       const SDL_Color& c) {
+  if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255 || dest.w != source.w ||
+      dest.h != source.h || !texture.Opaque())
+    return false;
+  if (sdlPending_) SDL_RenderFlush(target_.renderer);
+  sdlPending_ = false;
+  return raster_.CopyOpaque(texture, source, dest.x, dest.y);
 }
 
 void DrawList::DrawPending(const Texture* texture) {

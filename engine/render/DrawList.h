@@ -12,6 +12,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -64,6 +66,8 @@ class DrawList {
   void Submit(const Vertex* quad, const Texture* texture, SDL_Texture* handle);
   void DrawPending(const Texture* texture);
   void FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend);
+  bool CopyOwn(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest,
+               const SDL_Color& color);
 
   Rect bounds_{0, 0, 1080, 1920};
   std::vector<Item> items_;

@@ -189,6 +189,22 @@ struct SoftwareRaster::Plane {
   Linear u, v, r, g, b, a;
 };
 
+bool SoftwareRaster::CopyOpaque(const Texture& texture, const SDL_Rect& source, float x, float y) {
+  if (!target_ || scale_.x != 1.0f || scale_.y != 1.0f) return false;
+  const float left = offset_.x + x, top = offset_.y + y;
+  if (left != std::floor(left) || top != std::floor(top)) return false;
+  SDL_Rect dest{int(left), int(top), source.w, source.h};
+  const SDL_Rect clip{clipX0_, clipY0_, clipX1_ - clipX0_, clipY1_ - clipY0_};
+  SDL_Rect sdlClip;
+  SDL_GetClipRect(target_, &sdlClip);
+  SDL_SetClipRect(target_, &clip);
+  // Every source pixel is opaque, so blending it would give the same pixel: a plain copy.
+  SDL_SetSurfaceBlendMode(texture.Pixels(), SDL_BLENDMODE_NONE);
+  const bool copied = SDL_BlitSurface(texture.Pixels(), &source, target_, &dest) == 0;
+  SDL_SetClipRect(target_, &sdlClip);
+  return copied;
+}
+
 bool SoftwareRaster::Begin(SDL_Renderer* renderer) {
   target_ = nullptr;
   SDL_Window* window = SDL_RenderGetWindow(renderer);

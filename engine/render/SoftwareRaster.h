@@ -13,6 +13,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -32,6 +33,10 @@ class SoftwareRaster {
   // blitted rectangle); otherwise the nearest texel (how it fills triangles). A null texture
   // fills with the vertex colours.
   void Quad(const Vertex* quad, const Texture* texture, BlendMode blend, bool smooth);
+  // Copies `source` of a texture whose pixels are all opaque, unscaled, with its top-left corner
+  // at (x, y) design pixels. False (nothing drawn) unless the output is unscaled and the corner
+  // falls on whole pixels; SDL draws it then.
+  bool CopyOpaque(const Texture& texture, const SDL_Rect& source, float x, float y);
 
  private:
   struct Plane;  // a value interpolated across a triangle

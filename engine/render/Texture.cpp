@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log/Log.h"
 #include "engine/render/RenderDevice.h"
@@ -62,6 +63,21 @@ uint32_t Texture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixels_->w || y >= pixels_->h) return 0;
   const auto* p = static_cast<const uint8_t*>(pixels_->pixels) + y * pixels_->pitch + x * 4;
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+bool Texture::Opaque() const {
+  if (coverage_ == Coverage::Unknown) {
+    coverage_ = Coverage::Opaque;
+    for (int y = 0; y < pixels_->h && coverage_ == Coverage::Opaque; ++y) {
+      const auto* row = static_cast<const uint8_t*>(pixels_->pixels) + y * pixels_->pitch;
+      for (int x = 0; x < pixels_->w; ++x)
+        if (row[x * 4 + 3] != 255) {
+          coverage_ = Coverage::SeeThrough;
+          break;
+        }
+    }
+  }
+  return coverage_ == Coverage::Opaque;
 }
 
 SDL_Texture* Texture::Handle() const {
@@ -126,8 +142,45 @@ void Texture::Paste(const Texture& picture, int x, int y) {
   }
 }
 
+namespace {
+
+// A taller copy of `pixels`, the new rows transparent; null without memory.
+SDL_Surface* Taller(SDL_Surface* pixels, int height) {
+  SDL_Surface* taller =
+      SDL_CreateRGBSurfaceWithFormat(0, pixels->w, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!taller) return nullptr;
+  SDL_FillRect(taller, nullptr, 0);
+  for (int y = 0; y < pixels->h; ++y)
+    std::memcpy(static_cast<uint8_t*>(taller->pixels) + y * taller->pitch,
+                static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch,
+                size_t(pixels->w) * 4);
+  return taller;
+}
+
+}  // namespace
+
+bool Texture::GrowHeight(int height) {
+  if (height <= Height() || streaming_) return false;
+  SDL_Surface* taller = Taller(pixels_, height);
+  if (!taller) return false;
+  if (grey_ && !grey_->GrowHeight(height)) {
+    SDL_FreeSurface(taller);
+    return false;
+  }
+  SDL_FreeSurface(pixels_);
+  pixels_ = taller;
+  coverage_ = Coverage::Unknown;
+  // The device texture has the old size: a fresh upload replaces it on the next use.
+  if (handle_ && handleGeneration_ == RenderDevice::Generation()) SDL_DestroyTexture(handle_);
+  handle_ = nullptr;
+  handleGeneration_ = RenderDevice::Generation() - 1;
+  changed_ = {};
+  return true;
+}
+
 void Texture::MarkChanged(const Area& area) {
   if (area.Empty()) return;
+  coverage_ = Coverage::Unknown;
   if (changed_.Empty()) {
     changed_ = area;
     return;

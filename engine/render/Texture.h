@@ -32,6 +32,8 @@ class Texture {
   SDL_Surface* Pixels() const { return pixels_; }
   // Red, green, blue and alpha (0..255) of one pixel, as 0xRRGGBBAA; 0 outside the texture.
   uint32_t PixelAt(int x, int y) const;
+  // True when every pixel has full alpha; found on first use after a change and kept.
+  bool Opaque() const;
   // The copy on the open render device, uploaded (or brought up to date) on use; null
   // without a device.
   SDL_Texture* Handle() const;
@@ -45,6 +47,10 @@ class Texture {
   // Copies a picture into these pixels with its top-left corner at (x, y); the device copy
   // and the grey copy follow.
   void Paste(const Texture& picture, int x, int y);
+  // Makes the pixels `height` rows tall, keeping the rows there are and clearing the new
+  // ones; the device copy is made again on the next use. False (nothing changed) when the
+  // memory cannot be had or the height is not larger.
+  bool GrowHeight(int height);
 
  private:
   struct Area {
@@ -61,6 +67,8 @@ class Texture {
   mutable Area changed_;  // pixels changed since the upload
   bool streaming_ = false;
   mutable std::unique_ptr<Texture> grey_;
+  enum class Coverage : uint8_t { Unknown, Opaque, SeeThrough };
+  mutable Coverage coverage_ = Coverage::Unknown;
 };
 
 }  // namespace engine

@@ -138,11 +138,13 @@ TEST_F(RenderFrame, SpritesLoadedAfterThePageWasDrawnShowUpInColourAndInGrey) {
   auto dir =
       std::filesystem::temp_directory_path() / ("render_pages_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Sprites");
-  for (auto [name, fill] : {std::pair{"Red", "#FF0000"}, {"Blue", "#0000FF"}}) {
+  // Blue is taller than Red's shelf: it goes on a new one, and the page grows under the sprite
+  // already drawn from it.
+  for (auto [name, fill, height] : {std::tuple{"Red", "#FF0000", 100}, {"Blue", "#0000FF", 200}}) {
     std::ofstream(dir / "Sprites" / (std::string(name) + ".svg"))
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 "
-           "100 100\">"
-        << "<rect width=\"100\" height=\"100\" fill=\"" << fill << "\"/></svg>";
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"" << height
+        << "\" viewBox=\"0 0 100 " << height << "\">"
+        << "<rect width=\"100\" height=\"" << height << "\" fill=\"" << fill << "\"/></svg>";
   }
   Resources::SetRoots({dir.string(), std::getenv("REDSLICE_RESOURCES")});
   auto grey = Resources::Load<engine::Material>("Materials/ImageGrey");
