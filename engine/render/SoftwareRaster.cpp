@@ -60,6 +60,21 @@ const uint32_t* TexelRow(const SDL_Surface& pixels, int y) {
                                            y * pixels.pitch);
 }
 
+}  // namespace
+
+// Texels of a texture's rectangle [x0, x1] x [y0, y1] (inclusive), addressed in the texture's
+// coordinates.
+struct SoftwareRaster::TexelView {
+  const uint32_t* base = nullptr;  // texel (x0, y0)
+  int pitch = 0;                   // texels from one row to the next
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const uint32_t& At(int x, int y) const { return base[ptrdiff_t(y - y0) * pitch + (x - x0)]; }
+};
+
+namespace {
+
+using TexelView = SoftwareRaster::TexelView;
+
 // Between four texels, weights in 1/256 towards the second column (wx) and row (wy).
 [[gnu::always_inline]] inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01,
                                                 uint32_t p11, uint32_t wx, uint32_t wy) {
@@ -132,33 +147,48 @@ void LerpRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, 
 struct Span {
   int x0, x1;
   int32_t u, w, du, dw;
-  const SDL_Surface* texels;  // null: the colour alone
-  int tw, th;
+  const TexelView* view;   // null: the colour alone
   int rx0, ry0, rx1, ry1;  // the texels smooth sampling may read
 };
 
 enum class Sampling { OneToOne, Nearest, Smooth, None };
 
-template <Sampling kSampling>
+template <Sampling kSampling, bool kClamp = true>
 uint32_t Sample(const Span& s, int32_t u, int32_t w) {
+  const TexelView& t = *s.view;
   if constexpr (kSampling == Sampling::Smooth) {
     const int32_t fx = u - 0x8000, fy = w - 0x8000;
     const int x0 = fx >> 16, y0 = fy >> 16;
     const uint32_t wx = uint32_t(fx >> 8) & 0xff, wy = uint32_t(fy >> 8) & 0xff;
+    if constexpr (!kClamp) {
+      const uint32_t* upper = &t.At(x0, y0);
+      const uint32_t* lower = upper + t.pitch;
+      return Bilinear(upper[0], upper[1], lower[0], lower[1], wx, wy);
+    }
     const int xa0 = std::clamp(x0, s.rx0, s.rx1), xa1 = std::clamp(x0 + 1, s.rx0, s.rx1);
-    const uint32_t* upper = TexelRow(*s.texels, std::clamp(y0, s.ry0, s.ry1));
-    const uint32_t* lower = TexelRow(*s.texels, std::clamp(y0 + 1, s.ry0, s.ry1));
-    return Bilinear(upper[xa0], upper[xa1], lower[xa0], lower[xa1], wx, wy);
+    const int ya0 = std::clamp(y0, s.ry0, s.ry1), ya1 = std::clamp(y0 + 1, s.ry0, s.ry1);
+    return Bilinear(t.At(xa0, ya0), t.At(xa1, ya0), t.At(xa0, ya1), t.At(xa1, ya1), wx, wy);
   } else {
-    const int tx = std::clamp(u >> 16, 0, s.tw - 1), ty = std::clamp(w >> 16, 0, s.th - 1);
-    return TexelRow(*s.texels, ty)[tx];
+    return t.At(std::clamp(u >> 16, t.x0, t.x1), std::clamp(w >> 16, t.y0, t.y1));
   }
 }
 
-template <Sampling kSampling>
+template <Sampling kSampling, bool kClamp = true>
 void Gather(const Span& s, uint32_t* out) {
   int32_t u = s.u, w = s.w;
-  for (int x = s.x0; x < s.x1; ++x, u += s.du, w += s.dw) *out++ = Sample<kSampling>(s, u, w);
+  for (int x = s.x0; x < s.x1; ++x, u += s.du, w += s.dw)
+    *out++ = Sample<kSampling, kClamp>(s, u, w);
+}
+
+// Whether every smooth sample of the span has all four of its texels inside the quad's own
+// (the coordinates are affine along the span, so its ends tell).
+bool Inside(const Span& s) {
+  const int last = s.x1 - s.x0 - 1;
+  const int64_t u1 = int64_t(s.u) + int64_t(s.du) * last, w1 = int64_t(s.w) + int64_t(s.dw) * last;
+  auto texel = [](int64_t f) { return int((f - 0x8000) >> 16); };
+  const int xa = texel(s.u), xb = texel(u1), ya = texel(s.w), yb = texel(w1);
+  return std::min(xa, xb) >= s.rx0 && std::max(xa, xb) + 1 <= s.rx1 && std::min(ya, yb) >= s.ry0 &&
+         std::max(ya, yb) + 1 <= s.ry1;
 }
 
 // The texels of a span, laid out one per target pixel: straight from the texture's row when it
@@ -170,9 +200,9 @@ const uint32_t* SpanTexels(const Span& s, Sampling sampling, uint32_t* scratch) 
       std::fill(scratch, scratch + n, Texel::Pack(255, 255, 255, 255));
       return scratch;
     case Sampling::OneToOne: {
+      const TexelView& t = *s.view;
       const int tx = s.u >> 16;
-      if (tx >= 0 && tx + n <= s.tw)
-        return TexelRow(*s.texels, std::clamp(s.w >> 16, 0, s.th - 1)) + tx;
+      if (tx >= t.x0 && tx + n - 1 <= t.x1) return &t.At(tx, std::clamp(s.w >> 16, t.y0, t.y1));
       Gather<Sampling::Nearest>(s, scratch);
       return scratch;
     }
@@ -180,10 +210,22 @@ const uint32_t* SpanTexels(const Span& s, Sampling sampling, uint32_t* scratch) 
       Gather<Sampling::Nearest>(s, scratch);
       return scratch;
     case Sampling::Smooth:
-      Gather<Sampling::Smooth>(s, scratch);
+      if (Inside(s))
+        Gather<Sampling::Smooth, false>(s, scratch);
+      else
+        Gather<Sampling::Smooth>(s, scratch);
       return scratch;
   }
   return scratch;
+}
+
+// Whether a quad's edges run aslant on the screen (a turned sprite, particle or trail piece).
+bool Aslant(const Vertex* q) {
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &a = q[i], &b = q[(i + 1) % 4];
+    if (std::fabs(a.x - b.x) > 0.01f && std::fabs(a.y - b.y) > 0.01f) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -330,16 +372,54 @@ void SoftwareRaster::Quad(const Vertex* q, const Texture* texture, BlendMode ble
   if (!target_) return;
   Corner p[4];
   for (int i = 0; i < 4; ++i) p[i] = {q[i].x * scale_.x + offset_.x, q[i].y * scale_.y + offset_.y};
+  TexelView view;
+  if (texture) view = Aslant(q) ? Compact(*texture, q, p) : Whole(*texture);
   const Corner first[3] = {p[0], p[1], p[2]};
   const Vertex firstV[3] = {q[0], q[1], q[2]};
   const Corner second[3] = {p[2], p[3], p[0]};
   const Vertex secondV[3] = {q[2], q[3], q[0]};
-  Fill(first, firstV, texture, blend, smooth);
-  Fill(second, secondV, texture, blend, smooth);
+  Fill(first, firstV, texture, texture ? &view : nullptr, blend, smooth);
+  Fill(second, secondV, texture, texture ? &view : nullptr, blend, smooth);
 }
 
-void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* texture, BlendMode blend,
-                          bool smooth) {
+SoftwareRaster::TexelView SoftwareRaster::Whole(const Texture& texture) {
+  const SDL_Surface& pixels = *texture.Pixels();
+  return {TexelRow(pixels, 0), pixels.pitch / 4, 0, 0, pixels.w - 1, pixels.h - 1};
+}
+
+// A turned quad's row crosses many rows of its texture, each a page's width away from the next:
+// sampled in place, nearly every texel is a cache (and often a page-table) miss. Its texels are
+// copied side by side first, which costs a fraction of the fill, unless the quad covers far
+// fewer pixels than it has texels (drawn small), when the copy would cost more than it saves.
+SoftwareRaster::TexelView SoftwareRaster::Compact(const Texture& texture, const Vertex* q,
+                                                  const Corner* p) {
+  const SDL_Surface& pixels = *texture.Pixels();
+  float u0 = q[0].u, u1 = q[0].u, v0 = q[0].v, v1 = q[0].v;
+  for (int i = 1; i < 4; ++i) {
+    u0 = std::min(u0, q[i].u), u1 = std::max(u1, q[i].u);
+    v0 = std::min(v0, q[i].v), v1 = std::max(v1, q[i].v);
+  }
+  TexelView view;
+  view.x0 = std::clamp(int(std::floor(u0 * float(pixels.w))), 0, pixels.w - 1);
+  view.x1 = std::clamp(int(std::ceil(u1 * float(pixels.w))) - 1, view.x0, pixels.w - 1);
+  view.y0 = std::clamp(int(std::floor(v0 * float(pixels.h))), 0, pixels.h - 1);
+  view.y1 = std::clamp(int(std::ceil(v1 * float(pixels.h))) - 1, view.y0, pixels.h - 1);
+  view.pitch = view.x1 - view.x0 + 1;
+  const size_t size = size_t(view.pitch) * size_t(view.y1 - view.y0 + 1);
+  double twiceArea = 0;
+  for (int i = 0; i < 4; ++i)
+    twiceArea += double(p[i].x) * p[(i + 1) % 4].y - double(p[(i + 1) % 4].x) * p[i].y;
+  if (std::fabs(twiceArea) < double(size)) return Whole(texture);
+  if (compact_.size() < size) compact_.resize(size);
+  for (int y = view.y0; y <= view.y1; ++y)
+    std::copy_n(TexelRow(pixels, y) + view.x0, view.pitch,
+                compact_.data() + size_t(y - view.y0) * size_t(view.pitch));
+  view.base = compact_.data();
+  return view;
+}
+
+void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* texture,
+                          const TexelView* view, BlendMode blend, bool smooth) {
   const float xs[3] = {p[0].x, p[1].x, p[2].x}, ys[3] = {p[0].y, p[1].y, p[2].y};
   const float det = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]);
   if (std::fabs(det) < 1e-6f) return;
@@ -367,10 +447,12 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
   // Smooth sampling stays inside the quad's own texels, as SDL's rotation of a copied region.
   float u0 = std::min({v[0].u, v[1].u, v[2].u}) * tw, u1 = std::max({v[0].u, v[1].u, v[2].u}) * tw;
   float v0 = std::min({v[0].v, v[1].v, v[2].v}) * th, v1 = std::max({v[0].v, v[1].v, v[2].v}) * th;
-  const int rx0 = std::clamp(int(std::lround(u0)), 0, tw - 1);
-  const int ry0 = std::clamp(int(std::lround(v0)), 0, th - 1);
-  const int rx1 = std::clamp(int(std::lround(u1)) - 1, rx0, tw - 1);
-  const int ry1 = std::clamp(int(std::lround(v1)) - 1, ry0, th - 1);
+  const TexelView all{nullptr, 0, 0, 0, tw - 1, th - 1};
+  const TexelView& held = view ? *view : all;
+  const int rx0 = std::clamp(int(std::lround(u0)), held.x0, held.x1);
+  const int ry0 = std::clamp(int(std::lround(v0)), held.y0, held.y1);
+  const int rx1 = std::clamp(int(std::lround(u1)) - 1, rx0, held.x1);
+  const int ry1 = std::clamp(int(std::lround(v1)) - 1, ry0, held.y1);
 
   const float top = std::min({ys[0], ys[1], ys[2]}), bottom = std::max({ys[0], ys[1], ys[2]});
   const int py0 = std::max(clipY0_, int(std::ceil(top - 0.5f)));
@@ -398,8 +480,7 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
     uint32_t* row = TargetRow(py) + px0;
     const float xc = float(px0) + 0.5f;
     const Span span{
-        px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, src, tw, th, rx0, ry0,
-        rx1, ry1};
+        px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, view, rx0, ry0, rx1, ry1};
     const uint32_t* texels = SpanTexels(span, sampling, texels_.data());
     if (uniform) {
       flat.Row(row, texels, px1 - px0);

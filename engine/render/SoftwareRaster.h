@@ -44,6 +44,8 @@ class SoftwareRaster {
   // Target pixels covered since the last call (the frame's fill, for overdraw).
   int64_t TakeFilled();
 
+  struct TexelView;  // where a quad's texels are read from
+
  private:
   struct Plane;  // a value interpolated across a triangle
   struct Corner {
@@ -54,7 +56,10 @@ class SoftwareRaster {
   struct Taps {
     std::vector<int> first, second, weight;
   };
-  void Fill(const Corner* p, const Vertex* v, const Texture* texture, BlendMode blend, bool smooth);
+  void Fill(const Corner* p, const Vertex* v, const Texture* texture, const TexelView* view,
+            BlendMode blend, bool smooth);
+  static TexelView Whole(const Texture& texture);
+  TexelView Compact(const Texture& texture, const Vertex* quad, const Corner* corners);
   // Columns [from, from + count) of a stretched rectangle's row into texels_: rowA towards
   // rowB by weight / 256.
   void StretchRow(const SDL_Surface& pixels, int from, int count, int rowA, int rowB, int weight);
@@ -68,6 +73,7 @@ class SoftwareRaster {
   int64_t filled_ = 0;
   std::vector<uint32_t> texels_;   // one row of sampled texels
   std::vector<uint32_t> between_;  // one row of texels between two texture rows
+  std::vector<uint32_t> compact_;  // a turned quad's texels side by side
   Taps columns_, rows_;
 };
 
