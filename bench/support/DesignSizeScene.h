@@ -9,11 +9,12 @@
 
 namespace bench {
 
-inline std::unique_ptr<menu_test::MenuScene> DesignSizeScene() {
+inline std::unique_ptr<menu_test::MenuScene> DesignSizeScene(menu_test::MenuOptions options = {
+                                                                 .scale = 1}) {
   engine::Log::SetConsole(false);
   setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);
   setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
-  return std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+  return std::make_unique<menu_test::MenuScene>(options);
 }
 
 }  // namespace bench
