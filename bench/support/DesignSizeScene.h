@@ -26,13 +26,14 @@ inline menu_test::MenuScene* MadeScene() {
   return detail::SceneHolder().get();
 }
 
-inline menu_test::MenuScene& DesignSizeScene() {
+// `options` apply to the making of the scene, on the first call.
+inline menu_test::MenuScene& DesignSizeScene(menu_test::MenuOptions options = {.scale = 1}) {
   std::unique_ptr<menu_test::MenuScene>& scene = detail::SceneHolder();
   if (!scene) {
     engine::Log::SetConsole(false);
     setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);
     setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
-    scene = std::make_unique<menu_test::MenuScene>(menu_test::MenuOptions{.scale = 1});
+    scene = std::make_unique<menu_test::MenuScene>(options);
     std::atexit([] { detail::SceneHolder().reset(); });
   }
   return *scene;
