@@ -53,10 +53,10 @@ Phase PhaseOf(GlobalEnum::GameState before, GlobalEnum::GameState after, int lev
 void AutoplayAllocations(benchmark::State& state) {
   for (auto _ : state) {
     auto options = menu_test::MenuOptions{.scale = 1, .recordSounds = false};
-    auto scene = bench::DesignSizeScene(options);
+    menu_test::MenuScene& scene = bench::DesignSizeScene(options);
     WireManagers();
     AutoplayBot& bot = *InstallAutoplay();
-    scene->Open();
+    scene.Open();
     std::array<Tally, kPhases> phases{};
     // REDSLICE_ALLOC_SITES=N: the call sites of the allocations from the Nth level's start on
     // (on stderr, as module+offset for addr2line).
@@ -69,7 +69,7 @@ void AutoplayAllocations(benchmark::State& state) {
     for (int frame = 0; frame < kFrames; ++frame) {
       const GlobalEnum::GameState before = StateNow();
       const uint64_t allocationsBefore = bench::AllocationCount();
-      scene->Frames(1);
+      scene.Frames(1);
       const uint64_t made = bench::AllocationCount() - allocationsBefore;
       const Phase phase = PhaseOf(before, StateNow(), levelsStarted);
       if (phase == LevelStart) {
