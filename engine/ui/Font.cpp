@@ -53,7 +53,10 @@ Font::Font(std::string name, std::string regularFile, std::string boldFile, long
       regular_(std::move(regularFile)),
       bold_(std::move(boldFile)),
       synthesiseBold_(bold_.empty()),
-      face_(face) {}
+      face_(face) {
+  static uint32_t fonts = 0;
+  id_ = ++fonts;
+}
 
 Font::~Font() = default;
 

@@ -36,6 +36,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const std::string& Name() const { return name_; }
+  // Tells this font from every other of the process (glyph atlas keys; never reused).
+  uint32_t Id() const { return id_; }
   // The face at a pixel size, with an outline of `outline` pixels (0: none); null when the
   // face cannot be opened at that size. The face is shared by every size: use it before the
   // next call of At with the same style and outline.
@@ -61,6 +63,7 @@ class Font {
   std::string regular_, bold_;
   bool synthesiseBold_ = false;
   long face_ = 0;
+  uint32_t id_ = 0;
   std::map<std::pair<bool, int>, Opened> opened_;  // by bold, outline
 };
 
