@@ -16,9 +16,10 @@ namespace {
 // sound at 44.1 kHz is 176 KB; the sound effects stay well below).
 constexpr Uint32 kLongClipBytes = 1 << 20;
 
-// The long clips whose samples are decoded now.
-std::vector<const AudioClip*>& DecodedLongClips() {
-  static std::vector<const AudioClip*> clips;
+// The long clips whose samples are decoded now. Weak, so that a clip never has to leave the list
+// as it goes: clips held by other statics outlive this list at exit.
+std::vector<std::weak_ptr<const AudioClip>>& DecodedLongClips() {
+  static std::vector<std::weak_ptr<const AudioClip>> clips;
   return clips;
 }
 
@@ -35,17 +36,15 @@ bool OnAChannel(const Mix_Chunk* chunk) {
 AudioClip::AudioClip(std::string name, std::string file, double seconds)
     : name_(std::move(name)), file_(std::move(file)), seconds_(seconds) {}
 
-AudioClip::~AudioClip() {
-  std::erase(DecodedLongClips(), this);
-}
-
 void AudioClip::DropSamplesOfIdleLongClips() const {
-  std::erase_if(DecodedLongClips(), [](const AudioClip* clip) {
+  std::erase_if(DecodedLongClips(), [](const std::weak_ptr<const AudioClip>& entry) {
+    const std::shared_ptr<const AudioClip> clip = entry.lock();
+    if (!clip) return true;
     if (OnAChannel(clip->chunk_.get())) return false;
     clip->chunk_.reset();
     return true;
   });
-  DecodedLongClips().push_back(this);
+  DecodedLongClips().push_back(weak_from_this());
 }
 
 void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
