@@ -11,9 +11,11 @@
 namespace engine::ui_detail {
 namespace {
 
-// Pages start this many rows tall and double as their shelves need rows (powers of two keep
-// texel coordinates exact, as on the sprite pages).
-constexpr int kFirstPageHeight = 64;
+// Pages start this many rows tall and grow in steps of as many as their shelves need rows. Not
+// by doubling: half a page of empty rows would be megabytes, and a glyph's texel coordinates
+// divided by any height and multiplied back still come out whole to well within what the
+// renderer's exact copy path allows.
+constexpr int kRowStep = 64;
 
 uint64_t rasters = 0;
 
@@ -132,7 +134,7 @@ bool GlyphAtlas::Place(const Texture& picture, Glyph& glyph) {
     if (PlaceIn(page, picture, glyph)) return true;
   if (pages_.size() >= size_t(kMaxPages)) return false;
   SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, kFirstPageHeight, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, kRowStep, 32, SDL_PIXELFORMAT_RGBA32);
   if (s) SDL_FillRect(s, nullptr, 0);
   auto texture = Texture::FromSurface(s, "glyph page " + std::to_string(pages_.size()));
   if (!texture) return false;
@@ -143,8 +145,8 @@ bool GlyphAtlas::Place(const Texture& picture, Glyph& glyph) {
 bool GlyphAtlas::PlaceIn(Page& page, const Texture& picture, Glyph& glyph) {
   const std::optional<PackedRect> at = page.packer.Add({picture.Width(), picture.Height()});
   if (!at) return false;
-  int height = page.texture->Height();
-  while (height < page.packer.UsedHeight()) height *= 2;
+  const int height = std::max(page.texture->Height(),
+                              (page.packer.UsedHeight() + kRowStep - 1) / kRowStep * kRowStep);
   if (height != page.texture->Height() && !page.texture->GrowHeight(height)) return false;
   page.texture->Paste(picture, at->x, at->y);
   glyph.page = page.texture;

@@ -2,7 +2,7 @@
 // Internal: every glyph a label shows, rendered once per face, pixel size, style and layer (the
 // plain face or one outlined by some pixels) into a few shared pages, white with the glyph's
 // coverage as alpha, so that labels draw one quad per glyph tinted by the vertex colour and
-// neighbouring labels share a draw call. Pages start a few rows tall and double as their shelves
+// neighbouring labels share a draw call. Pages start a few rows tall and grow as their shelves
 // fill (like the sprite pages); when kMaxPages pages are full the atlas starts over, empty, and
 // its generation changes, so labels that hold glyphs from before lay their quads out again and
 // only the glyphs still shown are rendered anew.

@@ -147,20 +147,22 @@ void Text::Emit(UIDraw& draw) {
     const Vec2 s = m.Apply({left, top});
     snap = {(std::round(s.x) - s.x) / m.a, (std::round(s.y) - s.y) / m.d};
   }
-  EmitGlyphs({left + snap.x, top + snap.y}, draw);
+  // Drawn one to one, the transparent ring around each glyph would only cost blending.
+  const bool unscaled = m.AxisAligned() && std::fabs(m.a) == 1 && std::fabs(m.d) == 1;
+  EmitGlyphs({left + snap.x, top + snap.y}, unscaled ? ui_detail::GlyphAtlas::kRing : 0, draw);
 }
 
-void Text::EmitGlyphs(Vec2 corner, UIDraw& draw) {
+void Text::EmitGlyphs(Vec2 corner, int inset, UIDraw& draw) {
   const Texture* page = nullptr;
   for (const ui_detail::GlyphQuad& q : glyphs_.quads) {
     if (q.page != page) draw.Begin(q.page);
     page = q.page;
+    const float x = float(q.x + inset), y = float(q.y + inset);
+    const float w = float(q.width - 2 * inset), h = float(q.height - 2 * inset);
+    const Rect box{corner.x + float(q.left + inset), corner.y - float(q.top + inset) - h, w, h};
     // Texel coordinates are taken now: the page may have grown since the quad was made.
     const float pw = float(page->Width()), ph = float(page->Height());
-    const Rect box{corner.x + float(q.left), corner.y - float(q.top + q.height), float(q.width),
-                   float(q.height)};
-    const Rect uv{float(q.x) / pw, float(q.y + q.height) / ph, float(q.width) / pw,
-                  -float(q.height) / ph};
+    const Rect uv{x / pw, (y + h) / ph, w / pw, -h / ph};
     draw.AddRect(box, uv,
                  DrawColor({q.color.r, q.color.g, q.color.b, q.color.a * color.a}, draw.Alpha()));
   }

@@ -73,7 +73,7 @@ class Text : public Graphic {
   Font* ResolveFont();
   void Build(Font& face, const Rect& rect);
   void BuildAt(Font& face, int size, float width);
-  void EmitGlyphs(Vec2 corner, UIDraw& draw);
+  void EmitGlyphs(Vec2 corner, int inset, UIDraw& draw);
 
   Inputs built_;
   Inputs probe_;
