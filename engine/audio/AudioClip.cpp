@@ -2,8 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <vector>
-
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipLength.h"
 #include "engine/files/Files.h"
@@ -16,11 +14,9 @@ namespace {
 // sound at 44.1 kHz is 176 KB; the sound effects stay well below).
 constexpr Uint32 kLongClipBytes = 1 << 20;
 
-// The long clips whose samples are decoded now.
-std::vector<const AudioClip*>& DecodedLongClips() {
-  static std::vector<const AudioClip*> clips;
-  return clips;
-}
+// The long clips whose samples are decoded now, linked through the clips themselves: a plain
+// pointer outlives every clip, those that static objects destroy at exit included.
+const AudioClip* g_firstLongClip = nullptr;
 
 // Paused channels count as playing: their sound resumes from where it was.
 bool OnAChannel(const Mix_Chunk* chunk) {
@@ -36,16 +32,26 @@ AudioClip::AudioClip(std::string name, std::string file, double seconds)
     : name_(std::move(name)), file_(std::move(file)), seconds_(seconds) {}
 
 AudioClip::~AudioClip() {
-  std::erase(DecodedLongClips(), this);
+  for (const AudioClip** link = &g_firstLongClip; *link; link = &(*link)->nextLongClip_)
+    if (*link == this) {
+      *link = nextLongClip_;
+      break;
+    }
 }
 
 void AudioClip::DropSamplesOfIdleLongClips() const {
-  std::erase_if(DecodedLongClips(), [](const AudioClip* clip) {
-    if (OnAChannel(clip->chunk_.get())) return false;
+  for (const AudioClip** link = &g_firstLongClip; *link;) {
+    const AudioClip* clip = *link;
+    if (OnAChannel(clip->chunk_.get())) {
+      link = &clip->nextLongClip_;
+      continue;
+    }
     clip->chunk_.reset();
-    return true;
-  });
-  DecodedLongClips().push_back(this);
+    *link = clip->nextLongClip_;
+    clip->nextLongClip_ = nullptr;
+  }
+  nextLongClip_ = g_firstLongClip;
+  g_firstLongClip = this;
 }
 
 void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {

@@ -53,6 +53,7 @@ class AudioClip {
   double seconds_ = 0;
   mutable std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk_;
   mutable bool decodeFailed_ = false;
+  mutable const AudioClip* nextLongClip_ = nullptr;  // see DropSamplesOfIdleLongClips
 };
 
 template <>
