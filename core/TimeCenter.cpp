@@ -44,6 +44,12 @@ int TimeCenter::AddTimeEvent(float targetTime, Callback callback, int loopCount,
   return id;
 }
 
+void TimeCenter::Reserve(int count) {
+  m_TimeDataPool.Reserve(count);
+  m_TimeDataDic.reserve(static_cast<size_t>(std::max(count, 0)));
+  m_ExecuteQueue.reserve(static_cast<size_t>(std::max(count, 0)));
+}
+
 bool TimeCenter::RemoveTimeEvent(int timeID) {
   if (!HasTask(timeID)) return false;
   auto it = m_TimeDataDic.begin() + static_cast<std::ptrdiff_t>(Slot(timeID));

@@ -5,6 +5,7 @@
 
 #include "content/EffectManager.h"
 #include "core/GlobalEnum.h"
+#include "core/TimeCenter.h"
 #include "engine/physics/Physics.h"
 #include "game/EntityManager.h"
 #include "game/GameManager.h"
@@ -97,4 +98,8 @@ void PoolWarmer::WarmFor(const std::vector<LuanchConfig>& waves, const LevelConf
   effects.Warm(TriggerBase::Path_SpurtEffect, most.splashes);
   effects.Warm(TriggerBase::Path_BombExplode, most.explosions);
   SpurtManager::Instance().Warm(most.stains);
+  // Each effect and stain waits on one timed task at a time; the other tasks of the game
+  // (sounds, menus) are added on top of these.
+  TimeCenter& timers = TimeCenter::Instance();
+  timers.Reserve(timers.Count() + most.knifeLights + most.splashes + most.explosions + most.stains);
 }

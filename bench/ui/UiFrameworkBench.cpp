@@ -1,7 +1,7 @@
 // The UI framework's gallery page drawn headless by SDL's software renderer at the 1080 × 1920
 // design size.
 //   GalleryFrame: whole frames with the page replaying its tip and reward flight: time per
-//                 frame, draw calls and quads per frame.
+//                 frame, draw calls, quads and overdraw per frame.
 //   SteadyPanel:  the open page with a few endless tweens running and nothing appearing or
 //                 ending: heap allocations per frame (the goal is none).
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameStats.h"
 #include "bench/support/HeadlessStart.h"
 #include "engine/audio/Audio.h"
 #include "engine/files/Files.h"
@@ -50,15 +51,12 @@ void GalleryFrame(benchmark::State& state) {
     return;
   }
   UIManager::Instance().GetScript<GalleryPanel>()->AutoDemo = true;
-  int64_t frames = 0, drawCalls = 0, quads = 0;
+  bench::FrameStats stats;
   for (auto _ : state) {
     app->Step();
-    ++frames;
-    drawCalls += engine::Renderer::Stats().drawCalls;
-    quads += engine::Renderer::Stats().quads;
+    stats.Add();
   }
-  state.counters["draw_calls_per_frame"] = double(drawCalls) / double(frames);
-  state.counters["quads_per_frame"] = double(quads) / double(frames);
+  stats.Report(state);
 }
 BENCHMARK(GalleryFrame)->Unit(benchmark::kMillisecond);
 

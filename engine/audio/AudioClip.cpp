@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include <vector>
+
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipLength.h"
 #include "engine/files/Files.h"
@@ -14,9 +16,12 @@ namespace {
 // sound at 44.1 kHz is 176 KB; the sound effects stay well below).
 constexpr Uint32 kLongClipBytes = 1 << 20;
 
-// The long clips whose samples are decoded now, linked through the clips themselves: a plain
-// pointer outlives every clip, those that static objects destroy at exit included.
-const AudioClip* g_firstLongClip = nullptr;
+// The long clips whose samples are decoded now. Weak, so that a clip never has to leave the list
+// as it goes: clips held by other statics outlive this list at exit.
+std::vector<std::weak_ptr<const AudioClip>>& DecodedLongClips() {
+  static std::vector<std::weak_ptr<const AudioClip>> clips;
+  return clips;
+}
 
 // Paused channels count as playing: their sound resumes from where it was.
 bool OnAChannel(const Mix_Chunk* chunk) {
@@ -31,27 +36,15 @@ bool OnAChannel(const Mix_Chunk* chunk) {
 AudioClip::AudioClip(std::string name, std::string file, double seconds)
     : name_(std::move(name)), file_(std::move(file)), seconds_(seconds) {}
 
-AudioClip::~AudioClip() {
-  for (const AudioClip** link = &g_firstLongClip; *link; link = &(*link)->nextLongClip_)
-    if (*link == this) {
-      *link = nextLongClip_;
-      break;
-    }
-}
-
 void AudioClip::DropSamplesOfIdleLongClips() const {
-  for (const AudioClip** link = &g_firstLongClip; *link;) {
-    const AudioClip* clip = *link;
-    if (OnAChannel(clip->chunk_.get())) {
-      link = &clip->nextLongClip_;
-      continue;
-    }
+  std::erase_if(DecodedLongClips(), [](const std::weak_ptr<const AudioClip>& entry) {
+    const std::shared_ptr<const AudioClip> clip = entry.lock();
+    if (!clip) return true;
+    if (OnAChannel(clip->chunk_.get())) return false;
     clip->chunk_.reset();
-    *link = clip->nextLongClip_;
-    clip->nextLongClip_ = nullptr;
-  }
-  nextLongClip_ = g_firstLongClip;
-  g_firstLongClip = this;
+    return true;
+  });
+  DecodedLongClips().push_back(weak_from_this());
 }
 
 void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {

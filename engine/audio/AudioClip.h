@@ -19,13 +19,12 @@ class AudioClip;
 template <>
 struct ResourceType<AudioClip>;
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
  public:
   AudioClip(std::string name, std::string file, double seconds);
   // A clip made in memory (a video's sound track): `wav` holds a whole WAV file. Null (logged)
   // when it is none.
   static std::shared_ptr<AudioClip> FromWav(std::string name, std::string wav);
-  ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
@@ -53,7 +52,6 @@ class AudioClip {
   double seconds_ = 0;
   mutable std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk_;
   mutable bool decodeFailed_ = false;
-  mutable const AudioClip* nextLongClip_ = nullptr;  // see DropSamplesOfIdleLongClips
 };
 
 template <>

@@ -44,6 +44,16 @@ Vertex Lerp(const Vertex& p, const Vertex& q, float t) {
           mixByte(p.b, q.b), mixByte(p.a, q.a), mix(p.u, q.u),     mix(p.v, q.v)};
 }
 
+// Screen pixels a quad covers (corners in order around it).
+double QuadArea(const Vertex* q) {
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &p = q[i], &n = q[(i + 1) % 4];
+    twice += double(p.x) * n.y - double(n.x) * p.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
 // How many cells per side a quad needs on the software rasteriser (1: draw it whole).
 int SoftwareCells(const Vertex* q, const Texture& texture, Vec2 outputScale) {
   const float abx = q[1].x - q[0].x, aby = q[1].y - q[0].y, adx = q[3].x - q[0].x,
@@ -171,6 +181,9 @@ void DrawList::Flush(SDL_Renderer* renderer, RenderStats& stats) {
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_RenderGetScale(renderer, &target_.outputScale.x, &target_.outputScale.y);
   target_.unscaled = target_.outputScale.x == 1 && target_.outputScale.y == 1;
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+  stats.screen = int64_t(outputW) * outputH;
   // One run of neighbours sharing texture and blend mode is one draw call.
   const Texture* texture = nullptr;
   BlendMode blend = BlendMode::Alpha;
@@ -208,11 +221,14 @@ void DrawList::Flush(SDL_Renderer* renderer, RenderStats& stats) {
       Submit(&vertices_[v], texture, handle);
   }
   endRun();
+  stats.filled += ownFill ? raster_.TakeFilled() : int64_t(std::llround(area_));
+  area_ = 0;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   Clear();
 }
 
 void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* handle) {
+  area_ += QuadArea(quad) * target_.outputScale.x * target_.outputScale.y;
   if (!target_.software || !texture) {
     batch_.insert(batch_.end(), quad, quad + 4);
     return;
@@ -232,38 +248,21 @@ void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* h
     AppendCells(batch_, quad, cells);
 }
 
-// An upright rectangle at an unscaled output goes to SDL's blitters, which are quick at it;
-// turned rectangles (a freshly rotated surface each) and triangles SDL fills slowly, so those
-// are filled here. SDL scaled and turned a blitted rectangle smoothly and filled other quads
-// with the nearest texel; the own filler keeps to that.
+// On the software renderer every quad is filled here, none by SDL: upright rectangles (at an
+// unscaled output) row by row, smoothly scaled as SDL's blitters scaled them; turned ones
+// sampled smoothly, as SDL turned a blitted rectangle; other quads with the nearest texel, as
+// SDL filled triangles.
 void DrawList::FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend) {
-  Blit blit;
+  Blit blit{};
   const bool rect = texture && target_.unscaled && AsBlit(quad, *texture, &blit);
-  if (rect && blit.angle == 0 && blit.flip == SDL_FLIP_NONE) {
-    if (CopyOwn(*texture, blit.source, blit.dest, blit.color)) return;
-    if (SDL_Texture* handle = texture->Handle()) {
-      SDL_SetTextureBlendMode(handle, ToSdl(blend));
-      Copy(target_.renderer, blit, handle);
-      sdlPending_ = true;
-    }
+  const double turn = rect ? std::remainder(blit.angle, 360.0) : 1.0;
+  const bool upright = std::fabs(turn) < 1e-3, halfTurn = std::fabs(std::fabs(turn) - 180) < 1e-3;
+  // A half turn mirrors both axes; a vertical flip on top of it leaves the horizontal mirror.
+  const bool flipped = blit.flip == SDL_FLIP_VERTICAL;
+  if ((upright || halfTurn) &&
+      raster_.Rect(*texture, blit.source, blit.dest, halfTurn, halfTurn != flipped, quad[0], blend))
     return;
-  }
-  // SDL may hold the blits back; they land before the pixels written here.
-  if (sdlPending_) SDL_RenderFlush(target_.renderer);
-  sdlPending_ = false;
   raster_.Quad(quad, texture, blend, rect);
-}
-
-// An opaque picture drawn unscaled at full colour is copied from its own pixels, so SDL needs
-// no device copy of it (for the full-screen background that copy alone is 8 MB).
-bool DrawList::CopyOwn(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest,
-                       const SDL_Color& c) {
-  if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255 || dest.w != source.w ||
-      dest.h != source.h || !texture.Opaque())
-    return false;
-  if (sdlPending_) SDL_RenderFlush(target_.renderer);
-  sdlPending_ = false;
-  return raster_.CopyOpaque(texture, source, dest.x, dest.y);
 }
 
 void DrawList::DrawPending(const Texture* texture) {

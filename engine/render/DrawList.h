@@ -12,8 +12,6 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_FRect;
-struct SDL_Color;
 
 namespace engine {
 
@@ -30,9 +28,14 @@ struct Vertex {
 
 // drawCalls counts runs of one texture and blend mode: one SDL_RenderGeometry each on the
 // accelerated renderers. (On the software renderer the quads are filled by SoftwareRaster.)
+// filled counts the output pixels the quads covered (on the software renderer the pixels
+// actually filled; elsewhere the quads' areas), so filled / screen is the frame's overdraw.
 struct RenderStats {
   int drawCalls = 0;
   int quads = 0;
+  int64_t filled = 0;
+  int64_t screen = 0;  // output pixels
+  double Overdraw() const { return screen > 0 ? double(filled) / double(screen) : 0.0; }
 };
 
 class DrawList {
@@ -66,8 +69,6 @@ class DrawList {
   void Submit(const Vertex* quad, const Texture* texture, SDL_Texture* handle);
   void DrawPending(const Texture* texture);
   void FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend);
-  bool CopyOwn(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest,
-               const SDL_Color& color);
 
   Rect bounds_{0, 0, 1080, 1920};
   std::vector<Item> items_;
@@ -77,7 +78,7 @@ class DrawList {
   std::vector<int> indices_;
   Target target_;
   render_detail::SoftwareRaster raster_;
-  bool sdlPending_ = false;  // SDL blits not yet known to be on the target
+  double area_ = 0;  // quads' output pixels handed to SDL this flush
 };
 
 }  // namespace engine

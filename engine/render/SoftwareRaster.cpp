@@ -4,46 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
 namespace engine::render_detail {
 namespace {
-
-struct Rgba {
-  uint32_t r, g, b, a;
-};
-
-// SDL's blending (its blitters' integer arithmetic): the source modulated by the vertex
-// colour, then "blend" (source over) or "add".
-[[gnu::always_inline]] inline uint32_t Mix(uint32_t d, Rgba s, const Rgba& mod, bool additive,
-                                           uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa,
-                                           bool hasAlpha) {
-  if (mod.r != 255) s.r = s.r * mod.r / 255;
-  if (mod.g != 255) s.g = s.g * mod.g / 255;
-  if (mod.b != 255) s.b = s.b * mod.b / 255;
-  if (mod.a != 255) s.a = s.a * mod.a / 255;
-  uint32_t dr = (d >> sr) & 0xff, dg = (d >> sg) & 0xff, db = (d >> sb) & 0xff,
-           da = hasAlpha ? (d >> sa) & 0xff : 255;
-  if (s.a < 255) {
-    s.r = s.r * s.a / 255;
-    s.g = s.g * s.a / 255;
-    s.b = s.b * s.a / 255;
-  }
-  if (additive) {
-    dr = std::min(255u, s.r + dr);
-    dg = std::min(255u, s.g + dg);
-    db = std::min(255u, s.b + db);
-  } else {
-    dr = s.r + (255 - s.a) * dr / 255;
-    dg = s.g + (255 - s.a) * dg / 255;
-    db = s.b + (255 - s.a) * db / 255;
-    da = s.a + (255 - s.a) * da / 255;
-  }
-  return dr << sr | dg << sg | db << sb | (hasAlpha ? da << sa : 0);
-}
 
 // Texture coordinates and colours across a triangle: f(x, y) = dx * x + dy * y + c.
 struct Linear {
@@ -77,110 +47,143 @@ int32_t Fixed(float f) {
   return int32_t(std::lround(double(f) * 65536.0));
 }
 
-uint32_t Channel(float c) {
-  return uint32_t(std::clamp(c + 0.5f, 0.0f, 255.0f));
+uint8_t Channel(float c) {
+  return uint8_t(std::clamp(c + 0.5f, 0.0f, 255.0f));
 }
 
 bool Near(float a, float b) {
   return std::fabs(a - b) < 1e-3f;
 }
 
-// One row of a triangle: pixels [x0, x1) of `row`, texel coordinates in 16.16 fixed point
-// at the first pixel and their steps, and what to do with each texel.
+const uint32_t* TexelRow(const SDL_Surface& pixels, int y) {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels.pixels) +
+                                           y * pixels.pitch);
+}
+
+// Between four texels, weights in 1/256 towards the second column (wx) and row (wy).
+[[gnu::always_inline]] inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01,
+                                                uint32_t p11, uint32_t wx, uint32_t wy) {
+  if (p00 == p10 && p00 == p01 && p00 == p11) return p00;  // inside a flat area: no arithmetic
+#if defined(__SSE2__)
+  // Both columns at once in 16-bit lanes: down the rows, then across.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i upper = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p10), int(p00)), zero);
+  const __m128i lower = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p11), int(p01)), zero);
+  const __m128i down =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, _mm_set1_epi16(short(256 - wy))),
+                                   _mm_mullo_epi16(lower, _mm_set1_epi16(short(wy)))),
+                     8);
+  const __m128i across = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(down, _mm_set1_epi16(short(256 - wx))),
+                    _mm_mullo_epi16(_mm_srli_si128(down, 8), _mm_set1_epi16(short(wx)))),
+      8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
+#else
+  auto lerp2 = [&](uint32_t shift) {
+    const uint32_t a = (p00 >> shift) & 0xff, b = (p10 >> shift) & 0xff, c = (p01 >> shift) & 0xff,
+                   d = (p11 >> shift) & 0xff;
+    const uint32_t left = (a * (256 - wy) + c * wy) >> 8, right = (b * (256 - wy) + d * wy) >> 8;
+    return (left * (256 - wx) + right * wx) >> 8;
+  };
+  return lerp2(0) | lerp2(8) << 8 | lerp2(16) << 16 | lerp2(24) << 24;
+#endif
+}
+
+// Between two texels, the weight of the second in 1/256.
+[[gnu::always_inline]] inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+  if (a == b || w == 0) return a;
+#if defined(__SSE2__)
+  const __m128i both = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(b), int(a)), _mm_setzero_si128());
+  const short keep = short(256 - w), take = short(w);
+  const __m128i weighted =
+      _mm_mullo_epi16(both, _mm_set_epi16(take, take, take, take, keep, keep, keep, keep));
+  const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+  auto channel = [&](uint32_t shift) {
+    return ((((a >> shift) & 0xff) * (256 - w) + ((b >> shift) & 0xff) * w) >> 8) << shift;
+  };
+  return channel(0) | channel(8) | channel(16) | channel(24);
+#endif
+}
+
+// Row `upper` towards row `lower` by wy / 256, n texels.
+void LerpRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(short(256 - wy)),
+                take = _mm_set1_epi16(short(wy));
+  auto mix = [&](__m128i a, __m128i b) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp(upper[i], lower[i], wy);
+}
+
+// One row of a triangle: pixels [x0, x1) of the target row, texel coordinates in 16.16 fixed
+// point at the first pixel and their steps.
 struct Span {
-  uint32_t* row;
   int x0, x1;
   int32_t u, w, du, dw;
-  const uint8_t* texels;  // null: the colour alone
-  int pitch, tw, th;
+  const SDL_Surface* texels;  // null: the colour alone
+  int tw, th;
   int rx0, ry0, rx1, ry1;  // the texels smooth sampling may read
-  Rgba mod;
-  bool additive;
-  uint32_t shiftR, shiftG, shiftB, shiftA, opaque;
-  bool hasAlpha;
 };
-
-[[gnu::always_inline]] inline void Put(const Span& s, uint32_t* d, Rgba c, const Rgba& mod) {
-  if (c.a == 0) return;
-  // An opaque pixel at full colour is a copy, not a blend.
-  if (c.a == 255 && !s.additive && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255)
-    *d = c.r << s.shiftR | c.g << s.shiftG | c.b << s.shiftB | s.opaque;
-  else
-    *d = Mix(*d, c, mod, s.additive, s.shiftR, s.shiftG, s.shiftB, s.shiftA, s.hasAlpha);
-}
 
 enum class Sampling { OneToOne, Nearest, Smooth, None };
 
 template <Sampling kSampling>
-[[gnu::always_inline]] inline Rgba Sample(const Span& s, int32_t u, int32_t w) {
-  if constexpr (kSampling == Sampling::None) {
-    return {255, 255, 255, 255};
-  } else if constexpr (kSampling == Sampling::Smooth) {
-    // Bilinear between the four texels around the point, weights in 1/256.
+uint32_t Sample(const Span& s, int32_t u, int32_t w) {
+  if constexpr (kSampling == Sampling::Smooth) {
     const int32_t fx = u - 0x8000, fy = w - 0x8000;
     const int x0 = fx >> 16, y0 = fy >> 16;
     const uint32_t wx = uint32_t(fx >> 8) & 0xff, wy = uint32_t(fy >> 8) & 0xff;
     const int xa0 = std::clamp(x0, s.rx0, s.rx1), xa1 = std::clamp(x0 + 1, s.rx0, s.rx1);
-    const int ya0 = std::clamp(y0, s.ry0, s.ry1), ya1 = std::clamp(y0 + 1, s.ry0, s.ry1);
-    uint32_t p00, p10, p01, p11;
-    std::memcpy(&p00, s.texels + ya0 * s.pitch + xa0 * 4, 4);
-    std::memcpy(&p10, s.texels + ya0 * s.pitch + xa1 * 4, 4);
-    std::memcpy(&p01, s.texels + ya1 * s.pitch + xa0 * 4, 4);
-    std::memcpy(&p11, s.texels + ya1 * s.pitch + xa1 * 4, 4);
-    if (p00 == p10 && p00 == p01 && p00 == p11) {  // inside a flat area: no arithmetic
-      return {p00 & 0xff, (p00 >> 8) & 0xff, (p00 >> 16) & 0xff, p00 >> 24};
-    }
-    auto lerp2 = [&](int shift) {
-      const uint32_t a = (p00 >> shift) & 0xff, b = (p10 >> shift) & 0xff,
-                     c = (p01 >> shift) & 0xff, d = (p11 >> shift) & 0xff;
-      const uint32_t upper = a * (256 - wx) + b * wx, lower = c * (256 - wx) + d * wx;
-      return (upper * (256 - wy) + lower * wy) >> 16;
-    };
-    return {lerp2(0), lerp2(8), lerp2(16), lerp2(24)};
+    const uint32_t* upper = TexelRow(*s.texels, std::clamp(y0, s.ry0, s.ry1));
+    const uint32_t* lower = TexelRow(*s.texels, std::clamp(y0 + 1, s.ry0, s.ry1));
+    return Bilinear(upper[xa0], upper[xa1], lower[xa0], lower[xa1], wx, wy);
   } else {
     const int tx = std::clamp(u >> 16, 0, s.tw - 1), ty = std::clamp(w >> 16, 0, s.th - 1);
-    const uint8_t* t = s.texels + ty * s.pitch + tx * 4;
-    return {t[0], t[1], t[2], t[3]};
+    return TexelRow(*s.texels, ty)[tx];
   }
 }
 
 template <Sampling kSampling>
-void DrawSpan(const Span& s) {
-  uint32_t* d = s.row + s.x0;
-  if constexpr (kSampling == Sampling::OneToOne) {
-    // Texel for texel along the row: a run of the texture's row.
-    const int ty = std::clamp(s.w >> 16, 0, s.th - 1);
-    int tx = s.u >> 16;
-    const uint8_t* line = s.texels + ty * s.pitch;
-    const bool plain =
-        !s.additive && s.mod.r == 255 && s.mod.g == 255 && s.mod.b == 255 && s.mod.a == 255;
-    for (int x = s.x0; x < s.x1; ++x, ++d, ++tx) {
-      uint32_t p;
-      std::memcpy(&p, line + std::clamp(tx, 0, s.tw - 1) * 4, 4);
-      const uint32_t r = p & 0xff, g = (p >> 8) & 0xff, b = (p >> 16) & 0xff, a = p >> 24;
-      if (plain && a == 255)
-        *d = r << s.shiftR | g << s.shiftG | b << s.shiftB | s.opaque;
-      else
-        Put(s, d, {r, g, b, a}, s.mod);
-    }
-  } else {
-    int32_t u = s.u, w = s.w;
-    for (int x = s.x0; x < s.x1; ++x, ++d, u += s.du, w += s.dw)
-      Put(s, d, Sample<kSampling>(s, u, w), s.mod);
-  }
+void Gather(const Span& s, uint32_t* out) {
+  int32_t u = s.u, w = s.w;
+  for (int x = s.x0; x < s.x1; ++x, u += s.du, w += s.dw) *out++ = Sample<kSampling>(s, u, w);
 }
 
-void DrawRow(const Span& span, Sampling sampling) {
+// The texels of a span, laid out one per target pixel: straight from the texture's row when it
+// is shown texel for texel, otherwise sampled into `scratch`.
+const uint32_t* SpanTexels(const Span& s, Sampling sampling, uint32_t* scratch) {
+  const int n = s.x1 - s.x0;
   switch (sampling) {
-    case Sampling::OneToOne:
-      return DrawSpan<Sampling::OneToOne>(span);
-    case Sampling::Nearest:
-      return DrawSpan<Sampling::Nearest>(span);
-    case Sampling::Smooth:
-      return DrawSpan<Sampling::Smooth>(span);
     case Sampling::None:
-      return DrawSpan<Sampling::None>(span);
+      std::fill(scratch, scratch + n, Texel::Pack(255, 255, 255, 255));
+      return scratch;
+    case Sampling::OneToOne: {
+      const int tx = s.u >> 16;
+      if (tx >= 0 && tx + n <= s.tw)
+        return TexelRow(*s.texels, std::clamp(s.w >> 16, 0, s.th - 1)) + tx;
+      Gather<Sampling::Nearest>(s, scratch);
+      return scratch;
+    }
+    case Sampling::Nearest:
+      Gather<Sampling::Nearest>(s, scratch);
+      return scratch;
+    case Sampling::Smooth:
+      Gather<Sampling::Smooth>(s, scratch);
+      return scratch;
   }
+  return scratch;
 }
 
 }  // namespace
@@ -188,22 +191,6 @@ void DrawRow(const Span& span, Sampling sampling) {
 struct SoftwareRaster::Plane {
   Linear u, v, r, g, b, a;
 };
-
-bool SoftwareRaster::CopyOpaque(const Texture& texture, const SDL_Rect& source, float x, float y) {
-  if (!target_ || scale_.x != 1.0f || scale_.y != 1.0f) return false;
-  const float left = offset_.x + x, top = offset_.y + y;
-  if (left != std::floor(left) || top != std::floor(top)) return false;
-  SDL_Rect dest{int(left), int(top), source.w, source.h};
-  const SDL_Rect clip{clipX0_, clipY0_, clipX1_ - clipX0_, clipY1_ - clipY0_};
-  SDL_Rect sdlClip;
-  SDL_GetClipRect(target_, &sdlClip);
-  SDL_SetClipRect(target_, &clip);
-  // Every source pixel is opaque, so blending it would give the same pixel: a plain copy.
-  SDL_SetSurfaceBlendMode(texture.Pixels(), SDL_BLENDMODE_NONE);
-  const bool copied = SDL_BlitSurface(texture.Pixels(), &source, target_, &dest) == 0;
-  SDL_SetClipRect(target_, &sdlClip);
-  return copied;
-}
 
 bool SoftwareRaster::Begin(SDL_Renderer* renderer) {
   target_ = nullptr;
@@ -221,12 +208,121 @@ bool SoftwareRaster::Begin(SDL_Renderer* renderer) {
   clipX1_ = std::min(surface->w, int(std::lround((viewport.x + viewport.w) * scale_.x)));
   clipY1_ = std::min(surface->h, int(std::lround((viewport.y + viewport.h) * scale_.y)));
   const SDL_PixelFormat& f = *surface->format;
-  shiftR_ = f.Rshift;
-  shiftG_ = f.Gshift;
-  shiftB_ = f.Bshift;
-  shiftA_ = f.Ashift;
-  hasAlpha_ = f.Amask != 0;
+  layout_ = {f.Rshift, f.Gshift, f.Bshift, f.Ashift, f.Amask != 0};
+  if (texels_.size() < size_t(surface->w)) texels_.resize(size_t(surface->w));
   target_ = surface;
+  return true;
+}
+
+int64_t SoftwareRaster::TakeFilled() {
+  const int64_t filled = filled_;
+  filled_ = 0;
+  return filled;
+}
+
+uint32_t* SoftwareRaster::TargetRow(int y) const {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+}
+
+namespace {
+
+// Sample points of `count` target pixels spread over `size` texels from `start`: centre on
+// centre, as SDL's linear stretch places them, clamped to the texels of the rectangle.
+void Spread(std::vector<int>& first, std::vector<int>& second, std::vector<int>& weight, int start,
+            int size, int count, bool mirror) {
+  first.resize(size_t(count));
+  second.resize(size_t(count));
+  weight.resize(size_t(count));
+  const int last = start + size - 1;
+  for (int i = 0; i < count; ++i) {
+    const int k = mirror ? count - 1 - i : i;
+    if (size == count) {
+      first[size_t(i)] = second[size_t(i)] = start + k;
+      weight[size_t(i)] = 0;
+      continue;
+    }
+    const int64_t at = (int64_t(2 * k + 1) * size * 65536) / (2 * int64_t(count)) - 32768;
+    const int whole = int(at >> 16);
+    first[size_t(i)] = std::clamp(start + whole, start, last);
+    second[size_t(i)] = std::clamp(start + whole + 1, start, last);
+    weight[size_t(i)] = int((at >> 8) & 0xff);
+  }
+}
+
+// A small region whose texels are all one (larger ones are not worth the look).
+bool Solid(const SDL_Surface& pixels, const SDL_Rect& r) {
+  constexpr int kLargest = 64 * 64;
+  if (r.w * r.h > kLargest) return false;
+  const uint32_t texel = TexelRow(pixels, r.y)[r.x];
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const uint32_t* row = TexelRow(pixels, y) + r.x;
+    if (std::any_of(row, row + r.w, [texel](uint32_t t) { return t != texel; })) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, int rowA, int rowB,
+                                int wy) {
+  const int* first = columns_.first.data() + from;
+  const int* second = columns_.second.data() + from;
+  const int* weight = columns_.weight.data() + from;
+  // Down the rows once for the texels this part of the row reads, then across.
+  const int lo = std::min(first[0], first[count - 1]);
+  const int hi = std::max(second[0], second[count - 1]);
+  const uint32_t* line = TexelRow(pixels, rowA) + lo;
+  if (wy != 0) {
+    if (between_.size() < size_t(hi - lo + 1)) between_.resize(size_t(hi - lo + 1));
+    LerpRows(line, TexelRow(pixels, rowB) + lo, hi - lo + 1, uint32_t(wy), between_.data());
+    line = between_.data();
+  }
+  uint32_t* out = texels_.data();
+  for (int i = 0; i < count; ++i)
+    out[i] = Lerp(line[first[i] - lo], line[second[i] - lo], uint32_t(weight[i]));
+}
+
+bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest,
+                          bool mirrorX, bool mirrorY, const Vertex& colour, BlendMode blend) {
+  if (!target_ || scale_.x != 1.0f || scale_.y != 1.0f) return false;
+  // SDL keeps the source inside the texture and cuts corner and size to whole pixels the same
+  // way, except that here a hair under a whole pixel (float transforms) counts as that pixel, so
+  // that such a picture is still copied texel for texel, not shrunk by one.
+  const SDL_Surface& pixels = *texture.Pixels();
+  const SDL_Rect bounds{0, 0, pixels.w, pixels.h};
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&source, &bounds, &part)) return true;
+  auto cut = [](float v) { return int(v + (v < 0 ? -1e-3f : 1e-3f)); };
+  const int x0 = cut(offset_.x + dest.x), y0 = cut(offset_.y + dest.y);
+  const int w = cut(dest.w), h = cut(dest.h);
+  const int left = std::max(x0, clipX0_), right = std::min(x0 + w, clipX1_);
+  const int top = std::max(y0, clipY0_), bottom = std::min(y0 + h, clipY1_);
+  if (left >= right || top >= bottom) return true;
+  const Blender blender(layout_, colour.r, colour.g, colour.b, colour.a,
+                        blend == BlendMode::Additive);
+  if (blender.Invisible()) return true;
+  filled_ += int64_t(right - left) * (bottom - top);
+  const int n = right - left;
+  if (Solid(pixels, part)) {  // a plain colour stretched (a panel's middle, a dimming veil)
+    std::fill(texels_.begin(), texels_.begin() + n, TexelRow(pixels, part.y)[part.x]);
+    for (int y = top; y < bottom; ++y) blender.Row(TargetRow(y) + left, texels_.data(), n);
+    return true;
+  }
+  // Texel for texel along the rows: the texture's own rows, where no row is blended either.
+  const bool direct = w == part.w && !mirrorX;
+  if (!direct || h != part.h)
+    Spread(columns_.first, columns_.second, columns_.weight, part.x, part.w, w, mirrorX);
+  Spread(rows_.first, rows_.second, rows_.weight, part.y, part.h, h, mirrorY);
+  for (int y = top; y < bottom; ++y) {
+    const size_t j = size_t(y - y0);
+    const int rowA = rows_.first[j], rowB = rows_.second[j], wy = rows_.weight[j];
+    const uint32_t* texels = texels_.data();
+    if (direct && wy == 0)
+      texels = TexelRow(pixels, rowA) + part.x + (left - x0);
+    else
+      StretchRow(pixels, left - x0, n, rowA, rowB, wy);
+    blender.Row(TargetRow(y) + left, texels, n);
+  }
   return true;
 }
 
@@ -261,8 +357,9 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
     pl.b = Solve(xs, ys, v[0].b, v[1].b, v[2].b);
     pl.a = Solve(xs, ys, v[0].a, v[1].a, v[2].a);
   }
-  const Rgba flat{v[0].r, v[0].g, v[0].b, v[0].a};
-  if (uniform && flat.a == 0) return;
+  const bool additive = blend == BlendMode::Additive;
+  const Blender flat(layout_, v[0].r, v[0].g, v[0].b, v[0].a, additive);
+  if (uniform && flat.Invisible()) return;
   // A texture shown texel for texel needs no filtering: smooth sampling of it is exact.
   const bool oneToOne = Near(pl.u.dx, 1) && Near(pl.v.dy, 1) && std::fabs(pl.u.dy) < 1e-4f &&
                         std::fabs(pl.v.dx) < 1e-4f;
@@ -275,13 +372,9 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
   const int rx1 = std::clamp(int(std::lround(u1)) - 1, rx0, tw - 1);
   const int ry1 = std::clamp(int(std::lround(v1)) - 1, ry0, th - 1);
 
-  const bool additive = blend == BlendMode::Additive;
   const float top = std::min({ys[0], ys[1], ys[2]}), bottom = std::max({ys[0], ys[1], ys[2]});
   const int py0 = std::max(clipY0_, int(std::ceil(top - 0.5f)));
   const int py1 = std::min(clipY1_, int(std::ceil(bottom - 0.5f)));
-  const auto* texels = src ? static_cast<const uint8_t*>(src->pixels) : nullptr;
-  const uint32_t opaque = hasAlpha_ ? 255u << shiftA_ : 0;
-  const int pitch = src ? src->pitch : 0;
   const int32_t du = Fixed(pl.u.dx), dw = Fixed(pl.v.dx);
   const Sampling sampling = !src       ? Sampling::None
                             : oneToOne ? Sampling::OneToOne
@@ -301,47 +394,24 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
     const int px0 = std::max(clipX0_, int(std::ceil(xa - 0.5f)));
     const int px1 = std::min(clipX1_, int(std::ceil(xb - 0.5f)));
     if (px0 >= px1) continue;
-    auto* row =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + py * target_->pitch);
+    filled_ += px1 - px0;
+    uint32_t* row = TargetRow(py) + px0;
     const float xc = float(px0) + 0.5f;
-    Span span{row,
-              px0,
-              px1,
-              Fixed(pl.u.At(xc, yc)),
-              Fixed(pl.v.At(xc, yc)),
-              du,
-              dw,
-              texels,
-              pitch,
-              tw,
-              th,
-              rx0,
-              ry0,
-              rx1,
-              ry1,
-              flat,
-              additive,
-              shiftR_,
-              shiftG_,
-              shiftB_,
-              shiftA_,
-              opaque,
-              hasAlpha_};
-    if (!uniform) {
-      // Colours change along the row (trails): one pixel at a time.
-      float cr = pl.r.At(xc, yc), cg = pl.g.At(xc, yc), cb = pl.b.At(xc, yc), ca = pl.a.At(xc, yc);
-      for (int px = px0; px < px1; ++px) {
-        span.x0 = px;
-        span.x1 = px + 1;
-        span.mod = {Channel(cr), Channel(cg), Channel(cb), Channel(ca)};
-        cr += pl.r.dx, cg += pl.g.dx, cb += pl.b.dx, ca += pl.a.dx;
-        DrawRow(span, sampling);
-        span.u += du;
-        span.w += dw;
-      }
+    const Span span{
+        px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, src, tw, th, rx0, ry0,
+        rx1, ry1};
+    const uint32_t* texels = SpanTexels(span, sampling, texels_.data());
+    if (uniform) {
+      flat.Row(row, texels, px1 - px0);
       continue;
     }
-    DrawRow(span, sampling);
+    // Colours change along the row (trails): one pixel at a time.
+    float cr = pl.r.At(xc, yc), cg = pl.g.At(xc, yc), cb = pl.b.At(xc, yc), ca = pl.a.At(xc, yc);
+    for (int i = 0; i < px1 - px0; ++i) {
+      const Blender blender(layout_, Channel(cr), Channel(cg), Channel(cb), Channel(ca), additive);
+      row[i] = blender.One(row[i], texels[i]);
+      cr += pl.r.dx, cg += pl.g.dx, cb += pl.b.dx, ca += pl.a.dx;
+    }
   }
 }
 

@@ -1,19 +1,22 @@
 #pragma once
-// The software renderer's own quad filler. SDL's software renderer turns every rotated sprite
-// into a freshly rotated surface and fills blended triangles through a generic per-pixel
-// path, which made a busy frame cost tens of milliseconds. Here each quad is filled straight
-// into the renderer's target surface from the texture's own pixels in memory (so the software
-// path needs no device copy of the textures it fills from): one pass per quad, spans per row, an
-// affine texture mapping, and pixels that are opaque at full colour copied without blending. The
-// blending arithmetic is SDL's, so the frames look as they did. (DrawList still hands upright
-// rectangles at an unscaled output to SDL's blitters, which are quick at those.)
+// The software renderer's own filler. SDL's software renderer turns every rotated sprite into a
+// freshly rotated surface, fills blended triangles through a generic per-pixel path, and
+// blends through per-pixel blitters that need a device copy of every texture. Here every quad
+// is filled straight into the renderer's target surface from the texture's own pixels in
+// memory (so the software path keeps no device copy of any texture): upright rectangles row by
+// row, as SDL places a copied rectangle, and other quads as two triangles in spans per row
+// with an affine texture mapping. Either way a row of texels is laid over the target by
+// Blender (SDL's blend equations, four pixels at a time).
 #include <cstdint>
+#include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/Blender.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -33,24 +36,39 @@ class SoftwareRaster {
   // blitted rectangle); otherwise the nearest texel (how it fills triangles). A null texture
   // fills with the vertex colours.
   void Quad(const Vertex* quad, const Texture* texture, BlendMode blend, bool smooth);
-  // Copies `source` of a texture whose pixels are all opaque, unscaled, with its top-left corner
-  // at (x, y) design pixels. False (nothing drawn) unless the output is unscaled and the corner
-  // falls on whole pixels; SDL draws it then.
-  bool CopyOpaque(const Texture& texture, const SDL_Rect& source, float x, float y);
+  // An upright rectangle: the texels `source` over `dest` (design pixels), mirrored as asked
+  // and tinted by `colour`, placed on whole pixels as SDL places a copied rectangle, sampled
+  // bilinearly when the sizes differ. False (nothing drawn) unless the output is unscaled.
+  bool Rect(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest, bool mirrorX,
+            bool mirrorY, const Vertex& colour, BlendMode blend);
+  // Target pixels covered since the last call (the frame's fill, for overdraw).
+  int64_t TakeFilled();
 
  private:
   struct Plane;  // a value interpolated across a triangle
   struct Corner {
     float x, y;
   };
+  // One axis of a stretched rectangle: for each target pixel the two texels around its
+  // sample point and the weight of the second, in 1/256.
+  struct Taps {
+    std::vector<int> first, second, weight;
+  };
   void Fill(const Corner* p, const Vertex* v, const Texture* texture, BlendMode blend, bool smooth);
+  // Columns [from, from + count) of a stretched rectangle's row into texels_: rowA towards
+  // rowB by weight / 256.
+  void StretchRow(const SDL_Surface& pixels, int from, int count, int rowA, int rowB, int weight);
+  uint32_t* TargetRow(int y) const;
 
   SDL_Surface* target_ = nullptr;
   Vec2 scale_{1, 1};
   Vec2 offset_{0, 0};  // the viewport's origin, in output pixels
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
-  uint32_t shiftR_ = 0, shiftG_ = 0, shiftB_ = 0, shiftA_ = 0;
-  bool hasAlpha_ = false;
+  PixelLayout layout_;
+  int64_t filled_ = 0;
+  std::vector<uint32_t> texels_;   // one row of sampled texels
+  std::vector<uint32_t> between_;  // one row of texels between two texture rows
+  Taps columns_, rows_;
 };
 
 }  // namespace render_detail

@@ -69,21 +69,6 @@ uint32_t Texture::PixelAt(int x, int y) const {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-bool Texture::Opaque() const {
-  if (coverage_ == Coverage::Unknown) {
-    coverage_ = Coverage::Opaque;
-    for (int y = 0; y < pixels_->h && coverage_ == Coverage::Opaque; ++y) {
-      const auto* row = static_cast<const uint8_t*>(pixels_->pixels) + y * pixels_->pitch;
-      for (int x = 0; x < pixels_->w; ++x)
-        if (row[x * 4 + 3] != 255) {
-          coverage_ = Coverage::SeeThrough;
-          break;
-        }
-    }
-  }
-  return coverage_ == Coverage::Opaque;
-}
-
 SDL_Texture* Texture::Handle() const {
   if (!RenderDevice::IsOpen()) return nullptr;
   if (handleGeneration_ == RenderDevice::Generation()) {
@@ -108,6 +93,7 @@ SDL_Texture* Texture::Handle() const {
     Log::Warning("render: cannot upload \"{}\": {}", name_, SDL_GetError());
     return nullptr;
   }
+  ++uploads_;
   SDL_SetTextureBlendMode(handle_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(handle_, SDL_ScaleModeLinear);
   return handle_;
@@ -173,7 +159,6 @@ bool Texture::GrowHeight(int height) {
   }
   SDL_FreeSurface(pixels_);
   pixels_ = taller;
-  coverage_ = Coverage::Unknown;
   // The device texture has the old size: a fresh upload replaces it on the next use.
   if (handle_ && handleGeneration_ == RenderDevice::Generation()) SDL_DestroyTexture(handle_);
   handle_ = nullptr;
@@ -184,7 +169,6 @@ bool Texture::GrowHeight(int height) {
 
 void Texture::MarkChanged(const Area& area) {
   if (area.Empty()) return;
-  coverage_ = Coverage::Unknown;
   if (changed_.Empty()) {
     changed_ = area;
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // Pixels of a sprite sheet or atlas page: kept in memory as RGBA32 (the grey copy is made from
 // them, pictures are pasted into shared pages, and a new renderer can be fed again) and
-// uploaded to the render device on first draw.
+// uploaded to the render device on first draw. The software renderer draws from these pixels
+// and never asks for the device copy.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,11 +33,11 @@ class Texture {
   SDL_Surface* Pixels() const { return pixels_; }
   // Red, green, blue and alpha (0..255) of one pixel, as 0xRRGGBBAA; 0 outside the texture.
   uint32_t PixelAt(int x, int y) const;
-  // True when every pixel has full alpha; found on first use after a change and kept.
-  bool Opaque() const;
   // The copy on the open render device, uploaded (or brought up to date) on use; null
   // without a device.
   SDL_Texture* Handle() const;
+  // Device copies made so far in this process (the software renderer makes none).
+  static uint64_t Uploads() { return uploads_; }
   // Desaturated copy of the same size, made on first use and kept (the grey material).
   const Texture& Grey() const;
   // A texture whose pixels are rewritten often (video frames): made blank, uploaded to a
@@ -67,8 +68,7 @@ class Texture {
   mutable Area changed_;  // pixels changed since the upload
   bool streaming_ = false;
   mutable std::unique_ptr<Texture> grey_;
-  enum class Coverage : uint8_t { Unknown, Opaque, SeeThrough };
-  mutable Coverage coverage_ = Coverage::Unknown;
+  static inline uint64_t uploads_ = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // A busy play-field frame rendered headless with the software renderer: the full-screen
 // field, 36 turning fruit, three particle systems and a blade trail, at the 1080 × 1920
-// design size and at half size. Reports time per frame, draw calls, quads and heap
-// allocations per frame.
+// design size and at half size. Reports time per frame, draw calls, quads, overdraw (pixels
+// filled over pixels of the screen) and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameStats.h"
 #include "bench/support/HeadlessStart.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -96,17 +97,14 @@ void BusyFrame(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) step();  // uploads, particle pools and trail filled
 
   const uint64_t allocsBefore = bench::AllocationCount();
-  int64_t frames = 0, drawCalls = 0, quads = 0;
+  bench::FrameStats stats;
   for (auto _ : state) {
     step();
-    ++frames;
-    drawCalls += engine::Renderer::Stats().drawCalls;
-    quads += engine::Renderer::Stats().quads;
+    stats.Add();
   }
-  state.counters["draw_calls_per_frame"] = double(drawCalls) / double(frames);
-  state.counters["quads_per_frame"] = double(quads) / double(frames);
+  stats.Report(state);
   state.counters["allocs_per_frame"] =
-      double(bench::AllocationCount() - allocsBefore) / double(frames);
+      double(bench::AllocationCount() - allocsBefore) / double(stats.Frames());
 }
 BENCHMARK(BusyFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
 

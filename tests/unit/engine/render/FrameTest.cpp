@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -163,12 +164,20 @@ TEST_F(RenderFrame, SpritesLoadedAfterThePageWasDrawnShowUpInColourAndInGrey) {
   EXPECT_NEAR(shot->At(840, 960).b, 29, 8) << "blue in grey";
 }
 
-SDL_Surface* TwoColourSurface() {
+// Red on the left (or top) half, blue on the other.
+SDL_Surface* TwoColourSurface(bool stacked = false) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Rect left{0, 0, 50, 100}, right{50, 0, 50, 100};
-  SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-  SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  SDL_Rect first{0, 0, 50, 100}, second{50, 0, 50, 100};
+  if (stacked) first = {0, 0, 100, 50}, second = {0, 50, 100, 50};
+  SDL_FillRect(s, &first, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+  SDL_FillRect(s, &second, SDL_MapRGBA(s->format, 0, 0, 255, 255));
   return s;
+}
+
+std::shared_ptr<engine::Sprite> TwoColourSprite(bool stacked = false) {
+  return std::make_shared<engine::Sprite>(
+      "two", engine::Texture::FromSurface(TwoColourSurface(stacked), "two"),
+      engine::Rect{0, 0, 100, 100});
 }
 
 TEST_F(RenderPicture, ScreenshotShowsEachSpriteWhereAndHowItWasDrawn) {
@@ -179,9 +188,7 @@ TEST_F(RenderPicture, ScreenshotShowsEachSpriteWhereAndHowItWasDrawn) {
   diamond.GetTransform().SetLocalEulerAngles({0, 0, 45});
   AddSprite(SolidSprite({0, 0, 255, 255}), {0, 0, 0}, 1);  // created first, drawn on top
   AddSprite(SolidSprite({255, 255, 0, 255}, 200, 100), {0.5f, 0, 0}, 0);
-  auto two = std::make_shared<engine::Sprite>(
-      "two", engine::Texture::FromSurface(TwoColourSurface(), "two"), engine::Rect{0, 0, 100, 100});
-  AddSprite(two, {-3, 0, 0}).flipX = true;  // at (240, 960)
+  AddSprite(TwoColourSprite(), {-3, 0, 0}).flipX = true;  // at (240, 960)
   AddSprite(SolidSprite({255, 0, 0, 255}), {-3, -5, 0}).material =
       Resources::Load<engine::Material>("Materials/ImageGrey");  // at (240, 1460)
   SpriteRenderer& faded =
@@ -214,6 +221,37 @@ TEST_F(RenderPicture, ScreenshotShowsEachSpriteWhereAndHowItWasDrawn) {
       << "half-transparent white over the field, scaled twice";
   SDL_Color field = shot->At(540, 300);
   EXPECT_GT(int(field.r) + field.g + field.b, 30) << "the background picture is drawn";
+}
+
+TEST_F(RenderPicture, TheSoftwareRendererDrawsFromThePicturesOwnPixelsAndCountsWhatItFills) {
+  AddCamera();
+  AddSprite(SolidSprite({40, 40, 40, 255}, 1080, 1920), {0, 0, 5}, -10);
+  AddSprite(SolidSprite({255, 255, 255, 255}), {-3, 5, 0}).color = {1, 0.5f, 0, 1};  // (240, 460)
+  SpriteRenderer& stretched = AddSprite(TwoColourSprite(), {3, 5, 0});               // (840, 460)
+  stretched.GetTransform().localScale = {1.5f, 1.5f, 1};
+  AddSprite(TwoColourSprite(true), {0, 0, 0}).flipY = true;  // (540, 960)
+  AddSprite(SolidSprite({255, 255, 255, 0}), {3, 0, 0});     // (840, 960): clear, yet covered
+  const uint64_t uploads = engine::Texture::Uploads();
+  Frames(2);
+  EXPECT_EQ(engine::Texture::Uploads(), uploads) << "no device copy of any picture";
+  const engine::RenderStats& stats = engine::Renderer::Stats();
+  EXPECT_EQ(stats.drawCalls, 5);
+  EXPECT_EQ(stats.screen, 1080 * 1920);
+  EXPECT_EQ(stats.filled, 1080 * 1920 + 3 * 100 * 100 + 150 * 150);
+  EXPECT_NEAR(stats.Overdraw(), 1.0 + 52500.0 / (1080 * 1920), 1e-9);
+  auto shot = Screenshot("own-pixels.png");
+  ASSERT_NE(shot, nullptr);
+  auto colour = [&](float x, float y) {
+    SDL_Color c = shot->At(x, y);
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  EXPECT_EQ(colour(240, 460), (std::array<int, 3>{255, 128, 0})) << "tinted";
+  EXPECT_EQ(colour(840 - 60, 460), (std::array<int, 3>{255, 0, 0})) << "stretched, left";
+  EXPECT_EQ(colour(840 + 70, 460), (std::array<int, 3>{0, 0, 255})) << "stretched, right edge";
+  EXPECT_EQ(colour(840 + 80, 460), (std::array<int, 3>{40, 40, 40})) << "beside the stretched";
+  EXPECT_EQ(colour(540, 960 - 25), (std::array<int, 3>{0, 0, 255})) << "flipped: blue on top";
+  EXPECT_EQ(colour(540, 960 + 25), (std::array<int, 3>{255, 0, 0})) << "flipped: red below";
+  EXPECT_EQ(colour(840, 960), (std::array<int, 3>{40, 40, 40})) << "a clear picture";
 }
 
 }  // namespace
