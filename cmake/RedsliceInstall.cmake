@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS redslice redslice-backend RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# FFmpeg's side of video playback, loaded from <prefix>/lib/redslice/ (engine/video).
+install(TARGETS redslice_video LIBRARY DESTINATION lib/redslice)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/redslice/resources
   PATTERN README.md EXCLUDE)

@@ -49,11 +49,14 @@ engine::SceneObject& AudioManager::Internal_Context() {
 }
 
 std::shared_ptr<engine::AudioClip> AudioManager::GetAudioClip(std::string_view audio) {
-  std::string path(Path_Audio_Default);
-  path += audio;
-  auto it = m_AudioMap.find(path);
-  if (it == m_AudioMap.end())
+  // Built in a kept buffer: a sound played every cut looks its clip up without allocating.
+  m_PathBuffer.assign(Path_Audio_Default);
+  m_PathBuffer += audio;
+  auto it = m_AudioMap.find(m_PathBuffer);
+  if (it == m_AudioMap.end()) {
+    const std::string path = m_PathBuffer;
     it = m_AudioMap.emplace(path, engine::Resources::Load<engine::AudioClip>(path)).first;
+  }
   return it->second;
 }
 

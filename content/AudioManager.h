@@ -2,13 +2,13 @@
 // One looping background track and any number of one-shot sounds, played through a pool of
 // audio-source components on the holder object "AudioSource". Honours the player's sound
 // switch (kept in the save) and fades the music out before a track change.
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/FifoQueue.h"
 #include "core/Singletion.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/tween/Tween.h"
@@ -55,9 +55,10 @@ class AudioManager : public Singletion<AudioManager> {
   void Internal_SwitchTrack(std::shared_ptr<engine::AudioClip> clip);
 
   engine::Ref<engine::SceneObject> m_AudioSourceContext;
-  std::deque<engine::Ref<engine::AudioSource>> m_AudioSourceQueue;
+  FifoQueue<engine::Ref<engine::AudioSource>> m_AudioSourceQueue;
   std::vector<UsingSource> m_UsingList;
   std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> m_AudioMap;
+  std::string m_PathBuffer;  // "Audios/" + name, built in place for each look-up
   engine::Ref<engine::AudioSource> m_BackAudioSource;
   float m_AudioVolume = 1;
   engine::Tween m_FadeTween;  // the pending track change, if any

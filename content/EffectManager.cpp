@@ -1,5 +1,6 @@
 #include "content/EffectManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/TransformExtensions.h"
@@ -30,15 +31,23 @@ engine::Transform& EffectManager::Internal_Pool() {
   return *m_EffectPool;
 }
 
-EffectBuffer EffectManager::Internal_Create(std::string_view effectName) {
+EffectManager::EffectQueue& EffectManager::Internal_Queue(std::string_view effectName) {
+  auto it = m_EffectDic.find(effectName);
+  if (it == m_EffectDic.end())
+    it = m_EffectDic.emplace(std::string(effectName), EffectQueue{}).first;
+  return it->second;
+}
+
+EffectBuffer EffectManager::Internal_Create(std::string_view effectName, EffectQueue& queue) {
   auto model = engine::Resources::Load<engine::Template>(effectName);
   engine::SceneObject* object = model ? engine::Instantiate(*model, &Internal_Pool()) : nullptr;
   if (!object) return {};
+  ++queue.made;
   return {object->GetComponentInChildren<engine::ParticleSystem>(true), object};
 }
 
 // The first idle instance whose object still exists.
-EffectBuffer EffectManager::Internal_TakeIdle(std::deque<EffectBuffer>& queue) {
+EffectBuffer EffectManager::Internal_TakeIdle(FifoQueue<EffectBuffer>& queue) {
   while (!queue.empty()) {
     EffectBuffer buffer = queue.front();
     queue.pop_front();
@@ -49,11 +58,9 @@ EffectBuffer EffectManager::Internal_TakeIdle(std::deque<EffectBuffer>& queue) {
 
 EffectBuffer EffectManager::PlayEffect(std::string_view effectName, engine::Vec3 position,
                                        float time) {
-  auto it = m_EffectDic.find(effectName);
-  if (it == m_EffectDic.end())
-    it = m_EffectDic.emplace(std::string(effectName), std::deque<EffectBuffer>{}).first;
-  EffectBuffer buffer = Internal_TakeIdle(it->second);
-  if (!buffer.SceneObject) buffer = Internal_Create(effectName);
+  EffectQueue& queue = Internal_Queue(effectName);
+  EffectBuffer buffer = Internal_TakeIdle(queue.idle);
+  if (!buffer.SceneObject) buffer = Internal_Create(effectName, queue);
   engine::SceneObject* object = buffer.SceneObject.Get();
   if (!object) return {};
   if (!object->ActiveSelf()) object->SetActive(true);
@@ -66,7 +73,7 @@ EffectBuffer EffectManager::PlayEffect(std::string_view effectName, engine::Vec3
     slot = m_FreeSlots.back();
     m_FreeSlots.pop_back();
   }
-  m_InFlight[slot] = {&it->second, buffer};
+  m_InFlight[slot] = {&queue.idle, buffer};
   Utils::Delay(this, time, [this, slot] { Internal_Recycle(slot); });
   return buffer;
 }
@@ -81,7 +88,32 @@ void EffectManager::Internal_Recycle(uint32_t slot) {
   done.queue->push_back(done.buffer);
 }
 
+void EffectManager::Warm(std::string_view effectName, int count) {
+  EffectQueue& queue = Internal_Queue(effectName);
+  queue.idle.reserve(static_cast<size_t>(std::max(count, 0)));
+  while (queue.made < count) {
+    EffectBuffer buffer = Internal_Create(effectName, queue);
+    if (!buffer.SceneObject) break;  // no template: PlayEffect plays nothing either
+    buffer.SceneObject->SetActive(false);
+    queue.idle.push_back(buffer);
+  }
+  Internal_ReserveSlots();
+}
+
+// Room for every instance made to play at once: the slots and their free list never grow.
+void EffectManager::Internal_ReserveSlots() {
+  size_t made = 0;
+  for (const auto& [name, queue] : m_EffectDic) made += static_cast<size_t>(queue.made);
+  m_InFlight.reserve(made);
+  m_FreeSlots.reserve(made);
+}
+
 int EffectManager::IdleCount(std::string_view effectName) const {
   auto it = m_EffectDic.find(effectName);
-  return it == m_EffectDic.end() ? 0 : static_cast<int>(it->second.size());
+  return it == m_EffectDic.end() ? 0 : static_cast<int>(it->second.idle.size());
+}
+
+int EffectManager::MadeCount(std::string_view effectName) const {
+  auto it = m_EffectDic.find(effectName);
+  return it == m_EffectDic.end() ? 0 : it->second.made;
 }

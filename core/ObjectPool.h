@@ -41,6 +41,12 @@ class ObjectPool {
     m_Stack.push_back(std::move(element));
   }
 
+  // Creates idle elements until the pool has created count, with room to take all back.
+  void Reserve(int count) {
+    m_Stack.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (; m_CountAll < count; ++m_CountAll) m_Stack.push_back(std::make_unique<T>());
+  }
+
   // Elements this pool has created, idle ones, and the difference (handed out).
   int countAll() const { return m_CountAll; }
   int countInactive() const { return static_cast<int>(m_Stack.size()); }

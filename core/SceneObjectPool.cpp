@@ -1,5 +1,6 @@
 #include "core/SceneObjectPool.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/TransformExtensions.h"
@@ -69,14 +70,38 @@ engine::SceneObject* SceneObjectPool::GetObject(std::string_view type, std::stri
   PoolKind& kind = KindOf(type);
   if (!parent) parent = &Holder(type, kind);
   engine::SceneObject* object = TakeIdle(kind);
-  if (!object) {
-    std::shared_ptr<engine::Template> model = GetTemplates(type, resPath);
-    if (!model) return nullptr;
-    object = engine::Instantiate(*model, parent);
-    if (!object) return nullptr;
-  }
+  if (!object) object = Make(type, resPath, kind, parent);
+  if (!object) return nullptr;
   if (!object->ActiveSelf()) object->SetActive(true);
   return object;
+}
+
+engine::SceneObject* SceneObjectPool::Make(std::string_view type, std::string_view resPath,
+                                           PoolKind& kind, engine::Transform* parent) {
+  std::shared_ptr<engine::Template> model = GetTemplates(type, resPath);
+  engine::SceneObject* object = model ? engine::Instantiate(*model, parent) : nullptr;
+  kind.made += object != nullptr;
+  return object;
+}
+
+int SceneObjectPool::Warm(std::string_view resPath, int count, engine::Transform* parent) {
+  const std::string_view type = KindOfPath(resPath);
+  PoolKind& kind = KindOf(type);
+  if (!parent) parent = &Holder(type, kind);
+  kind.idle.reserve(static_cast<size_t>(std::max(count, 0)));
+  int made = 0;
+  while (kind.made < count) {
+    engine::SceneObject* object = Make(type, resPath, kind, parent);
+    if (!object) break;  // logged by the template load
+    ReleaseObject(object, type);
+    ++made;
+  }
+  return made;
+}
+
+int SceneObjectPool::MadeCount(std::string_view type) const {
+  auto it = m_ObjectDic.find(type);
+  return it == m_ObjectDic.end() ? 0 : it->second.made;
 }
 
 void SceneObjectPool::Release(engine::SceneObject* element) {

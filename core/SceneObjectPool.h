@@ -36,6 +36,13 @@ class SceneObjectPool : public Singletion<SceneObjectPool> {
   // is timed and logged like every other asset); unset, straight from engine::Resources.
   static inline std::function<std::shared_ptr<engine::Template>(const std::string&)> LoadTemplate;
 
+  // Grows resPath's kind to at least count objects made (idle and in use), the new ones idle
+  // under parent (null: the kind's holder), so that play up to that many at once makes none.
+  // Returns how many it made.
+  int Warm(std::string_view resPath, int count, engine::Transform* parent = nullptr);
+  // Objects of the kind this pool has made so far.
+  int MadeCount(std::string_view type) const;
+
   int MaxModelCount() const { return m_MaxModelCount; }
   void SetMaxModelCount(int count) { m_MaxModelCount = count; }
   int ModelCount() const { return static_cast<int>(m_ModelDic.size()); }
@@ -51,12 +58,15 @@ class SceneObjectPool : public Singletion<SceneObjectPool> {
   struct PoolKind {
     engine::Ref<engine::Transform> holder;               // "<kind>Pool" under the root
     std::vector<engine::Ref<engine::SceneObject>> idle;  // most recently released last
+    int made = 0;
   };
 
   engine::Transform& Root();
   PoolKind& KindOf(std::string_view type);
   engine::Transform& Holder(std::string_view type, PoolKind& kind);
   static engine::SceneObject* TakeIdle(PoolKind& kind);
+  engine::SceneObject* Make(std::string_view type, std::string_view resPath, PoolKind& kind,
+                            engine::Transform* parent);
 
   engine::Ref<engine::Transform> m_PoolParent;
   std::map<std::string, PoolKind, std::less<>> m_ObjectDic;

@@ -20,7 +20,8 @@ int TimeCenter::NextID() {
   return m_TimeID++;
 }
 
-int TimeCenter::AddTimeEvent(float targetTime, Callback callback, int loopCount, float timeSpeed) {
+int TimeCenter::AddTimeEvent(float targetTime, Callback callback, int loopCount, float timeSpeed,
+                             const engine::Object* owner) {
   std::unique_ptr<TimeData> data = m_TimeDataPool.Get();
   int id = NextID();
   // After the ids wrapped, a task that outlived two billion others may still hold this id.
@@ -36,9 +37,17 @@ int TimeCenter::AddTimeEvent(float targetTime, Callback callback, int loopCount,
   data->TargetTime = targetTime;
   data->TimeSpeed = timeSpeed;
   data->Callback = std::move(callback);
+  data->Owner = owner;
+  data->Owned = owner != nullptr;
   m_TimeDataDic.insert(m_TimeDataDic.begin() + static_cast<std::ptrdiff_t>(Slot(id)),
                        std::move(data));
   return id;
+}
+
+void TimeCenter::Reserve(int count) {
+  m_TimeDataPool.Reserve(count);
+  m_TimeDataDic.reserve(static_cast<size_t>(std::max(count, 0)));
+  m_ExecuteQueue.reserve(static_cast<size_t>(std::max(count, 0)));
 }
 
 bool TimeCenter::RemoveTimeEvent(int timeID) {
@@ -80,7 +89,7 @@ void TimeCenter::Run(int timeID) {
     m_ExecuteData = data;
     m_ExecuteCallback = std::exchange(data->Callback, {});
     try {
-      m_ExecuteCallback();
+      if (!data->Owned || data->Owner) m_ExecuteCallback();
     } catch (const std::exception& e) {
       engine::Log::Error("TimeCenter Error: {}", e.what());
     } catch (...) {

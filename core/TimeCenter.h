@@ -16,14 +16,21 @@ class TimeCenter : public Singletion<TimeCenter> {
   using Callback = EventAction<>;
 
   // loopCount runs targetTime seconds apart (0 or less: one run); timeSpeed scales the
-  // frame time for this task. Returns the task's id.
-  int AddTimeEvent(float targetTime, Callback callback, int loopCount = 1, float timeSpeed = 1);
+  // frame time for this task. An owner (when given) outlives every run that calls back: once
+  // it is destroyed the runs go on without calling. Returns the task's id.
+  int AddTimeEvent(float targetTime, Callback callback, int loopCount = 1, float timeSpeed = 1,
+                   const engine::Object* owner = nullptr);
   bool RemoveTimeEvent(int timeID);
+  // Room for count tasks at once: their records made and the tables sized, so adding up to
+  // that many allocates nothing.
+  void Reserve(int count);
   // The last task in table order whose callback is a copy of action itself (EventAction::IsSame):
   // another binding of the same object and method is a different task's callback.
   bool RemoveTimeEvent(const Callback& action);
 
   bool HasTask(int timeID) const { return Find(timeID) != nullptr; }
+  // Live tasks.
+  int Count() const { return static_cast<int>(m_TimeDataDic.size()); }
   // Each query of a missing id answers -1 (or false); some also warn.
   float GetCurrentTime(int timeID) const;
   float GetTargetTime(int timeID) const;

@@ -9,4 +9,7 @@ struct TimeData {
   float CurrentTime = 0;  // seconds accumulated since the task's (re)start
   float TimeSpeed = 1;    // factor on the frame time for this task (1 = real time)
   EventAction<> Callback;
+  // With Owned set, the callback is skipped (the run still counts) once Owner is destroyed.
+  engine::Ref<const engine::Object> Owner;
+  bool Owned = false;
 };

@@ -12,12 +12,10 @@ int Utils::Internal_Delay(float delayTime, EventAction<> callback) {
   return TimeCenter::Instance().AddTimeEvent(delayTime, std::move(callback), 1, 1);
 }
 
+// The time center checks the owner itself, so the callback is stored as it is: wrapped in a
+// checking callable it would outgrow the small buffer and allocate on every delay.
 int Utils::DelayFor(const engine::Object* owner, float delayTime, EventAction<> callback) {
-  if (!owner) return Internal_Delay(delayTime, std::move(callback));
-  return Internal_Delay(delayTime, EventAction<>([alive = engine::Ref<const engine::Object>(owner),
-                                                  callback = std::move(callback)] {
-                          if (alive) callback();
-                        }));
+  return TimeCenter::Instance().AddTimeEvent(delayTime, std::move(callback), 1, 1, owner);
 }
 
 void Utils::CancelDelay(const void* /*obj*/, int timeID) {

@@ -60,6 +60,18 @@ EntityBase* EntityManager::Create(int32_t entityID, std::string EntityPath::*whi
   return entity;
 }
 
+void EntityManager::Warm(int32_t entityID, int wholes, int halves) {
+  const EntityPath* paths = GetPath(entityID);
+  if (!paths) return;
+  SceneObjectPool& pool = SceneObjectPool::Instance();
+  auto warm = [&](const std::string& path, int count) {
+    if (count > 0 && !m_BrokenPaths.contains(path)) pool.Warm(path, count, m_EntityParent.Get());
+  };
+  warm(paths->Path_Entity, wholes);
+  warm(paths->Path_Entity_Half_A, halves);
+  warm(paths->Path_Entity_Half_B, halves);
+}
+
 void EntityManager::ReportBroken(const std::string& path, const char* why) {
   m_BrokenPaths.insert(path);
   engine::Log::Error("EntityManager: the entity template \"{}\" {}; that kind is skipped", path,

@@ -2,6 +2,7 @@
 // Makes entities from the entity table and their templates under "Prefabs/Entitys2D/", keeps
 // the live ones, ticks them each frame and gives them back to the pool when they fall below
 // the field or are consumed by a cut.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -44,6 +45,11 @@ class EntityManager : public Manager<EntityManager> {
   const EntityPath* GetPath(int32_t entityID);
   // Back to the pool and off the live list; true when it was listed. Raises no event.
   bool DestoryEntity(EntityBase* entity);
+  // Grows the pool of a kind to `wholes` whole entities and `halves` of each half (kinds
+  // the table lacks, or whose templates cannot be made, are skipped as in CreateEntity).
+  void Warm(int32_t entityID, int wholes, int halves);
+  // Room for that many live entities, so the live list never grows in play.
+  void ReserveLive(int count) { m_EntityList.reserve(static_cast<size_t>(std::max(count, 0))); }
   // Ticks every live entity and culls those below the field, last first.
   void Update();
 

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "game/LevelManager.h"
+#include "game/PoolWarmer.h"
 
 namespace {
 // Draws are rolls of 0..10000, both ends included.
@@ -25,6 +26,9 @@ void LevelLuanchVehicle::Init() {
 
 void LevelLuanchVehicle::Start() {
   m_CurrentRoundIndex = 0;
+  // Before the first throw: from here on the level's throws, cuts and splashes only reuse.
+  if (const LevelConfig* level = LevelManager::Instance().CurrentLevel().Config())
+    PoolWarmer::WarmFor(*m_LuanchConfigs, *level, TopSpeed());
   RefreshLuanchRound();
 }
 

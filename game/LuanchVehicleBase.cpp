@@ -33,7 +33,7 @@ Entity* LuanchVehicleBase::LuanchEntity(int32_t entityID) {
   const float x = engine::Random::Range(-halfWidth, halfWidth);
   const float z = engine::Random::Range(-3.0f, 3.0f);
   engine::Vec3 position{x, -(m_Bounds.y + 1), z};
-  engine::Vec3 velocity{0, engine::Random::Range(m_FixedVelocity - 1, m_FixedVelocity + 1), 0};
+  engine::Vec3 velocity{0, engine::Random::Range(m_FixedVelocity - kSpeedSpread, TopSpeed()), 0};
   // Three draws as for a tumble in space, turned into one spin of the same speed in the screen
   // plane: flat sprites spun about other axes would show edge-on.
   engine::Vec3 tumble{static_cast<float>(engine::Random::Range(0, 5)),

@@ -22,6 +22,10 @@ class LuanchVehicleBase {
   // Null when the kind cannot be made (logged by the entity manager); the caller goes on.
   virtual Entity* LuanchEntity(int32_t entityID);
 
+  // Throws leave within ±kSpeedSpread of the fixed velocity, upwards.
+  static constexpr float kSpeedSpread = 1;
+  float TopSpeed() const { return m_FixedVelocity + kSpeedSpread; }
+
   engine::Vec3 InitPosition() const { return m_InitPosition; }
   engine::Vec3 InitVelocity() const { return m_InitVelocity; }
   engine::Vec3 InitAngularVelocity() const { return m_InitAngularVelocity; }

@@ -1,5 +1,7 @@
 #include "game/SpurtManager.h"
 
+#include <algorithm>
+
 #include "core/TransformExtensions.h"
 #include "core/Utils.h"
 #include "engine/random/Random.h"
@@ -34,11 +36,25 @@ engine::SpriteRenderer& SpurtManager::GetRenderer() {
     spurt.Owner().SetActive(true);
     return *renderer;
   }
+  return Internal_Make();
+}
+
+engine::SpriteRenderer& SpurtManager::Internal_Make() {
   engine::World& world = engine::World::Get();
   engine::SceneObject& spurt = world.CreateObject("Spurt", &Spurts());
   engine::SceneObject& child = world.CreateObject("Spurt_Renderer", &spurt.GetTransform());
   TransformExtensions::ResetLocal(child.GetTransform());
+  ++m_Made;
   return child.AddComponent<engine::SpriteRenderer>();
+}
+
+void SpurtManager::Warm(int count) {
+  m_RendererQueue.reserve(static_cast<size_t>(std::max(count, 0)));
+  while (m_Made < count) {
+    engine::SpriteRenderer& renderer = Internal_Make();
+    renderer.GetTransform().Parent()->Owner().SetActive(false);
+    m_RendererQueue.push_back(&renderer);
+  }
 }
 
 engine::SpriteRenderer* SpurtManager::ShowSpurt(engine::Vec2 pos, float radius,

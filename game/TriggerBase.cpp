@@ -89,7 +89,7 @@ void TriggerBase::CreateSpurt(engine::Vec3 position, engine::Vec2 dir, std::stri
   const auto sprite = atlases.LoadSprite(GlobalEnum::AtlasType::SpurtAtlas, "Spurt_Default");
   engine::Color color = JuiceColor(hexColor);
   EffectBuffer effect =
-      EffectManager::Instance().PlayEffect("Prefabs/Effects/SpurtEffect", position, 3);
+      EffectManager::Instance().PlayEffect(Path_SpurtEffect, position, kSplashSeconds);
   if (effect.SceneObject) {
     if (auto* spurt = effect.SceneObject->GetComponent<SpurtEffect>()) spurt->Dye(color);
     effect.SceneObject->GetTransform().localScale = engine::Vec3{1, 1, 1} * (radius * 3);
@@ -144,8 +144,8 @@ bool RedPacketTrigger::Trigger(EntityBase& entity, engine::Vec2 dragDirection) {
 
 bool BombTrigger::Trigger(EntityBase& entity, engine::Vec2) {
   AudioManager::Instance().PlayAudio("切到炸弹");
-  EffectManager::Instance().PlayEffect("Prefabs/Effects/BombExplode",
-                                       entity.GetTransform().Position(), 1);
+  EffectManager::Instance().PlayEffect(Path_BombExplode, entity.GetTransform().Position(),
+                                       kExplosionSeconds);
   EntityManager::Instance().DestoryEntity(&entity);
   GameManager::Instance().Shake();
   if (Running()) {

@@ -11,6 +11,10 @@ class EntityBase;
 
 class TriggerBase {
  public:
+  static constexpr const char* Path_SpurtEffect = "Prefabs/Effects/SpurtEffect";
+  static constexpr const char* Path_BombExplode = "Prefabs/Effects/BombExplode";
+  static constexpr float kSplashSeconds = 3;     // the juice effect's time
+  static constexpr float kExplosionSeconds = 1;  // the bomb's
   virtual ~TriggerBase() = default;
   // True stops the handling of the cast's further hits.
   virtual bool Trigger(EntityBase& entity, engine::Vec2 dragDirection) = 0;

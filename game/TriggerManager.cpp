@@ -34,7 +34,8 @@ bool TriggerManager::Trigger(const TriggerData<BladeController, EntityBase>& tri
 }
 
 void TriggerManager::PlayKnifeLight(engine::Vec3 position, engine::Vec3 direction) {
-  EffectBuffer flash = EffectManager::Instance().PlayEffect(Path_KnifeLight, position, 1);
+  EffectBuffer flash =
+      EffectManager::Instance().PlayEffect(Path_KnifeLight, position, kKnifeLightSeconds);
   if (flash.SceneObject)
     flash.SceneObject->GetTransform().SetRotation(
         Orientation::UpTowards({-direction.x, -direction.y}));

@@ -16,6 +16,7 @@ class EntityBase;
 class TriggerManager : public Singletion<TriggerManager> {
  public:
   static constexpr const char* Path_KnifeLight = "Prefabs/Effects/KnifeLight";
+  static constexpr float kKnifeLightSeconds = 1;
 
   // True stops the cast's walk over further hits: a red packet was cut, or the game is paused
   // (then nothing at all happens).

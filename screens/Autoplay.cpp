@@ -59,8 +59,9 @@ bool IsPopup(const UIPanel& panel) {
          group->blocksRaycasts && panel.Owner().ActiveInHierarchy();
 }
 
-UIPanel* TopPopup() {
-  std::vector<UIPanel*> panels;
+// panels: the caller's scratch list, kept so the per-frame look allocates nothing.
+UIPanel* TopPopup(std::vector<UIPanel*>& panels) {
+  panels.clear();
   engine::World::Get().FindComponents(panels);
   UIPanel* top = nullptr;
   for (UIPanel* panel : panels)
@@ -88,8 +89,9 @@ std::optional<engine::Vec2> TapPoint(const engine::Selectable* control) {
 }
 
 // Where a tap reaches the first button of the panel that takes one, or nothing.
-std::optional<engine::Vec2> TappableButton(const UIPanel& panel) {
-  std::vector<engine::Button*> buttons;
+std::optional<engine::Vec2> TappableButton(const UIPanel& panel,
+                                           std::vector<engine::Button*>& buttons) {
+  buttons.clear();
   panel.Owner().GetComponentsInChildren(buttons);
   for (const engine::Button* button : buttons)
     if (std::optional<engine::Vec2> at = TapPoint(button)) return at;
@@ -139,7 +141,7 @@ void AutoplayBot::Internal_Advance() {
 }
 
 void AutoplayBot::Internal_Tap(engine::Vec2 at) {
-  m_Gesture = {{at, at}, 0};
+  m_Gesture.Plan(at, at);
   Internal_Advance();
   ++m_Taps;
 }
@@ -151,7 +153,7 @@ bool AutoplayBot::Internal_TapStartUp() {
     m_StartUp = page;
     m_StartUpSince = now;
   }
-  if (!page || TopPopup()) return false;
+  if (!page || TopPopup(m_Panels)) return false;
   if (now - m_StartUpSince < kPopupSettleSeconds) return true;
   engine::Toggle* box = page->ProtocolToggle();
   std::optional<engine::Vec2> at =
@@ -164,7 +166,7 @@ bool AutoplayBot::Internal_TapStartUp() {
 }
 
 bool AutoplayBot::Internal_TapPopup() {
-  UIPanel* popup = TopPopup();
+  UIPanel* popup = TopPopup(m_Panels);
   const double now = engine::Time::UnscaledSinceStart();
   if (popup != m_Popup.Get()) {
     m_Popup = popup;
@@ -172,7 +174,7 @@ bool AutoplayBot::Internal_TapPopup() {
   }
   if (!popup) return false;
   if (now - m_PopupSince < kPopupSettleSeconds) return true;
-  std::optional<engine::Vec2> button = TappableButton(*popup);
+  std::optional<engine::Vec2> button = TappableButton(*popup, m_Buttons);
   if (!button) return true;  // nothing takes a tap yet (an envelope still sliding in)
   Internal_Tap(*button);
   m_PopupSince = now;  // the same panel again (a second offer) settles again
@@ -204,7 +206,7 @@ bool AutoplayBot::Internal_PlanSwipe() {
   for (engine::Vec2 direction : kDirections) {
     const engine::Vec2 end = Internal_Predict(*best, next) + direction * kSwipeLength;
     if (!Internal_InField(end) || !Internal_Clear(end, next)) continue;
-    m_Gesture = {{bestAt, end}, 0};
+    m_Gesture.Plan(bestAt, end);
     Internal_Advance();
     ++m_Swipes;
     return true;

@@ -21,6 +21,9 @@
 #include "engine/scene/Component.h"
 
 class EntityBase;
+namespace engine {
+class Button;
+}
 class LoadingPage;
 class UIPanel;
 
@@ -45,6 +48,11 @@ class AutoplayBot : public engine::Component {
     std::vector<engine::Vec2> points;
     size_t next = 0;
     bool Done() const { return next >= points.size(); }
+    // From `from` to `to`, reusing the storage of the last gesture.
+    void Plan(engine::Vec2 from, engine::Vec2 to) {
+      points.assign({from, to});
+      next = 0;
+    }
   };
 
   void Internal_Advance();
@@ -67,7 +75,10 @@ class AutoplayBot : public engine::Component {
   double m_StartUpSince = 0;
   int m_Swipes = 0;
   int m_Taps = 0;
-  std::vector<const EntityBase*> m_Avoided;  // kept between frames so planning does not allocate
+  // Kept between frames so that looking and planning allocate nothing.
+  std::vector<const EntityBase*> m_Avoided;
+  std::vector<UIPanel*> m_Panels;
+  std::vector<engine::Button*> m_Buttons;
 };
 
 // Makes the bot (once; later calls return the same one) and joins it to the frame loop of

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/CommonExtensions.h"
 #include "core/EventCenter.h"
@@ -56,16 +59,30 @@ void MainMenuView::RefreshView() {
   RefreshTempRedPacket();
 }
 
+namespace {
+
+// Formatted on the stack and copied into the label's own text: a text that keeps its length
+// (the progress after each cut) is set without allocating, and an unchanged one is left alone.
+template <class... T>
+void SetLabelText(engine::Text& label, fmt::format_string<T...> format, T&&... args) {
+  fmt::memory_buffer out;
+  fmt::format_to(std::back_inserter(out), format, std::forward<T>(args)...);
+  const std::string_view text(out.data(), out.size());
+  if (label.text != text) label.text.assign(text);
+}
+
+}  // namespace
+
 void MainMenuView::RefreshLevelView() {
   LevelData& level = LevelManager::Instance().CurrentLevel();
   const float percent = level.Percent();
   if (engine::Text* label = m_LevelLabel.Get()) {
     // A table without rows leaves the title as it was (the level manager has said why).
     if (const LevelConfig* config = level.Config())
-      label->text = fmt::format("第 <color=#FEE400>{}</color> 关", config->Level);
+      SetLabelText(*label, "第 <color=#FEE400>{}</color> 关", config->Level);
   }
   if (engine::Text* label = m_ProgressLabel.Get())
-    label->text = fmt::format("关卡进度：{:.2f}%", percent);
+    SetLabelText(*label, "关卡进度：{:.2f}%", percent);
   if (UISlider* bar = m_Progress.Get()) bar->SetValue(percent * 0.01f);
   EventCenter::Instance().TriggerEvent(EventType::RefreshLevelRedPacket);
 }

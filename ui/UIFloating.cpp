@@ -89,11 +89,21 @@ void UIFloating::Internal_FlyTo(Image& icon, Vec2 to, Vec2 size, EventAction<> c
     UITweens::SizeDelta(*rect, size, kFlySeconds);
     engine::Tweens::LocalRotate(icon.GetTransform(), {0, 0, kArrivalTilt}, kFlySeconds);
   }
-  UITweens::AnchorPos(*rect, UIExtension::AnchoredPositionFor(*rect, to), kFlySeconds)
-      .OnComplete([this, image = engine::Ref<Image>(&icon), callback = std::move(callback)] {
-        if (Image* arrived = image.Get()) OnFloatingTo(*arrived);
-        callback.Invoke();
-      });
+  auto flight =
+      UITweens::AnchorPos(*rect, UIExtension::AnchoredPositionFor(*rect, to), kFlySeconds);
+  const engine::Ref<Image> image(&icon);
+  // Without a callback the completion fits the tween's own storage: the icons of every cut
+  // fly without allocating.
+  if (!callback) {
+    flight.OnComplete([this, image] {
+      if (Image* arrived = image.Get()) OnFloatingTo(*arrived);
+    });
+    return;
+  }
+  flight.OnComplete([this, image, callback = std::move(callback)] {
+    if (Image* arrived = image.Get()) OnFloatingTo(*arrived);
+    callback.Invoke();
+  });
 }
 
 engine::Routine UIFloating::Internal_Floating(Vec2 from, Vec2 to, int count,

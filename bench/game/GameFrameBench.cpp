@@ -88,8 +88,17 @@ void Frame(benchmark::State& state, bool sweep) {
     place(i);
     scene.Frames(1);
   }
+  // The timed frames are a press of their own, as every swipe is: a press's record of cuts
+  // grows with them (by doubling), and one press held through every run would still be
+  // growing it.
+  const double now = engine::Time::UnscaledSinceStart();
+  engine::Input::ParseScript(fmt::format("{} up 60 60\n{} down 60 60\n", now, now + 0.1), "bench");
+  scene.Frames(4);
 
   const int cutsBefore = ConstValue::FruitRedPacketCount / 2;
+  // REDSLICE_ALLOC_SITES set: where the timed frames allocate (stderr, module+offset).
+  const bool traceSites = std::getenv("REDSLICE_ALLOC_SITES") != nullptr;
+  bench::TraceAllocations(traceSites);
   uint64_t before = bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -101,6 +110,8 @@ void Frame(benchmark::State& state, bool sweep) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
+  if (traceSites) bench::PrintAllocationSites(stderr, 60);
+  bench::TraceAllocations(false);
   state.counters["cuts_per_frame"] =
       double(ConstValue::FruitRedPacketCount / 2 - cutsBefore) / double(frames);
   state.counters["entities"] = double(EntityManager::Instance().EntityList().size());

@@ -1,9 +1,6 @@
 #pragma once
-// The real game for the menu benchmarks, made once per process (its managers are singletons;
-// the library calls a benchmark several times while it settles on an iteration count): drawn
-// at 1080 × 1920, the autoplay bot playing, a level running with fruit in the air.
-#include <memory>
-
+// The real game for the menu benchmarks, made once per process: drawn at 1080 × 1920, the
+// autoplay bot playing, a level running with fruit in the air.
 #include "app/Bootstrap.h"
 #include "bench/support/DesignSizeScene.h"
 #include "game/GameManager.h"
@@ -14,18 +11,16 @@ namespace menu_bench {
 
 // withRewards: the launcher's reward wiring too (offers, flying icons).
 inline menu_test::MenuScene& PlayingScene(bool withRewards = false) {
-  static std::unique_ptr<menu_test::MenuScene> scene;
-  if (!scene) {
-    scene = bench::DesignSizeScene();
-    if (withRewards) WireManagers();
-    InstallAutoplay();
-    scene->Open();
-    scene->RunUntil(
-        [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
-        15 * 10);
-    scene->Seconds(3);  // fruit in the air
-  }
-  return *scene;
+  if (menu_test::MenuScene* made = bench::MadeScene()) return *made;
+  menu_test::MenuScene& scene = bench::DesignSizeScene();
+  if (withRewards) WireManagers();
+  InstallAutoplay();
+  scene.Open();
+  scene.RunUntil(
+      [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
+      15 * 10);
+  scene.Seconds(3);  // fruit in the air
+  return scene;
 }
 
 }  // namespace menu_bench

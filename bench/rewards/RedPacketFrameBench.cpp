@@ -23,7 +23,7 @@ namespace {
 constexpr int kFps = 15;
 
 struct Menu {
-  std::unique_ptr<menu_test::MenuScene> scene;
+  menu_test::MenuScene* scene = nullptr;  // the process's one scene
   RedPacketController* red = nullptr;
   int frame = 0;
   bool bot = false;
@@ -35,14 +35,14 @@ struct Menu {
   }
 };
 
-// One game per process (its managers are singletons), reused by every benchmark run. With the
+// One game per process, reused by every benchmark run. With the
 // bot the level is sliced (cut red packets open their offers); without it fruit only flies.
 Menu* TheMenu(bool bot) {
   static Menu menu;
   if (menu.scene && menu.bot != bot) return nullptr;
   if (!menu.scene) {
     menu.bot = bot;
-    menu.scene = bench::DesignSizeScene();
+    menu.scene = &bench::DesignSizeScene();
     ConstValue::BubbleRedPacketCount = 3;
     // Far enough ahead to count down through the whole run.
     DataManager::Instance().PlayerData().FixedRedPacketTime =

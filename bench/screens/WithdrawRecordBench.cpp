@@ -33,16 +33,14 @@ std::string Reply() {
 }
 
 menu_test::MenuScene& Scene() {
-  static std::unique_ptr<menu_test::MenuScene> scene;
-  if (!scene) {
-    scene = bench::DesignSizeScene();
-    // The panel's request goes to the discard port, where nothing listens; the reply is
-    // handed in.
-    ConstValue::Host_Http_Server = "http://127.0.0.1:9/";
-    scene->Open();
-    scene->Seconds(1);
-  }
-  return *scene;
+  if (menu_test::MenuScene* made = bench::MadeScene()) return *made;
+  menu_test::MenuScene& scene = bench::DesignSizeScene();
+  // The panel's request goes to the discard port, where nothing listens; the reply is
+  // handed in.
+  ConstValue::Host_Http_Server = "http://127.0.0.1:9/";
+  scene.Open();
+  scene.Seconds(1);
+  return scene;
 }
 
 WithdrawRecordPanel& OpenWithReply(menu_test::MenuScene& scene, const std::string& reply) {

@@ -3,7 +3,8 @@
 //   GalleryFrame: whole frames with the page replaying its tip and reward flight: time per
 //                 frame, draw calls, quads and overdraw per frame.
 //   SteadyPanel:  the open page with a few endless tweens running and nothing appearing or
-//                 ending: heap allocations per frame (the goal is none).
+//                 ending: heap allocations per frame (the goal is none), bytes of the glyph
+//                 atlas's pages.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/UI.h"
 #include "ui/Gallery.h"
 #include "ui/GalleryPanel.h"
@@ -85,6 +87,7 @@ void SteadyPanel(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
   state.counters["running_tweens"] = double(engine::Tweens::ActiveCount());
+  state.counters["glyph_page_bytes"] = double(engine::ui_detail::GlyphAtlas::Shared().PixelBytes());
 }
 BENCHMARK(SteadyPanel)->Unit(benchmark::kMillisecond);
 

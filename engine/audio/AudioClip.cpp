@@ -2,17 +2,50 @@
 
 #include <SDL_mixer.h>
 
+#include <vector>
+
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipLength.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
 
 namespace engine {
+namespace {
+
+// Above this a clip's samples are dropped when no channel plays them (a second of stereo
+// sound at 44.1 kHz is 176 KB; the sound effects stay well below).
+constexpr Uint32 kLongClipBytes = 1 << 20;
+
+// The long clips whose samples are decoded now. Weak, so that a clip never has to leave the list
+// as it goes: clips held by other statics outlive this list at exit.
+std::vector<std::weak_ptr<const AudioClip>>& DecodedLongClips() {
+  static std::vector<std::weak_ptr<const AudioClip>> clips;
+  return clips;
+}
+
+// Paused channels count as playing: their sound resumes from where it was.
+bool OnAChannel(const Mix_Chunk* chunk) {
+  const int channels = Mix_AllocateChannels(-1);
+  for (int c = 0; c < channels; ++c)
+    if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+  return false;
+}
+
+}  // namespace
 
 AudioClip::AudioClip(std::string name, std::string file, double seconds)
     : name_(std::move(name)), file_(std::move(file)), seconds_(seconds) {}
 
-AudioClip::~AudioClip() = default;
+void AudioClip::DropSamplesOfIdleLongClips() const {
+  std::erase_if(DecodedLongClips(), [](const std::weak_ptr<const AudioClip>& entry) {
+    const std::shared_ptr<const AudioClip> clip = entry.lock();
+    if (!clip) return true;
+    if (OnAChannel(clip->chunk_.get())) return false;
+    clip->chunk_.reset();
+    return true;
+  });
+  DecodedLongClips().push_back(weak_from_this());
+}
 
 void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
   Mix_FreeChunk(chunk);
@@ -32,6 +65,7 @@ Mix_Chunk* AudioClip::Chunk() const {
 
 void AudioClip::Decode(std::string_view bytes) const {
   chunk_.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+  if (chunk_ && chunk_->alen >= kLongClipBytes) DropSamplesOfIdleLongClips();
   if (chunk_) return;
   decodeFailed_ = true;
   Log::Warning("audio: cannot decode clip \"{}\" ({}): {}", name_, file_, Mix_GetError());

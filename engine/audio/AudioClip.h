@@ -2,6 +2,9 @@
 // A sound loaded by resource path ("Audios/投掷" → Audios/投掷.wav or .ogg). Its length comes
 // from the file's header, so it is known with or without an audio device; the samples are
 // decoded for the device when the clip loads (or on first play if the device opened later).
+// Long clips (music: megabytes of samples each) keep their samples only while a channel plays
+// them: when another long clip is decoded, those on no channel drop theirs and decode again
+// on their next play.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,13 +19,12 @@ class AudioClip;
 template <>
 struct ResourceType<AudioClip>;
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
  public:
   AudioClip(std::string name, std::string file, double seconds);
   // A clip made in memory (a video's sound track): `wav` holds a whole WAV file. Null (logged)
   // when it is none.
   static std::shared_ptr<AudioClip> FromWav(std::string name, std::string wav);
-  ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
@@ -32,10 +34,14 @@ class AudioClip {
   // Decoded samples for the open device; null without a device, or (after one warning) when
   // the file cannot be decoded.
   Mix_Chunk* Chunk() const;
+  // Whether the decoded samples are in memory now.
+  bool HoldsSamples() const { return chunk_ != nullptr; }
 
  private:
   friend struct ResourceType<AudioClip>;
   void Decode(std::string_view bytes) const;
+  // Drops the samples of the other long clips that no channel plays, and lists this one.
+  void DropSamplesOfIdleLongClips() const;
 
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;

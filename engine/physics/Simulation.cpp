@@ -79,6 +79,16 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
   std::vector<RaycastHit>& hits_;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms (3.6 MB,
+// all touched up front). Entities never collide with each other, so a few hundred are ample;
+// past them Bullet allocates one by one, so a busier scene still works.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 Simulation& Simulation::Get() {
@@ -91,7 +101,7 @@ Simulation* Simulation::Alive() {
 }
 
 Simulation::Simulation()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -136,7 +136,12 @@ bool AsBlit(const Vertex* q, const Texture& texture, Blit* blit) {
 void Copy(SDL_Renderer* renderer, const Blit& blit, SDL_Texture* handle) {
   SDL_SetTextureColorMod(handle, blit.color.r, blit.color.g, blit.color.b);
   SDL_SetTextureAlphaMod(handle, blit.color.a);
-  SDL_RenderCopyExF(renderer, handle, &blit.source, &blit.dest, blit.angle, nullptr, blit.flip);
+  // Unturned rectangles (every glyph of a label is one) take SDL's plain copy: on the software
+  // renderer the turning copy costs about a third more per call even at no angle.
+  if (blit.angle == 0 && blit.flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer, handle, &blit.source, &blit.dest);
+  else
+    SDL_RenderCopyExF(renderer, handle, &blit.source, &blit.dest, blit.angle, nullptr, blit.flip);
   SDL_SetTextureColorMod(handle, 255, 255, 255);
   SDL_SetTextureAlphaMod(handle, 255);
 }

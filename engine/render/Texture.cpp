@@ -20,8 +20,12 @@ uint8_t Luma(const uint8_t* rgba) {
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
   if (!surface) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(surface);
+  // Decoded pictures mostly come as RGBA32 already: those are kept as they are rather than
+  // copied (a full-screen picture is 8 MB, and its copy a start-up cost).
+  const bool ours = surface->format->format == SDL_PIXELFORMAT_RGBA32 && surface->refcount == 1 &&
+                    !(surface->flags & (SDL_PREALLOC | SDL_RLEACCEL));
+  SDL_Surface* rgba = ours ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!ours) SDL_FreeSurface(surface);
   if (!rgba) {
     Log::Warning("render: cannot convert the pixels of \"{}\": {}", name, SDL_GetError());
     return nullptr;

@@ -12,6 +12,7 @@
 // A routine stops when stopped by handle, when its component is destroyed or deactivated,
 // or when it throws (the error is logged).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,6 +41,10 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames are recycled by size (Routines.cpp): the routines a game starts every few
+    // frames (flying icons, countdowns) allocate nothing once their sizes have been met.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

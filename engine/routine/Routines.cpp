@@ -1,9 +1,11 @@
 #include "engine/routine/Routines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -35,6 +37,7 @@ namespace {
 
 struct Scheduler {
   std::vector<std::unique_ptr<RoutineTask>> tasks;
+  std::vector<std::unique_ptr<RoutineTask>> spare;  // finished records, reused by Start
   uint64_t nextId = 1;
   bool dirty = false;
 };
@@ -82,10 +85,36 @@ bool Ready(const RoutineTask& t) {
   return false;
 }
 
+// Freed coroutine frames by size, in steps of kFrameGrain bytes up to kPooledFrameMax; larger
+// frames go straight to the heap. Never destroyed: a frame may be freed by a static
+// destructor after this file's statics are gone.
+constexpr size_t kFrameGrain = 64;
+constexpr size_t kPooledFrameMax = 4096;
+using FrameLists = std::array<std::vector<void*>, kPooledFrameMax / kFrameGrain>;
+
+FrameLists& FreeFrames() {
+  alignas(FrameLists) static unsigned char storage[sizeof(FrameLists)];
+  static FrameLists* lists = ::new (storage) FrameLists();
+  return *lists;
+}
+
+size_t FrameBucket(size_t size) {
+  return (size + kFrameGrain - 1) / kFrameGrain;
+}
+
 void Compact() {
   Scheduler& s = State();
   if (!s.dirty) return;
-  std::erase_if(s.tasks, [](const auto& t) { return t->finished; });
+  // In order (routines resume in the order they started); finished records are kept for
+  // later routines, so starting one allocates no record.
+  size_t kept = 0;
+  for (auto& t : s.tasks) {
+    if (t->finished)
+      s.spare.push_back(std::move(t));
+    else
+      s.tasks[kept++] = std::move(t);
+  }
+  s.tasks.resize(kept);
   s.dirty = false;
 }
 
@@ -134,6 +163,26 @@ void Wait::SecondsAwaiter::await_suspend(Routine::Handle h) const {
                nullptr);
 }
 
+void* Routine::promise_type::operator new(std::size_t size) {
+  const size_t bucket = FrameBucket(size);
+  if (bucket == 0 || bucket > FreeFrames().size()) return ::operator new(size);
+  std::vector<void*>& free = FreeFrames()[bucket - 1];
+  if (free.empty()) return ::operator new(bucket* kFrameGrain);
+  void* frame = free.back();
+  free.pop_back();
+  return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const size_t bucket = FrameBucket(size);
+  if (bucket == 0 || bucket > FreeFrames().size()) return ::operator delete(frame);
+  try {
+    FreeFrames()[bucket - 1].push_back(frame);
+  } catch (...) {
+    ::operator delete(frame);  // no room to keep it: give it back
+  }
+}
+
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   if (p.continuation && !(p.task && p.task->failed)) return p.continuation;
@@ -167,7 +216,14 @@ RoutineHandle Routines::Start(Component& owner, Routine routine, const char* nam
     return {};
   }
   Scheduler& s = State();
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (s.spare.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(s.spare.back());
+    s.spare.pop_back();
+    *task = RoutineTask{};
+  }
   RoutineTask& t = *task;
   t.id = s.nextId++;
   t.owner = &owner;

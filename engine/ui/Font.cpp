@@ -53,26 +53,43 @@ Font::Font(std::string name, std::string regularFile, std::string boldFile, long
       regular_(std::move(regularFile)),
       bold_(std::move(boldFile)),
       synthesiseBold_(bold_.empty()),
-      face_(face) {}
+      face_(face) {
+  static uint32_t fonts = 0;
+  id_ = ++fonts;
+}
 
 Font::~Font() = default;
 
-TTF_Font* Font::At(int size, bool bold, int outline) {
-  const auto key = std::make_tuple(size, bold, outline);
-  if (auto it = opened_.find(key); it != opened_.end()) return it->second.get();
+TTF_Font* Font::Refuse(Opened& opened, int size) {
+  Log::Warning("ui: font \"{}\" does not open at size {}: {}", name_, size, TTF_GetError());
+  opened.refused.insert(size);
+  return nullptr;
+}
+
+TTF_Font* Font::OpenFace(Opened& opened, int size, bool bold, int outline) {
   TTF_Font* f = nullptr;
   if (StartFonts()) {
     const std::string& file = bold && !synthesiseBold_ ? bold_ : regular_;
     f = TTF_OpenFontIndex(file.c_str(), size, face_);
   }
-  if (!f) {
-    Log::Warning("ui: font \"{}\" does not open at size {}: {}", name_, size, TTF_GetError());
-  } else {
-    if (bold && synthesiseBold_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    if (outline > 0) TTF_SetFontOutline(f, outline);
-  }
-  opened_.emplace(key, std::unique_ptr<TTF_Font, Closer>(f));
+  if (!f) return Refuse(opened, size);
+  if (bold && synthesiseBold_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  if (outline > 0) TTF_SetFontOutline(f, outline);
+  opened.font.reset(f);
+  opened.size = size;
   return f;
+}
+
+TTF_Font* Font::At(int size, bool bold, int outline) {
+  Opened& opened = opened_[{bold, outline}];
+  if (opened.refused.count(size)) return nullptr;
+  if (!opened.font) return OpenFace(opened, size, bold, outline);
+  // A change of size drops the face's glyph cache, so it is made only when the size differs.
+  if (opened.size != size) {
+    if (TTF_SetFontSize(opened.font.get(), size) != 0) return Refuse(opened, size);
+    opened.size = size;
+  }
+  return opened.font.get();
 }
 
 std::shared_ptr<Font> ResourceType<Font>::Load(const std::string& file,

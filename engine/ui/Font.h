@@ -1,13 +1,14 @@
 #pragma once
-// A typeface for interface text: a regular and a bold file, opened at the sizes asked for (each
-// size is opened once and kept). The built-in face is Noto Sans CJK, simplified Chinese (face 2
-// of the system's .ttc collections; face 0 would draw Japanese glyph shapes). Other fonts load
-// by resource path from a .ttf/.otf/.ttc file (face 0; bold drawn by emboldening).
+// A typeface for interface text: a regular and a bold file, each opened once per outline width
+// and set to the size asked for on each use. The built-in face is Noto Sans CJK, simplified Chinese
+// (face 2 of the system's .ttc collections; face 0 would draw Japanese glyph shapes). Other fonts
+// load by resource path from a .ttf/.otf/.ttc file (face 0; bold drawn by emboldening).
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/resources/Resources.h"
@@ -35,21 +36,35 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const std::string& Name() const { return name_; }
+  // Tells this font from every other of the process (glyph atlas keys; never reused).
+  uint32_t Id() const { return id_; }
   // The face at a pixel size, with an outline of `outline` pixels (0: none); null when the
-  // face cannot be opened at that size.
+  // face cannot be opened at that size. The face is shared by every size: use it before the
+  // next call of At with the same style and outline.
   TTF_Font* At(int size, bool bold, int outline = 0);
 
  private:
   struct Closer {
     void operator()(TTF_Font* f) const;
   };
+  // A face opened from a collection holds some 2.5 MB of tables whatever its size, so one
+  // opened face serves every size (switching sizes draws the very same pixels).
+  struct Opened {
+    std::unique_ptr<TTF_Font, Closer> font;  // null when the file does not open
+    int size = 0;
+    std::set<int> refused;  // sizes the face cannot be set to (warned once each)
+  };
+  TTF_Font* OpenFace(Opened& opened, int size, bool bold, int outline);
+  TTF_Font* Refuse(Opened& opened, int size);
+
   std::string name_;
-  // The collections are tens of megabytes: each opened size reads glyphs from the file as it
+  // The collections are tens of megabytes: each opened face reads glyphs from the file as it
   // needs them instead of the whole file being held in memory.
   std::string regular_, bold_;
   bool synthesiseBold_ = false;
   long face_ = 0;
-  std::map<std::tuple<int, bool, int>, std::unique_ptr<TTF_Font, Closer>> opened_;
+  uint32_t id_ = 0;
+  std::map<std::pair<bool, int>, Opened> opened_;  // by bold, outline
 };
 
 template <>

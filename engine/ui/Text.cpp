@@ -126,11 +126,12 @@ Vec2 Text::PreferredSize(float width) {
 
 void Text::Emit(UIDraw& draw) {
   const Rect& rect = draw.NodeRect();
-  const Color c = DrawColor({1, 1, 1, color.a}, draw.Alpha());
-  if (c.a <= 0 || text.empty() || !UpdateLayout(rect)) return;
+  if (DrawColor({1, 1, 1, color.a}, draw.Alpha()).a <= 0 || text.empty() || !UpdateLayout(rect))
+    return;
   const float ax = HorizontalFraction(alignment), ay = VerticalFraction(alignment);
-  if (!rendered_) {
-    ui_detail::RasterizeText(rich_, layout_, ax, *face_, effects_, pages_);
+  ui_detail::GlyphAtlas& atlas = ui_detail::GlyphAtlas::Shared();
+  if (!rendered_ || glyphs_.generation != atlas.Generation()) {
+    ui_detail::BuildGlyphQuads(rich_, layout_, ax, *face_, effects_, atlas, glyphs_);
     rendered_ = true;
     ++renders;
   }
@@ -138,20 +139,32 @@ void Text::Emit(UIDraw& draw) {
   const float blockH = layout_.Height() + effects_.padTop + effects_.padBottom;
   const float left = rect.x + (rect.width - blockW) * ax;
   const float top = rect.y + rect.height - (rect.height - blockH) * ay;
-  // Whole screen pixels for the pictures' corner when the node is not rotated: text sampled
-  // between pixels looks blurred.
+  // Whole screen pixels for the block's corner when the node is not rotated: glyphs sampled
+  // between pixels look blurred.
   const Affine2& m = draw.ToScreen();
   Vec2 snap{};
   if (m.AxisAligned() && m.a != 0 && m.d != 0) {
     const Vec2 s = m.Apply({left, top});
     snap = {(std::round(s.x) - s.x) / m.a, (std::round(s.y) - s.y) / m.d};
   }
-  for (const ui_detail::TextPage& page : pages_) {
-    if (!page.texture) continue;
-    const float w = float(page.texture->Width()), h = float(page.texture->Height());
-    const Rect quad{left + snap.x, top + snap.y - page.top - h, w, h};
-    draw.Begin(IsGrey() ? &page.texture->Grey() : page.texture.get());
-    draw.AddRect(quad, {0, 1, 1, -1}, c);
+  // Drawn one to one, the transparent ring around each glyph would only cost blending.
+  const bool unscaled = m.AxisAligned() && std::fabs(m.a) == 1 && std::fabs(m.d) == 1;
+  EmitGlyphs({left + snap.x, top + snap.y}, unscaled ? ui_detail::GlyphAtlas::kRing : 0, draw);
+}
+
+void Text::EmitGlyphs(Vec2 corner, int inset, UIDraw& draw) {
+  const Texture* page = nullptr;
+  for (const ui_detail::GlyphQuad& q : glyphs_.quads) {
+    if (q.page != page) draw.Begin(q.page);
+    page = q.page;
+    const float x = float(q.x + inset), y = float(q.y + inset);
+    const float w = float(q.width - 2 * inset), h = float(q.height - 2 * inset);
+    const Rect box{corner.x + float(q.left + inset), corner.y - float(q.top + inset) - h, w, h};
+    // Texel coordinates are taken now: the page may have grown since the quad was made.
+    const float pw = float(page->Width()), ph = float(page->Height());
+    const Rect uv{x / pw, (y + h) / ph, w / pw, -h / ph};
+    draw.AddRect(box, uv,
+                 DrawColor({q.color.r, q.color.g, q.color.b, q.color.a * color.a}, draw.Alpha()));
   }
 }
 

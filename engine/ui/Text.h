@@ -1,8 +1,10 @@
 #pragma once
 // A label: styled text (RichText markup) wrapped to its rectangle's width and placed in it by
-// alignment. Laid out and rendered only when something that changes its look changes (text,
-// font, sizes, style, colour, effects, alignment, wrapping width); steady frames draw the
-// finished pictures. Alpha (its colour's, its canvas groups') applies at draw time.
+// alignment, drawn as one quad per glyph and layer from the glyph atlas the labels share (so
+// neighbouring labels batch). Laid out and its quads made only when something that changes its
+// look changes (text, font, sizes, style, colour, effects, alignment, wrapping width) or the
+// atlas started over; steady frames draw the same quads. Alpha (its colour's, its canvas
+// groups') applies at draw time.
 // Template fields: Graphic's, "text", "font" (resource path of a font file; "" the built-in
 // Chinese face), "fontSize", "bold", "alignment" (0..8, upper-left to lower-right),
 // "lineSpacing", "richText", "wrap" (false: one line per "\n", however wide), "bestFit",
@@ -51,7 +53,7 @@ class Text : public Graphic {
   // The base size used by the last layout (differs from fontSize with best fit).
   int UsedSize() const { return usedSize_; }
 
-  // Layouts and renders done by every text so far (benchmarks check steady frames add none).
+  // Layouts and quad builds done by every text so far (benchmarks check steady frames add none).
   static uint64_t LayoutCount();
   static uint64_t RenderCount();
 
@@ -71,6 +73,7 @@ class Text : public Graphic {
   Font* ResolveFont();
   void Build(Font& face, const Rect& rect);
   void BuildAt(Font& face, int size, float width);
+  void EmitGlyphs(Vec2 corner, int inset, UIDraw& draw);
 
   Inputs built_;
   Inputs probe_;
@@ -82,7 +85,7 @@ class Text : public Graphic {
   TextLayout layout_;
   TextLayoutOptions options_;
   ui_detail::TextEffects effects_;
-  std::vector<ui_detail::TextPage> pages_;
+  ui_detail::GlyphQuads glyphs_;
   int usedSize_ = 0;
 };
 

@@ -9,80 +9,79 @@
 namespace engine::ui_detail {
 namespace {
 
-// Glyph coverage (SDL_ttf's blended output, alpha only matters) laid over `dst` in colour `c`,
-// "over" for straight (non-premultiplied) alpha.
-void Over(SDL_Surface* dst, SDL_Surface* glyph, int x0, int y0, const Color& c) {
-  for (int y = std::max(0, -y0); y < glyph->h && y0 + y < dst->h; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyph->pixels) +
-                                                        y * glyph->pitch);
-    auto* row = static_cast<uint8_t*>(dst->pixels) + (y0 + y) * dst->pitch;
-    for (int x = std::max(0, -x0); x < glyph->w && x0 + x < dst->w; ++x) {
-      const float sa = float(src[x] >> 24) / 255.0f * c.a;
-      if (sa <= 0) continue;
-      uint8_t* d = row + (x0 + x) * 4;
-      const float da = d[3] / 255.0f;
-      const float oa = sa + da * (1 - sa);
-      auto mix = [&](float s, uint8_t dv) {
-        return uint8_t((s * 255 * sa + dv * da * (1 - sa)) / oa + 0.5f);
-      };
-      d[0] = mix(c.r, d[0]);
-      d[1] = mix(c.g, d[1]);
-      d[2] = mix(c.b, d[2]);
-      d[3] = uint8_t(oa * 255 + 0.5f);
-    }
+// The code point at `i` of UTF-8 text, `i` moved past it; a malformed sequence reads as
+// U+FFFD, one byte at a time.
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+  const auto lead = uint8_t(s[i++]);
+  const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0xFFFD;
+  uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (uint8_t(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (uint8_t(s[i++]) & 0x3F);
   }
+  return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp;
 }
 
 enum class Layer { Shadow, Outline, Fill };
 
-struct PageWork {
+struct LayerWork {
   const RichText& text;
   const TextLayout& layout;
   float alignX;
   Font& font;
   const TextEffects& fx;
-  std::string scratch;
+  GlyphAtlas& atlas;
+  GlyphQuads& out;
 };
 
-void DrawLayer(PageWork& w, SDL_Surface* page, size_t firstLine, size_t endLine, float pageTop,
-               Layer layer) {
+void KeepPage(GlyphQuads& out, const std::shared_ptr<Texture>& page) {
+  if (std::find(out.pages.rbegin(), out.pages.rend(), page) == out.pages.rend())
+    out.pages.push_back(page);
+}
+
+// The glyphs of one piece in one layer, placed as the font library would place them in a
+// picture of the whole piece: that picture's top-left corner at the pen's start and the plain
+// face's ascent line (the outlined face's reaches `outline` pixels further left and up).
+void AddPiece(LayerWork& w, const LayoutLine& line, const LayoutPiece& p, Layer layer) {
+  const TextStyle style = w.layout.StyleOf(p);
   const int outline = layer == Layer::Outline ? w.fx.outlineWidth : 0;
-  for (size_t li = firstLine; li < endLine; ++li) {
-    const LayoutLine& line = w.layout.Lines()[li];
-    const float lineX = w.fx.padLeft + (w.layout.Width() - line.width) * w.alignX;
-    for (uint32_t i = line.firstPiece; i < line.firstPiece + line.pieceCount; ++i) {
-      const LayoutPiece& p = w.layout.Pieces()[i];
-      const TextStyle style = w.layout.StyleOf(p);
-      TTF_Font* face = w.font.At(style.size, style.bold, outline);
-      if (!face) continue;
-      w.scratch.assign(w.text.Plain(), p.begin, p.end - p.begin);
-      SDL_Surface* glyphs =
-          TTF_RenderUTF8_Blended(face, w.scratch.c_str(), SDL_Color{255, 255, 255, 255});
-      if (!glyphs) continue;
-      if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(glyphs);
-        glyphs = converted;
-        if (!glyphs) continue;
-      }
-      // The outlined face draws `outline` pixels further left and up than the plain one.
-      float x = lineX + p.x - float(outline);
-      float y = w.fx.padTop + line.baseline - pageTop -
-                float(TTF_FontAscent(w.font.At(style.size, style.bold))) - float(outline);
-      Color c = style.color;
-      if (layer == Layer::Shadow) {
-        x += w.fx.shadowOffset.x;
-        y -= w.fx.shadowOffset.y;
-        c = w.fx.shadowColor;
-        c.a *= style.color.a;
-      } else if (layer == Layer::Outline) {
-        c = w.fx.outlineColor;
-        c.a *= style.color.a;
-      }
-      Over(page, glyphs, int(std::lround(x)), int(std::lround(y)), c);
-      SDL_FreeSurface(glyphs);
-    }
+  TTF_Font* plain = w.font.At(style.size, style.bold);
+  TTF_Font* face = outline > 0 ? w.font.At(style.size, style.bold, outline) : plain;
+  if (!plain || !face) return;
+  const GlyphFace key{face, w.font.Id(), style.size, style.bold, outline};
+  float x = w.fx.padLeft + (w.layout.Width() - line.width) * w.alignX + p.x - float(outline);
+  float y = w.fx.padTop + line.baseline - float(TTF_FontAscent(plain)) - float(outline);
+  Color c = style.color;
+  if (layer == Layer::Shadow) {
+    x += w.fx.shadowOffset.x;
+    y -= w.fx.shadowOffset.y;
+    c = w.fx.shadowColor;
+    c.a *= style.color.a;
+  } else if (layer == Layer::Outline) {
+    c = w.fx.outlineColor;
+    c.a *= style.color.a;
   }
+  const int originX = int(std::lround(x)), originY = int(std::lround(y));
+  const std::string_view piece = std::string_view(w.text.Plain()).substr(p.begin, p.end - p.begin);
+  int pen = 0, lead = -1;
+  for (size_t i = 0; i < piece.size();) {
+    const Glyph& g = w.atlas.Get(key, NextCodepoint(piece, i));
+    if (lead < 0) lead = g.lead;  // the picture starts that far left of the first glyph's pen
+    if (g.page) {
+      constexpr int r = GlyphAtlas::kRing;  // taken in: see there
+      w.out.quads.push_back({g.page.get(), g.x - r, g.y - r, g.width + 2 * r, g.height + 2 * r,
+                             originX + lead + pen + g.left - r, originY + g.top - r, c});
+      KeepPage(w.out, g.page);
+    }
+    pen += g.advance;
+  }
+}
+
+void AddLayer(LayerWork& w, Layer layer) {
+  for (const LayoutLine& line : w.layout.Lines())
+    for (uint32_t i = line.firstPiece; i < line.firstPiece + line.pieceCount; ++i)
+      AddPiece(w, line, w.layout.Pieces()[i], layer);
 }
 
 }  // namespace
@@ -112,32 +111,20 @@ void TextEffects::ComputePads() {
   padBottom = std::ceil(std::max(o, sy));
 }
 
-void RasterizeText(const RichText& text, const TextLayout& layout, float alignX, Font& font,
-                   const TextEffects& effects, std::vector<TextPage>& pages) {
+void GlyphQuads::Clear() {
+  quads.clear();
   pages.clear();
-  PageWork work{text, layout, alignX, font, effects, {}};
-  const auto& lines = layout.Lines();
-  const int width = int(std::ceil(layout.Width() + effects.padLeft + effects.padRight));
-  for (size_t first = 0; first < lines.size();) {
-    size_t end = first + 1;
-    while (end < lines.size() &&
-           lines[end].top + lines[end].height - lines[first].top <= kPageHeight)
-      ++end;
-    const float top = lines[first].top;
-    const float bottom = lines[end - 1].top + lines[end - 1].height;
-    const int height = int(std::ceil(bottom - top + effects.padTop + effects.padBottom));
-    if (width <= 0 || height <= 0) break;
-    SDL_Surface* page =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!page) break;
-    SDL_FillRect(page, nullptr, 0);
-    if (effects.shadowOffset.x != 0 || effects.shadowOffset.y != 0)
-      DrawLayer(work, page, first, end, top, Layer::Shadow);
-    if (effects.outlineWidth > 0) DrawLayer(work, page, first, end, top, Layer::Outline);
-    DrawLayer(work, page, first, end, top, Layer::Fill);
-    pages.push_back({Texture::FromSurface(page, "text"), top});
-    first = end;
-  }
+  generation = 0;
+}
+
+void BuildGlyphQuads(const RichText& text, const TextLayout& layout, float alignX, Font& font,
+                     const TextEffects& effects, GlyphAtlas& atlas, GlyphQuads& out) {
+  out.Clear();
+  out.generation = atlas.Generation();
+  LayerWork work{text, layout, alignX, font, effects, atlas, out};
+  if (effects.shadowOffset.x != 0 || effects.shadowOffset.y != 0) AddLayer(work, Layer::Shadow);
+  if (effects.outlineWidth > 0) AddLayer(work, Layer::Outline);
+  AddLayer(work, Layer::Fill);
 }
 
 }  // namespace engine::ui_detail

@@ -1,13 +1,14 @@
 #pragma once
-// Internal: turns laid-out text into pictures. Every piece is rendered once per layer (shadow,
-// outline, fill) with SDL_ttf and composited into pages of at most kPageHeight rows, so a
-// steady frame draws a finished picture per page and renders nothing.
+// Internal: turns laid-out text into quads of atlas glyphs, one per glyph and layer (shadow,
+// outline, fill, in that order, each layer over the whole text as a picture of it would be
+// composited), so a steady frame draws them again and renders nothing.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine::ui_detail {
@@ -34,15 +35,25 @@ struct TextEffects {
   void ComputePads();
 };
 
-struct TextPage {
-  std::shared_ptr<Texture> texture;
-  float top = 0;  // rows of the text above this page (the page starts padTop above it)
+// One glyph of one layer: its pixels in an atlas page and where they go, in pixels from the
+// top-left corner of the text's block (the text plus the effects' pads), rows downwards.
+struct GlyphQuad {
+  const Texture* page = nullptr;
+  int x = 0, y = 0, width = 0, height = 0;  // in the page
+  int left = 0, top = 0;                    // in the block
+  Color color;                              // the layer's colour with the run's alpha
 };
 
-constexpr int kPageHeight = 2048;
+// The quads of a laid-out text and the pages they come from (held, so that an atlas that starts
+// over while the quads are still to be drawn does not take their pixels away).
+struct GlyphQuads {
+  std::vector<GlyphQuad> quads;
+  std::vector<std::shared_ptr<Texture>> pages;
+  uint32_t generation = 0;  // of the atlas they were taken from
+  void Clear();
+};
 
-// Colours come from the runs with their alpha; the draw multiplies in the graphic's alpha.
-void RasterizeText(const RichText& text, const TextLayout& layout, float alignX, Font& font,
-                   const TextEffects& effects, std::vector<TextPage>& pages);
+void BuildGlyphQuads(const RichText& text, const TextLayout& layout, float alignX, Font& font,
+                     const TextEffects& effects, GlyphAtlas& atlas, GlyphQuads& out);
 
 }  // namespace engine::ui_detail

@@ -56,7 +56,7 @@ void UIDraw::SetNode(const Affine2& toScreen, const Rect& rect, float alpha, con
 }
 
 void UIDraw::Begin(const Texture* texture) {
-  list_.BeginItem(0, sequence_++, texture);
+  batch_.Begin(texture);
 }
 
 void UIDraw::AddQuad(const UIQuad& quad, const Color& color) {
@@ -64,7 +64,7 @@ void UIDraw::AddQuad(const UIQuad& quad, const Color& color) {
   for (int i = 0; i < 4; ++i)
     v[i] = MakeVertex(toScreen_.Apply(quad.position[i]), color, quad.uv[i].x, quad.uv[i].y);
   if (!clipped_) {
-    list_.AddQuad(v[0], v[1], v[2], v[3]);
+    batch_.AddQuad(v[0], v[1], v[2], v[3]);
     return;
   }
   Clipped(v);
@@ -84,7 +84,7 @@ void UIDraw::Clipped(const Vertex (&v)[4]) {
   const auto [minY, maxY] = std::minmax({v[0].y, v[1].y, v[2].y, v[3].y});
   if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) return;
   if (minX >= x0 && maxX <= x1 && minY >= y0 && maxY <= y1) {
-    list_.AddQuad(v[0], v[1], v[2], v[3]);
+    batch_.AddQuad(v[0], v[1], v[2], v[3]);
     return;
   }
   Vertex a[8], b[8];
@@ -95,7 +95,7 @@ void UIDraw::Clipped(const Vertex (&v)[4]) {
     n = ClipAgainst(e, a, n, b);
     std::copy(b, b + n, a);
   }
-  Fan(n, [&](int i, int j, int k) { list_.AddQuad(a[0], a[i], a[j], a[k]); });
+  Fan(n, [&](int i, int j, int k) { batch_.AddQuad(a[0], a[i], a[j], a[k]); });
 }
 
 void UIDraw::AddFan(const Vec2* position, const Vec2* uv, int n, const Color& color) {

@@ -7,6 +7,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/ui/Affine2.h"
+#include "engine/ui/UIBatcher.h"
 
 namespace engine {
 
@@ -17,14 +18,14 @@ struct UIQuad {
 
 class UIDraw {
  public:
-  UIDraw(DrawList& list, uint64_t& sequence) : list_(list), sequence_(sequence) {}
+  explicit UIDraw(ui_detail::UIBatcher& batch) : batch_(batch) {}
 
   void SetNode(const Affine2& toScreen, const Rect& rect, float alpha, const Rect* clip);
   const Rect& NodeRect() const { return rect_; }
   const Affine2& ToScreen() const { return toScreen_; }
   float Alpha() const { return alpha_; }
 
-  // Starts the next draw item (graphics that follow one another on one texture share a call).
+  // Starts the next draw item (items on one texture share a call where their order allows).
   void Begin(const Texture* texture);
   void AddQuad(const UIQuad& quad, const Color& color);
   // An axis-aligned rectangle of the node's plane; uv.x/uv.y are the coordinates at its
@@ -36,8 +37,7 @@ class UIDraw {
  private:
   void Clipped(const Vertex (&v)[4]);
 
-  DrawList& list_;
-  uint64_t& sequence_;
+  ui_detail::UIBatcher& batch_;
   Affine2 toScreen_;
   Rect rect_{};
   float alpha_ = 1;

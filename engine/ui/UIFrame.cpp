@@ -194,8 +194,8 @@ void UIFrame::Draw() {
   Prepare();
   const Vec2 screen = Camera::ScreenSize();
   list_.SetBounds({0, 0, screen.x, screen.y});
-  uint64_t sequence = 0;
-  UIDraw draw(list_, sequence);
+  batch_.Reset();
+  UIDraw draw(batch_);
   for (uint32_t index : ordered_) {
     const Entry& e = entries_[index];
     if (e.graphic) {
@@ -203,9 +203,10 @@ void UIFrame::Draw() {
                    e.state.clip >= 0 ? &clips_[size_t(e.state.clip)] : nullptr);
       e.graphic->Emit(draw);
     } else if (e.renderable->IsActiveAndEnabled()) {
-      e.renderable->Collect(list_, ViewFor(e.state.root), 0, sequence++);
+      e.renderable->Collect(list_, ViewFor(e.state.root), 0, batch_.Flush());
     }
   }
+  batch_.Flush();
   const RenderStats before = Renderer::Stats();
   Renderer::Flush(list_);
   const RenderStats& after = Renderer::Stats();

@@ -2,15 +2,16 @@
 // Internal: the interface pass of one frame. Prepare lays every canvas out (content size
 // fitters children first, then rectangles, layout groups and placements top-down) and lists
 // what draws, in draw order: canvases that sort alone by (sortingOrder, hierarchy order), each
-// with its nodes depth first. Draw emits that list into one DrawList (neighbours on one
-// texture share a draw call) and flushes it; Raycast walks it backwards. The list holds plain
-// pointers, valid until the frame's drawing (destruction waits for the frame's end); a query
-// after that lists the world again.
+// with its nodes depth first. Draw emits that list into one DrawList (through a UIBatcher,
+// so that items on one texture share a draw call where their overlaps allow) and flushes it;
+// Raycast walks it backwards. The list holds plain pointers, valid until the frame's drawing
+// (destruction waits for the frame's end); a query after that lists the world again.
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/ui/Affine2.h"
+#include "engine/ui/UIBatcher.h"
 #include "engine/ui/UIStats.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ class UIFrame {
   std::vector<uint32_t> byOrder_, rank_, starts_, ordered_;
   std::vector<Rect> clips_;
   DrawList list_;
+  UIBatcher batch_{list_};
   int64_t preparedFrame_ = -1;
   UIStats stats_;
 };

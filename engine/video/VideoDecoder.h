@@ -2,18 +2,23 @@
 // One video file opened with FFmpeg: its picture stream decoded frame by frame into RGBA
 // pixels, and its sound track decoded whole into a WAV file in memory. Internal to
 // engine/video (VideoPlayer drives it); kept apart so benchmarks and tests can time it.
+// FFmpeg is loaded with the first file opened (VideoCodec.h); a run without video never loads
+// it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace engine {
+namespace video_detail {
+class VideoStream;
+}
 
 class VideoDecoder {
  public:
   enum class Step { Frame, Waiting, End, Error };
 
   // Null with the reason in `error` when the file cannot be opened or has no picture stream
-  // that can be decoded.
+  // that can be decoded (or FFmpeg's module does not load).
   static std::unique_ptr<VideoDecoder> Open(const std::string& file, std::string& error);
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
@@ -36,11 +41,9 @@ class VideoDecoder {
   // or it cannot be decoded (then `error` says why; no sound track is not an error).
   static std::string DecodeSoundTrack(const std::string& file, std::string& error);
 
-  struct State;
-
  private:
-  explicit VideoDecoder(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  explicit VideoDecoder(std::unique_ptr<video_detail::VideoStream> stream);
+  std::unique_ptr<video_detail::VideoStream> stream_;
 };
 
 }  // namespace engine

@@ -1,10 +1,21 @@
 #include "tests/support/Harness.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "engine/time/Time.h"
 
 namespace testing_support {
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 std::unique_ptr<engine::Application> StartHeadless(engine::AppConfig config, int fps) {
   config.headless = true;

@@ -1,6 +1,7 @@
 #pragma once
-// Shared helpers for tests: a headless application stepped frame by frame, and a log
-// capture to assert on logged lines.
+// Shared helpers for tests: a headless application stepped frame by frame, a log capture to
+// assert on logged lines, and temporary folders of a test's own.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ class HeadlessApp {
  private:
   std::unique_ptr<engine::Application> app_;
 };
+
+// An empty folder `name` under the test temporary folder, this process's alone: the cases of one
+// test binary run in parallel processes, and another build's run may be at the same case.
+std::filesystem::path FreshFolder(const std::string& name);
 
 class LogCapture {
  public:

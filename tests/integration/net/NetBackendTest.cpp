@@ -12,6 +12,7 @@
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/TestBackend.h"
 #include "tests/unit/net/ReplyListeners.h"
 
 namespace {
@@ -22,20 +23,10 @@ using P = NetProtocol::Protocol;
 class NetBackend : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Dir = std::filesystem::temp_directory_path() / ("net-backend-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Dir);
-    std::string error;
-    m_Backend = redslice::backend::BackendProcess::Start(
-        REDSLICE_BACKEND_EXE,
-        {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "5"}, error);
-    ASSERT_TRUE(m_Backend) << error;
-    ConstValue::Host_Http_Server = m_Backend->BaseUrl();
-    ConstValue::Host_Request_IPAddress = m_Backend->BaseUrl() + "ip/lookup";
+    ASSERT_TRUE(m_Backend.Running());
+    ConstValue::Host_Http_Server = m_Backend.BaseUrl();
+    ConstValue::Host_Request_IPAddress = m_Backend.BaseUrl() + "ip/lookup";
     ConstValue::Channel = "kuaishou";
-  }
-  void TearDown() override {
-    if (m_Backend) m_Backend->Stop();
-    std::filesystem::remove_all(m_Dir);
   }
 
   // What the native layer answers: a signed WeChat code, and a risk token after a completed
@@ -43,7 +34,7 @@ class NetBackend : public ::testing::Test {
   std::string Code() const { return Signer().WeChatCode(redslice::backend::WallClockMs()); }
   std::string Rise() const { return Signer().VideoToken(redslice::backend::WallClockMs(), 946); }
   redslice::backend::DeviceSigner Signer() const {
-    return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "net-test-device");
+    return redslice::backend::DeviceSigner::FromKeyFile(m_Backend.KeyPath(), "net-test-device");
   }
   // A WeChat login whose account the next requests use, as the login applies it.
   void LogIn() {
@@ -68,8 +59,7 @@ class NetBackend : public ::testing::Test {
 
   testing_support::HeadlessApp m_App;
   net_test::ReplyListeners m_Listeners;
-  std::filesystem::path m_Dir;
-  std::unique_ptr<redslice::backend::BackendProcess> m_Backend;
+  testing_support::TestBackend m_Backend{"net-backend", {"--seed", "5"}};
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "net/NetManager.h"
 #include "net/SDKManager.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/TestBackend.h"
 #include "tests/unit/net/ReplyListeners.h"
 
 namespace {
@@ -24,21 +25,12 @@ using P = NetProtocol::Protocol;
 class NetNativeFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Dir = std::filesystem::temp_directory_path() / ("net-native-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Dir);
-    engine::Files::SetDataFolder((m_Dir / "data").string());
-    std::string error;
-    m_Backend = redslice::backend::BackendProcess::Start(
-        REDSLICE_BACKEND_EXE, {"--port", "0", "--db", (m_Dir / "backend.db").string()}, error);
-    ASSERT_TRUE(m_Backend) << error;
-    ConstValue::Host_Http_Server = m_Backend->BaseUrl();
+    engine::Files::SetDataFolder((m_Backend.Dir() / "data").string());
+    ASSERT_TRUE(m_Backend.Running());
+    ConstValue::Host_Http_Server = m_Backend.BaseUrl();
     m_Layer = desktop::DesktopNativeLayer::Install(m_App.App());
   }
-  void TearDown() override {
-    m_Layer.reset();
-    if (m_Backend) m_Backend->Stop();
-    std::filesystem::remove_all(m_Dir);
-  }
+  void TearDown() override { m_Layer.reset(); }
   // The last reply delivered after `send`, once one more has arrived.
   net_test::Delivery Await(const std::function<void()>& send) {
     const size_t before = m_Listeners.deliveries.size();
@@ -64,8 +56,7 @@ class NetNativeFlow : public ::testing::Test {
 
   testing_support::HeadlessApp m_App;
   net_test::ReplyListeners m_Listeners;
-  std::filesystem::path m_Dir;
-  std::unique_ptr<redslice::backend::BackendProcess> m_Backend;
+  testing_support::TestBackend m_Backend{"net-native"};
   std::unique_ptr<desktop::DesktopNativeLayer> m_Layer;
 };
 

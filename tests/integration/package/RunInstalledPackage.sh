@@ -27,7 +27,7 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 prefix="$root/usr"
-for f in bin/redslice bin/redslice-backend share/applications/redslice.desktop \
+for f in bin/redslice bin/redslice-backend lib/redslice/libredslice_video.so share/applications/redslice.desktop \
   share/icons/hicolor/scalable/apps/redslice.svg share/redslice/resources/Configs \
   share/redslice/generated/Audios share/redslice/generated/Videos/Intro.mp4; do
   [ -e "$prefix/$f" ] || fail "the package lacks $f"

@@ -4,8 +4,6 @@
 // and the reward panel and the counters show what the backend holds.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,6 +35,7 @@
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/scenes/rewards/RewardScene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TestBackend.h"
 #include "ui/UIManager.h"
 
 using menu_test::MenuScene;
@@ -56,15 +55,9 @@ T* Open() {
 class RewardLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Dir = std::filesystem::temp_directory_path() / ("reward-loop-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Dir);
-    std::string error;
-    m_Backend = redslice::backend::BackendProcess::Start(
-        REDSLICE_BACKEND_EXE,
-        {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "9"}, error);
-    ASSERT_TRUE(m_Backend) << error;
-    ConstValue::Host_Http_Server = m_Backend->BaseUrl();
-    ConstValue::Host_Request_IPAddress = m_Backend->BaseUrl() + "ip/lookup";
+    ASSERT_TRUE(m_Backend.Running());
+    ConstValue::Host_Http_Server = m_Backend.BaseUrl();
+    ConstValue::Host_Request_IPAddress = m_Backend.BaseUrl() + "ip/lookup";
     m_Scene = std::make_unique<MenuScene>();
     m_Native = desktop::DesktopNativeLayer::Install(m_Scene->App(), /*instantAds=*/true);
     WireManagers();
@@ -73,8 +66,6 @@ class RewardLoop : public ::testing::Test {
   void TearDown() override {
     m_Native.reset();
     m_Scene.reset();
-    if (m_Backend) m_Backend->Stop();
-    std::filesystem::remove_all(m_Dir);
   }
 
   // An account through the backend's login path, with a WeChat code and a risk token from
@@ -134,8 +125,7 @@ class RewardLoop : public ::testing::Test {
   }
   static std::string Counter(const engine::Ref<engine::Text>& label) { return label->text; }
 
-  std::filesystem::path m_Dir;
-  std::unique_ptr<redslice::backend::BackendProcess> m_Backend;
+  testing_support::TestBackend m_Backend{"reward-loop", {"--seed", "9"}};
   std::unique_ptr<MenuScene> m_Scene;
   std::unique_ptr<desktop::DesktopNativeLayer> m_Native;
 };
@@ -232,7 +222,7 @@ TEST_F(RewardLoop, TheBackendRefusingWhileAnOfferIsOpenLeavesTheBalanceAsItLastS
   EXPECT_EQ(BackendBalance(), before);
 
   // Backend gone: the request fails, the game goes on.
-  m_Backend->Stop();
+  m_Backend.Stop();
   RedPacketManagerExtension::TriggerOtherRedPacket(RedPacketManager::Instance(), "过关红包视频",
                                                    "过关红包");
   offer = RestingOffer();

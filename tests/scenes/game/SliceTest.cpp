@@ -172,13 +172,17 @@ TEST_F(SliceTest, EntitiesBelowTheCullLineGoBackToThePool) {
   Entity* above = scene.Hang(kBlueberry, {-2, -19.5f, 0});
   Entity* below = scene.Hang(kTomato, {0, -19.7f, 0});
   Entity* further = scene.Hang(kStrawberry, {2, -25, 0});
+  // The level's start has warmed the pools: count what the cull gives back.
+  SceneObjectPool& pool = SceneObjectPool::Instance();
+  const int idleTomatoes = pool.IdleCount("Tomato");
+  const int idleStrawberries = pool.IdleCount("Strawberry");
   scene.Frames(1);
   EXPECT_TRUE(Listed(above));
   EXPECT_FALSE(Listed(below));
   EXPECT_FALSE(Listed(further));
   EXPECT_FALSE(below->Owner().ActiveSelf());
-  EXPECT_EQ(SceneObjectPool::Instance().IdleCount("Tomato"), 1);
-  EXPECT_EQ(SceneObjectPool::Instance().IdleCount("Strawberry"), 1);
+  EXPECT_EQ(pool.IdleCount("Tomato"), idleTomatoes + 1);
+  EXPECT_EQ(pool.IdleCount("Strawberry"), idleStrawberries + 1);
   EXPECT_EQ(EntityManager::Instance().CreateEntity(kTomato), below)
       << "the next tomato is the pooled one";
 }

@@ -62,7 +62,9 @@ MenuScene::MenuScene(MenuOptions options) {
   GameManager::Instance().GameContext().CountDown = options.countDown;
   // Clips keep wall-clock time: sampled in the same frame's late step (after routines and
   // tweens, before the slow drawing), a short one started this frame is still playing.
-  LoopManager::Instance().AddLateUpdateListener(EventAction<>(this, &MenuScene::RecordSounds));
+  recordSounds_ = options.recordSounds;
+  if (recordSounds_)
+    LoopManager::Instance().AddLateUpdateListener(EventAction<>(this, &MenuScene::RecordSounds));
 }
 
 MenuScene::~MenuScene() {
@@ -74,7 +76,7 @@ MenuScene::~MenuScene() {
 MainMenuPage& MenuScene::Open() {
   MainMenuPage* page = OpenMainMenu();
   if (!page) throw std::runtime_error("the main menu did not open");
-  RecordSounds();  // the opening starts the first countdown second
+  if (recordSounds_) RecordSounds();  // the opening starts the first countdown second
   return *page;
 }
 
@@ -93,9 +95,9 @@ bool MenuScene::RunUntil(const std::function<bool()>& done, int maxFrames) {
 // A clip counts as started when a source plays it and was silent, or has restarted, since
 // the last frame.
 void MenuScene::RecordSounds() {
-  std::vector<engine::AudioSource*> sources;
-  engine::World::Get().FindComponents(sources, true);
-  for (engine::AudioSource* source : sources) {
+  sources_.clear();
+  engine::World::Get().FindComponents(sources_, true);
+  for (engine::AudioSource* source : sources_) {
     auto it = std::find_if(playing_.begin(), playing_.end(),
                            [&](const auto& p) { return p->source.Get() == source; });
     if (it == playing_.end()) {

@@ -12,6 +12,10 @@
 #include "engine/app/Application.h"
 #include "engine/ui/RectTransform.h"
 
+namespace engine {
+class AudioSource;
+}
+
 class MainMenuPage;
 
 namespace menu_test {
@@ -20,6 +24,8 @@ struct MenuOptions {
   float scale = 0.25f;   // of the 1080 × 1920 offscreen surface (1 for screenshots)
   bool inGuide = false;  // PlayerData.IsGuide before the menu reads it
   int countDown = 3;     // the game context's CountDown
+  // Off for benchmarks that count the game's allocations: the log of sounds grows.
+  bool recordSounds = true;
 };
 
 class MenuScene {
@@ -47,7 +53,9 @@ class MenuScene {
 
   std::unique_ptr<engine::Application> app_;
   std::string dataFolder_;
+  bool recordSounds_ = true;
   std::vector<std::string> sounds_;
+  std::vector<engine::AudioSource*> sources_;  // reused by each frame's look at the sources
   struct Playing;
   std::vector<std::unique_ptr<Playing>> playing_;
 };

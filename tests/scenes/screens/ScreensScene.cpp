@@ -1,10 +1,10 @@
 #include "tests/scenes/screens/ScreensScene.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "core/EventCenter.h"
@@ -25,22 +25,11 @@ using P = NetProtocol::Protocol;
 ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::string> backendArgs)
     : m_Scene({.scale = scale}) {
   if (withBackend) {
-    m_Dir =
-        std::filesystem::temp_directory_path() / ("screens-scene-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Dir);
-    std::string error;
-    backendArgs.insert(backendArgs.begin(),
-                       {"--port", "0", "--db", (m_Dir / "backend.db").string(), "--seed", "7"});
-    m_Backend = redslice::backend::BackendProcess::Start(REDSLICE_BACKEND_EXE, backendArgs, error);
-    EXPECT_TRUE(m_Backend) << error;
-    if (m_Backend) ConstValue::Host_Http_Server = m_Backend->BaseUrl();
+    backendArgs.insert(backendArgs.begin(), {"--seed", "7"});
+    m_Backend = std::make_unique<testing_support::TestBackend>("screens-scene", backendArgs);
+    ConstValue::Host_Http_Server = m_Backend->BaseUrl();
   }
   m_Scene.Open();
-}
-
-ScreensScene::~ScreensScene() {
-  if (m_Backend) m_Backend->Stop();
-  if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir);
 }
 
 redslice::backend::DeviceSigner ScreensScene::Signer() const {

@@ -3,7 +3,6 @@
 // child process on a free loopback port with a fresh database), for the screens behind the
 // menu's side buttons. Backend exchanges finish on wall time, so waits are bounded by it.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "BackendProcess.h"
 #include "tests/scenes/menu/MenuScene.h"
+#include "tests/support/TestBackend.h"
 
 namespace screens_test {
 
@@ -19,7 +19,6 @@ class ScreensScene {
   // Starts the backend (unless `withBackend` is false) and opens the main menu.
   explicit ScreensScene(float scale = 0.25f, bool withBackend = true,
                         std::vector<std::string> backendArgs = {});
-  ~ScreensScene();
 
   menu_test::MenuScene& Menu() { return m_Scene; }
   // Frames until `done` holds, at most 20 s of wall time; returns done().
@@ -41,8 +40,7 @@ class ScreensScene {
   std::string Shot(const std::string& name);
 
  private:
-  std::filesystem::path m_Dir;
-  std::unique_ptr<redslice::backend::BackendProcess> m_Backend;
+  std::unique_ptr<testing_support::TestBackend> m_Backend;
   menu_test::MenuScene m_Scene;
   // What the native layer answers: signed WeChat codes, and risk tokens after a completed
   // view of ad unit kAdUnit.

@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "BackendProcess.h"
+#include "tests/support/TestBackend.h"
 
 namespace {
 
@@ -26,19 +26,10 @@ int LocalDay() {
 class StartUpRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Dir = std::filesystem::temp_directory_path() / ("startup-runs-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(m_Dir);
-    std::filesystem::create_directories(m_Dir / "game");
-    std::string error;
-    m_Backend = redslice::backend::BackendProcess::Start(
-        REDSLICE_BACKEND_EXE, {"--port", "0", "--db", (m_Dir / "backend.db").string()}, error);
-    ASSERT_TRUE(m_Backend) << error;
+    ASSERT_TRUE(m_Backend.Running());
+    std::filesystem::create_directories(m_Backend.Dir() / "game");
   }
-  void TearDown() override {
-    if (m_Backend) m_Backend->Stop();
-    ::unsetenv("REDSLICE_CLOCK_OFFSET_MS");
-    std::filesystem::remove_all(m_Dir);
-  }
+  void TearDown() override { ::unsetenv("REDSLICE_CLOCK_OFFSET_MS"); }
 
   // One run to its frame budget; returns its log and leaves the save on disk.
   std::string Run(int frames, bool autoplay, int64_t clockOffsetMs = 0) {
@@ -49,10 +40,10 @@ class StartUpRuns : public ::testing::Test {
     std::vector<std::string> args = {"--headless", "--draw-all",
                                      "--frames",   std::to_string(frames),
                                      "--scale",    "0.25",
-                                     "--data-dir", (m_Dir / "game").string(),
-                                     "--backend",  m_Backend->BaseUrl()};
+                                     "--data-dir", (m_Backend.Dir() / "game").string(),
+                                     "--backend",  m_Backend.BaseUrl()};
     if (autoplay) args.push_back("--autoplay");
-    const std::filesystem::path logFile = m_Dir / "game" / "redslice.log";
+    const std::filesystem::path logFile = m_Backend.Dir() / "game" / "redslice.log";
     std::filesystem::remove(logFile);
     EXPECT_EQ(redslice::backend::RunToExit(REDSLICE_GAME_EXE, args), 0);
     ::unsetenv("REDSLICE_CLOCK_OFFSET_MS");
@@ -63,7 +54,7 @@ class StartUpRuns : public ::testing::Test {
   }
 
   nlohmann::json Save() const {
-    std::ifstream in(m_Dir / "game" / "PlayerData.json");
+    std::ifstream in(m_Backend.Dir() / "game" / "PlayerData.json");
     return nlohmann::json::parse(in, nullptr, false);
   }
   nlohmann::json LoginRecord() const {
@@ -78,8 +69,7 @@ class StartUpRuns : public ::testing::Test {
     return std::regex_search(log, m, reply) ? m[1].str() + "/" + m[2].str() : "";
   }
 
-  std::filesystem::path m_Dir;
-  std::unique_ptr<redslice::backend::BackendProcess> m_Backend;
+  testing_support::TestBackend m_Backend{"startup-runs"};
 };
 
 // A new player's first run needs the tap; every later run on the same day logs in silently

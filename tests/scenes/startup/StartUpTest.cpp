@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include "BackendProcess.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
@@ -20,6 +19,7 @@
 #include "screens/UserProtocolPanel.h"
 #include "tests/scenes/startup/StartUpScene.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/TestBackend.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -45,39 +45,9 @@ bool LoginUsable() {
   return page && page->LoginButton()->IsInteractable();
 }
 
-// The reference backend on a free loopback port with a fresh database; stopped and started
-// again on the same port and database (and so the same signing key) when a test needs it down.
-class Backend {
- public:
-  Backend() {
-    m_Dir = std::filesystem::temp_directory_path() / ("startup-be-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Dir);
-    Start(0);
-  }
-  ~Backend() {
-    Stop();
-    std::filesystem::remove_all(m_Dir);
-  }
-  void Start(int port) {
-    std::string error;
-    m_Process = redslice::backend::BackendProcess::Start(
-        REDSLICE_BACKEND_EXE,
-        {"--port", std::to_string(port), "--db", (m_Dir / "backend.db").string(), "--seed", "5"},
-        error);
-    if (!m_Process) ADD_FAILURE() << error;
-    if (m_Process) m_Port = m_Process->Port();
-  }
-  void Stop() {
-    if (m_Process) m_Process->Stop();
-    m_Process.reset();
-  }
-  int Port() const { return m_Port; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/"; }
-
- private:
-  std::filesystem::path m_Dir;
-  std::unique_ptr<redslice::backend::BackendProcess> m_Process;
-  int m_Port = 1;
+// The reference backend with its accounts seeded alike each run.
+struct Backend : testing_support::TestBackend {
+  Backend() : TestBackend("startup-be", {"--seed", "5"}) {}
 };
 
 }  // namespace
@@ -88,7 +58,7 @@ class Backend {
 // introduction video follows.
 TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   Backend backend;
-  StartUpScene scene(backend.Url());
+  StartUpScene scene(backend.BaseUrl());
   scene.Frames(15);
   EXPECT_TRUE(IsOpen("AntiAddictionPage"));
   EXPECT_EQ(StartUpScene::Loading(), nullptr);
@@ -146,7 +116,7 @@ TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
   testing_support::LogCapture log;
   startup_test::StartUpOptions options;
   options.autoplay = true;
-  StartUpScene scene(backend.Url(), options);
+  StartUpScene scene(backend.BaseUrl(), options);
   ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("the login failed"); }, 1500));
   scene.Frames(2);
   ASSERT_NE(StartUpScene::Loading(), nullptr);
@@ -223,7 +193,7 @@ TEST(StartUp, ARepeatedLoginReplyStartsOneGame) {
   startup_test::StartUpOptions options;
   options.autoplay = true;
   options.save = [](PlayerData& save) { save.IsGuide = false; };
-  StartUpScene scene(backend.Url(), options);
+  StartUpScene scene(backend.BaseUrl(), options);
   ASSERT_TRUE(scene.RunUntil(
       [] { return StartUpScene::Loading() == nullptr && IsOpen("MainMenuPage"); }, 1500));
   const int64_t uid = ConstValue::UserID;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FifoQueue.h"
 #include "core/ListPool.h"
 #include "core/ObjectPool.h"
 #include "core/StringPool.h"
@@ -86,6 +87,27 @@ TEST(StringPool, WarnsOnceBuildersPileUpButGoesOn) {
   *held.back() = "still works";
   EXPECT_EQ(StringPool::Concat("x", "y"), "xy");
   for (auto& b : held) StringPool::Release(std::move(b));
+}
+
+TEST(FifoQueue, KeepsOrderAndStopsGrowingAtTheMostEverQueued) {
+  FifoQueue<int> queue;
+  queue.reserve(4);
+  const size_t capacity = queue.capacity();
+  int next = 0, expected = 0;
+  // Up to four queued at once, round and round: the slots taken in front are reused.
+  for (int round = 0; round < 50; ++round) {
+    while (queue.size() < 4) queue.push_back(next++);
+    for (int i = 0; i < 1 + round % 3; ++i) {
+      ASSERT_EQ(queue.front(), expected++);
+      queue.pop_front();
+    }
+  }
+  EXPECT_EQ(queue.capacity(), capacity);
+  while (!queue.empty()) {
+    EXPECT_EQ(queue.front(), expected++);
+    queue.pop_front();
+  }
+  EXPECT_EQ(expected, next);
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST(TimeCenter, RemovalByCallbackTakesThatTaskNotAnotherBindingOfTheSameMethod)
   EXPECT_FALSE(center.HasTask(firstID));
   EXPECT_TRUE(center.HasTask(secondID));
   EXPECT_FALSE(center.RemoveTimeEvent(first)) << "its task is gone";
+  center.RemoveTimeEvent(secondID);  // it calls the counter on this stack
 }
 
 TEST(TimeCenter, ATaskRemovedEarlierInTheFrameDoesNotRunNorLendsItsSlot) {

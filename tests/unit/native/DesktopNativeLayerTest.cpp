@@ -42,10 +42,8 @@ class SdkListener : public native_test::RecordingListener {
 class DesktopLayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir =
-        std::filesystem::path(::testing::TempDir()) /
-        ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dataDir);
+    dataDir = testing_support::FreshFolder(
+        "desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     engine::Files::SetDataFolder(dataDir.string());
     const char* resources = std::getenv("REDSLICE_RESOURCES");  // set by the test launcher
     ASSERT_NE(resources, nullptr);

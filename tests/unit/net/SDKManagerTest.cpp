@@ -40,8 +40,7 @@ void RegisterRecordingClass(std::vector<std::string>* calls) {
 class SDKBridge : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Files::SetDataFolder(
-        (std::filesystem::path(::testing::TempDir()) / "sdk-test").string());
+    engine::Files::SetDataFolder(testing_support::FreshFolder("sdk-test").string());
     SDKListener::SetWatchVideoTaskProgress([this] { ++watchVideoProgress; });
   }
   void InstallDesktopLayer() { layer = desktop::DesktopNativeLayer::Install(app.App()); }

@@ -23,8 +23,7 @@ using testing_support::LogCapture;
 class ADManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Files::SetDataFolder(
-        (std::filesystem::path(::testing::TempDir()) / "ad-manager-test").string());
+    engine::Files::SetDataFolder(testing_support::FreshFolder("ad-manager-test").string());
     engine::NativeRegistry::Register(
         SDKManager::CLASS_MAIN,
         native_test::RecordingClass(

@@ -21,8 +21,7 @@ using testing_support::LogCapture;
 class RedPacketOffers : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Files::SetDataFolder(
-        (std::filesystem::path(::testing::TempDir()) / "red-packet-offers").string());
+    engine::Files::SetDataFolder(testing_support::FreshFolder("red-packet-offers").string());
     engine::NativeRegistry::Register(
         SDKManager::CLASS_MAIN,
         native_test::RecordingClass(&calls, {"RegisterListener", "Rise", "MobClickAgent"}));

@@ -202,6 +202,35 @@ TEST_F(AudioTest, LoopPauseUnpauseAndStop) {
   EXPECT_EQ(Mix_Playing(channel), 0);
 }
 
+// Music is megabytes of samples a track: only tracks on a channel (paused ones included)
+// keep theirs once another long track is decoded; a dropped track decodes again to play.
+TEST_F(AudioTest, LongClipsKeepTheirSamplesOnlyWhileAChannelHasThem) {
+  for (const char* name : {"music1.wav", "music2.wav", "music3.wav"})
+    Write(name, Wav(6, 2, 44100));  // 1 MB of samples each
+  ASSERT_TRUE(Audio::Open());
+  auto beep = Clip("beep");
+  AudioSource& first = NewSource("music1");
+  first.Play();
+  auto second = Clip("music2");
+  EXPECT_TRUE(first.Clip()->HoldsSamples()) << "playing";
+  EXPECT_TRUE(second->HoldsSamples());
+  first.Stop();
+  AudioSource& third = NewSource("music3");
+  EXPECT_FALSE(first.Clip()->HoldsSamples());
+  EXPECT_FALSE(second->HoldsSamples());
+  EXPECT_TRUE(third.Clip()->HoldsSamples());
+  EXPECT_TRUE(beep->HoldsSamples()) << "short clips keep theirs";
+
+  third.Play();
+  third.Pause();
+  first.Play();
+  EXPECT_TRUE(first.IsPlaying());
+  EXPECT_TRUE(first.Clip()->HoldsSamples());
+  EXPECT_TRUE(third.Clip()->HoldsSamples()) << "paused on its channel";
+  third.UnPause();
+  EXPECT_TRUE(third.IsPlaying());
+}
+
 TEST_F(AudioTest, VolumeReachesTheMixerChannel) {
   ASSERT_TRUE(Audio::Open());
   AudioSource& s = NewSource("long");

@@ -172,3 +172,55 @@ TEST_F(UiScreenshot, RenderablesInsideACanvasDrawInItsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four buttons (a picture with a label over it) down the page and a plain red cover over the
+// last label: the pictures draw in one call and the labels in the next, yet each label shows
+// over its picture and the cover over its label.
+constexpr const char* kButtons = R"({
+  "name": "Canvas",
+  "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "CanvasScaler"}],
+  "children": [
+    {"name": "B0", "components": [{"type": "RectTransform", "sizeDelta": [500, 200], "anchoredPosition": [0, 600]},
+      {"type": "Image", "sprite": "Atlas/CommonAtlas#TipBg", "imageType": 1}],
+     "children": [{"name": "L", "components": [{"type": "RectTransform", "sizeDelta": [400, 120]},
+      {"type": "Text", "text": "一二", "fontSize": 100, "alignment": 4}]}]},
+    {"name": "B1", "components": [{"type": "RectTransform", "sizeDelta": [500, 200], "anchoredPosition": [0, 300]},
+      {"type": "Image", "sprite": "Atlas/CommonAtlas#TipBg", "imageType": 1}],
+     "children": [{"name": "L", "components": [{"type": "RectTransform", "sizeDelta": [400, 120]},
+      {"type": "Text", "text": "一二", "fontSize": 100, "alignment": 4}]}]},
+    {"name": "B2", "components": [{"type": "RectTransform", "sizeDelta": [500, 200], "anchoredPosition": [0, 0]},
+      {"type": "Image", "sprite": "Atlas/CommonAtlas#TipBg", "imageType": 1}],
+     "children": [{"name": "L", "components": [{"type": "RectTransform", "sizeDelta": [400, 120]},
+      {"type": "Text", "text": "一二", "fontSize": 100, "alignment": 4}]}]},
+    {"name": "B3", "components": [{"type": "RectTransform", "sizeDelta": [500, 200], "anchoredPosition": [0, -300]},
+      {"type": "Image", "sprite": "Atlas/CommonAtlas#TipBg", "imageType": 1}],
+     "children": [{"name": "L", "components": [{"type": "RectTransform", "sizeDelta": [400, 120]},
+      {"type": "Text", "text": "一二", "fontSize": 100, "alignment": 4}]}]},
+    {"name": "Cover", "components": [{"type": "RectTransform", "sizeDelta": [500, 60], "anchoredPosition": [0, -300]},
+      {"type": "Image", "color": "#FF0000"}]}
+  ]})";
+
+TEST_F(UiScreenshot, PicturesAndLabelsBatchAcrossButtonsAndKeepTheirStacking) {
+  auto tree = engine::Template::FromText(kButtons, "ui buttons scene");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(engine::Instantiate(*tree), nullptr);
+  Frames(2);
+  EXPECT_EQ(engine::UI::Stats().drawCalls, 3);  // pictures, labels, the cover
+  auto shot = Take("ui_batched_buttons.png");
+  ASSERT_NE(shot, nullptr);
+  for (float y : {600.0f, 300.0f, 0.0f}) {
+    const Vec2 corner = Screen({-200, y + 60});
+    EXPECT_GT(shot->Count({corner.x, corner.y, 400, 120}, {255, 255, 255, 255}, 10), 1500)
+        << "the label over the picture at " << y;
+  }
+  const Vec2 cover = Screen({-250, -300 + 30});
+  EXPECT_EQ(shot->Count({cover.x, cover.y, 500, 60}, {255, 0, 0, 255}, 2), 500 * 60)
+      << "the cover over the last label";
+  const Vec2 below = Screen({-200, -300 - 30});
+  EXPECT_GT(shot->Count({below.x, below.y, 400, 30}, {255, 255, 255, 255}, 10), 200)
+      << "the label's lower part below the cover";
+}
+
+}  // namespace

@@ -89,6 +89,23 @@ TEST(Video, ALateCallDecodesABoundedNumberOfFrames) {
   EXPECT_GE(calls, 18) << "73 frames due, at most 4 a call";
 }
 
+// FFmpeg and its codec libraries are loaded with the first video opened: a run that shows
+// none never maps them.
+TEST(Video, FFmpegIsLoadedWithTheFirstVideoOpened) {
+  auto mapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.find("libavcodec") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_FALSE(mapped());
+  std::string error;
+  auto decoder = engine::VideoDecoder::Open(IntroFile(), error);
+  ASSERT_NE(decoder, nullptr) << error;
+  EXPECT_TRUE(mapped());
+}
+
 TEST(Video, FilesThatAreNoVideoAreRefusedWithAReason) {
   const auto dir = std::filesystem::temp_directory_path() / ("video-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

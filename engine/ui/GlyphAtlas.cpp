@@ -1,0 +1,158 @@
+#include "engine/ui/GlyphAtlas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log/Log.h"
+
+namespace engine::ui_detail {
+namespace {
+
+// Pages start this many rows tall and grow in steps of as many as their shelves need rows. Not
+// by doubling: half a page of empty rows would be megabytes, and a glyph's texel coordinates
+// divided by any height and multiplied back still come out whole to well within what the
+// renderer's exact copy path allows.
+constexpr int kRowStep = 64;
+
+uint64_t rasters = 0;
+
+// Rows and columns of a surface (ARGB8888) that hold any coverage; false when none does.
+bool CoverageBox(SDL_Surface* s, SDL_Rect& box) {
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return x1 >= 0;
+}
+
+// The box of a rendered glyph as white RGBA32 pixels carrying its coverage.
+SDL_Surface* WhiteCoverage(SDL_Surface* s, const SDL_Rect& box) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  for (int y = 0; y < box.h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                        (box.y + y) * s->pitch) +
+                      box.x;
+    auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+    for (int x = 0; x < box.w; ++x) {
+      dst[4 * x] = dst[4 * x + 1] = dst[4 * x + 2] = 255;
+      dst[4 * x + 3] = uint8_t(src[x] >> 24);
+    }
+  }
+  return out;
+}
+
+// The font library's picture of one glyph, as ARGB8888; null when it has none.
+SDL_Surface* RenderBlended(TTF_Font* face, uint32_t codepoint) {
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(face, codepoint, SDL_Color{255, 255, 255, 255});
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return converted;
+}
+
+}  // namespace
+
+size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
+  uint64_t h = uint64_t(k.codepoint) | uint64_t(k.font) << 21 | uint64_t(k.bold) << 37;
+  h ^= (uint64_t(uint32_t(k.size)) << 38) ^ (uint64_t(uint32_t(k.outline)) << 52);
+  return std::hash<uint64_t>{}(h);
+}
+
+GlyphAtlas& GlyphAtlas::Shared() {
+  static GlyphAtlas atlas;
+  return atlas;
+}
+
+uint64_t GlyphAtlas::RasterCount() {
+  return rasters;
+}
+
+size_t GlyphAtlas::PixelBytes() const {
+  size_t bytes = 0;
+  for (const Page& p : pages_) bytes += size_t(p.texture->Width()) * p.texture->Height() * 4;
+  return bytes;
+}
+
+void GlyphAtlas::Clear() {
+  glyphs_.clear();
+  pages_.clear();
+  ++generation_;
+}
+
+const Glyph& GlyphAtlas::Get(const GlyphFace& face, uint32_t codepoint) {
+  const Key key{face.font, codepoint, face.size, face.outline, face.bold};
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  Glyph glyph = Render(face, codepoint);
+  return glyphs_.emplace(key, std::move(glyph)).first->second;
+}
+
+Glyph GlyphAtlas::Render(const GlyphFace& face, uint32_t codepoint) {
+  Glyph glyph;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+  if (!face.face ||
+      TTF_GlyphMetrics32(face.face, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
+    return glyph;
+  glyph.advance = advance;
+  glyph.lead = std::max(0, -minX);
+  SDL_Surface* rendered = RenderBlended(face.face, codepoint);
+  if (!rendered) return glyph;
+  ++rasters;
+  SDL_Rect box;
+  SDL_Surface* white = CoverageBox(rendered, box) ? WhiteCoverage(rendered, box) : nullptr;
+  SDL_FreeSurface(rendered);
+  if (!white) return glyph;
+  glyph.left = box.x - glyph.lead;
+  glyph.top = box.y;
+  glyph.width = box.w;
+  glyph.height = box.h;
+  auto picture = Texture::FromSurface(white, "glyph");
+  if (!picture) return glyph;
+  if (!Place(*picture, glyph)) {
+    // Every page is full: start over with the glyphs that are still asked for.
+    Clear();
+    if (!Place(*picture, glyph)) {
+      Log::Warning("ui: a glyph of {} x {} pixels does not fit a glyph page", box.w, box.h);
+      glyph.page = nullptr;
+    }
+  }
+  return glyph;
+}
+
+bool GlyphAtlas::Place(const Texture& picture, Glyph& glyph) {
+  for (Page& page : pages_)
+    if (PlaceIn(page, picture, glyph)) return true;
+  if (pages_.size() >= size_t(kMaxPages)) return false;
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, kRowStep, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) SDL_FillRect(s, nullptr, 0);
+  auto texture = Texture::FromSurface(s, "glyph page " + std::to_string(pages_.size()));
+  if (!texture) return false;
+  pages_.push_back({std::move(texture)});
+  return PlaceIn(pages_.back(), picture, glyph);
+}
+
+bool GlyphAtlas::PlaceIn(Page& page, const Texture& picture, Glyph& glyph) {
+  const std::optional<PackedRect> at = page.packer.Add({picture.Width(), picture.Height()});
+  if (!at) return false;
+  const int height = std::max(page.texture->Height(),
+                              (page.packer.UsedHeight() + kRowStep - 1) / kRowStep * kRowStep);
+  if (height != page.texture->Height() && !page.texture->GrowHeight(height)) return false;
+  page.texture->Paste(picture, at->x, at->y);
+  glyph.page = page.texture;
+  glyph.x = at->x;
+  glyph.y = at->y;
+  return true;
+}
+
+}  // namespace engine::ui_detail
