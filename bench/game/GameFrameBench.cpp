@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kInFlight = 30;
+constexpr int kSteadyFrames = 3000;
+constexpr int64_t kMostWarmFrames = 40000;
 constexpr int kScriptPointer = 100;  // the id scripted input gives its pointer
 
 int WholeEntities() {
@@ -82,12 +84,18 @@ void Frame(benchmark::State& state, bool sweep) {
     engine::Input::PointerMove(kScriptPointer, sweep ? SweepPoint(frame) : engine::Vec2{60, 60});
   };
   // Pools, stains and storage grow to their steady size: each kind's pool ends up holding the
-  // most of that kind ever in the air at once.
-  for (int i = 0; i < 3000; ++i) {
+  // most of that kind ever in the air at once. This field keeps more in the air than any level
+  // of the table (whose pools a level's start warms), and its random peaks keep raising that
+  // most for a while: it is played until kSteadyFrames frames in a row have made nothing.
+  int64_t i = 0;
+  for (int quiet = 0; quiet < kSteadyFrames && i < kMostWarmFrames; ++i) {
+    const uint64_t made = bench::AllocationCount();
     TopUp();
     place(i);
     scene.Frames(1);
+    quiet = bench::AllocationCount() == made ? quiet + 1 : 0;
   }
+  state.counters["warm_frames"] = double(i);
   // The timed frames are a press of their own, as every swipe is: a press's record of cuts
   // grows with them (by doubling), and one press held through every run would still be
   // growing it.

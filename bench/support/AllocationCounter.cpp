@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,10 @@ struct Site {
 };
 std::array<Site, kSites> g_sites;
 std::atomic<bool> g_tracing{false};
+// Only the thread that turned tracing on is traced: the game's frames run on it, and the
+// table is not shared between threads (nor do the unwinder's walks through audio or network
+// threads' frames always end well).
+std::atomic<pthread_t> g_tracedThread{};
 thread_local bool t_inTrace = false;
 
 // Not inlined: the two innermost frames it skips are its own and operator new's.
@@ -61,6 +66,7 @@ void TraceAllocations(bool on) {
   if (on) {
     void* warm[1];
     backtrace(warm, 1);  // loads the unwinder now, not inside an allocation
+    g_tracedThread.store(pthread_self());
   }
   g_tracing.store(on, std::memory_order_relaxed);
 }
@@ -93,7 +99,9 @@ void PrintAllocationSites(std::FILE* out, int most) {
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (g_tracing.load(std::memory_order_relaxed)) Record();
+  if (g_tracing.load(std::memory_order_relaxed) &&
+      pthread_equal(pthread_self(), g_tracedThread.load(std::memory_order_relaxed)))
+    Record();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

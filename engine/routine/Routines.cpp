@@ -89,7 +89,13 @@ bool Ready(const RoutineTask& t) {
 // frames go straight to the heap. Never destroyed: a frame may be freed by a static
 // destructor after this file's statics are gone.
 constexpr size_t kFrameGrain = 64;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every frame comes from the heap, so it still sees a frame used
+// after its routine was destroyed.
+constexpr size_t kPooledFrameMax = 0;
+#else
 constexpr size_t kPooledFrameMax = 4096;
+#endif
 using FrameLists = std::array<std::vector<void*>, kPooledFrameMax / kFrameGrain>;
 
 FrameLists& FreeFrames() {
