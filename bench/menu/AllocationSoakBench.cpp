@@ -114,4 +114,6 @@ void AutoplayAllocations(benchmark::State& state) {
 
 // The game's managers are singletons: one game per process, so one iteration.
 BENCHMARK(AutoplayAllocations)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunSceneBenchmarks(argc, argv);
+}

@@ -26,4 +26,6 @@ void MenuFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(5);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunSceneBenchmarks(argc, argv);
+}

@@ -54,4 +54,6 @@ void OfferSlideFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(OfferSlideFrame)->Unit(benchmark::kMillisecond)->MinTime(5);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunSceneBenchmarks(argc, argv);
+}

@@ -87,4 +87,6 @@ void RedPacketControllerUpdate(benchmark::State& state) {
 
 BENCHMARK(MenuFrameWithRedPackets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(RedPacketControllerUpdate)->Unit(benchmark::kMicrosecond)->MinTime(1);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunSceneBenchmarks(argc, argv);
+}

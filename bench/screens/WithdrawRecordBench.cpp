@@ -101,4 +101,6 @@ void RecordListSteadyFrame(benchmark::State& state) {
 BENCHMARK(RecordListOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordListRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordListSteadyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunSceneBenchmarks(argc, argv);
+}

@@ -3,9 +3,11 @@
 // Benchmarks run by hand find the content in the source and build trees.
 //
 // One scene per process (its managers are singletons; the library calls a benchmark several times
-// while it settles on an iteration count). It is closed by an exit handler registered once it is
-// made: the engine's own statics it brought to life are destroyed after that handler runs, whereas
-// a scene held in a caller's static would be destroyed after them and touch a dead world.
+// while it settles on an iteration count). A program using it runs its benchmarks through
+// RunSceneBenchmarks, which closes the scene before static destruction begins: the engine's
+// statics that the scene brought to life (routines, tweens, the world) must still exist then.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -34,9 +36,18 @@ inline menu_test::MenuScene& DesignSizeScene(menu_test::MenuOptions options = {.
     setenv("REDSLICE_RESOURCES", REDSLICE_RESOURCE_DIR, 0);
     setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
     scene = std::make_unique<menu_test::MenuScene>(options);
-    std::atexit([] { detail::SceneHolder().reset(); });
   }
   return *scene;
+}
+
+// The main of a benchmark program that uses the scene.
+inline int RunSceneBenchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  detail::SceneHolder().reset();
+  return 0;
 }
 
 }  // namespace bench
