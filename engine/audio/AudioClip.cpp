@@ -36,7 +36,7 @@ bool OnAChannel(const Mix_Chunk* chunk) {
 AudioClip::AudioClip(std::string name, std::string file, double seconds)
     : name_(std::move(name)), file_(std::move(file)), seconds_(seconds) {}
 
-void AudioClip::DropSamplesOfIdleLongClips() const {
+void AudioClip::DropSamplesOfIdleLongClips() {
   std::erase_if(DecodedLongClips(), [](const std::weak_ptr<const AudioClip>& entry) {
     const std::shared_ptr<const AudioClip> clip = entry.lock();
     if (!clip) return true;
@@ -44,7 +44,14 @@ void AudioClip::DropSamplesOfIdleLongClips() const {
     clip->chunk_.reset();
     return true;
   });
-  DecodedLongClips().push_back(weak_from_this());
+}
+
+// From the clip's length at the device's format, before anything is decoded.
+bool AudioClip::IsLong() const {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels)) return false;
+  return seconds_ * rate * channels * (SDL_AUDIO_BITSIZE(format) / 8) >= kLongClipBytes;
 }
 
 void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
@@ -52,20 +59,19 @@ void AudioClip::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
 }
 
 Mix_Chunk* AudioClip::Chunk() const {
-  if (!chunk_ && !decodeFailed_ && Audio::IsOpen()) {
-    if (!wav_.empty())
-      Decode(wav_);
-    else if (auto bytes = Files::ReadAll(file_))
-      Decode(*bytes);
-    else
-      Decode({});
-  }
+  if (!chunk_ && !decodeFailed_ && Audio::IsOpen())
+    Decode(wav_.empty() ? SDL_RWFromFile(file_.c_str(), "rb")
+                        : SDL_RWFromConstMem(wav_.data(), static_cast<int>(wav_.size())));
   return chunk_.get();
 }
 
-void AudioClip::Decode(std::string_view bytes) const {
-  chunk_.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-  if (chunk_ && chunk_->alen >= kLongClipBytes) DropSamplesOfIdleLongClips();
+// A long clip first makes room: the idle ones drop their samples before its own are decoded,
+// so the two are never in memory together.
+void AudioClip::Decode(SDL_RWops* source) const {
+  const bool isLong = IsLong();
+  if (isLong) DropSamplesOfIdleLongClips();
+  chunk_.reset(source ? Mix_LoadWAV_RW(source, 1) : nullptr);
+  if (chunk_ && isLong) DecodedLongClips().push_back(weak_from_this());
   if (chunk_) return;
   decodeFailed_ = true;
   Log::Warning("audio: cannot decode clip \"{}\" ({}): {}", name_, file_, Mix_GetError());
@@ -79,7 +85,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string wav)
   }
   auto clip = std::make_shared<AudioClip>(std::move(name), std::string(), *seconds);
   clip->wav_ = std::move(wav);
-  if (Audio::IsOpen()) clip->Decode(clip->wav_);
+  clip->Chunk();
   return clip;
 }
 
@@ -92,8 +98,11 @@ std::shared_ptr<AudioClip> ResourceType<AudioClip>::Load(const std::string& file
                  file);
     return nullptr;
   }
+  // The samples are read again from the file, so the file's bytes and the decoded samples of
+  // a long track are never held together.
+  bytes.reset();
   auto clip = std::make_shared<AudioClip>(resourcePath, file, *seconds);
-  if (Audio::IsOpen()) clip->Decode(*bytes);
+  clip->Chunk();
   return clip;
 }
 

@@ -3,21 +3,17 @@
 // from the file's header, so it is known with or without an audio device; the samples are
 // decoded for the device when the clip loads (or on first play if the device opened later).
 // Long clips (music: megabytes of samples each) keep their samples only while a channel plays
-// them: when another long clip is decoded, those on no channel drop theirs and decode again
-// on their next play.
+// them: before another long clip is decoded, those on no channel drop theirs (they decode
+// again on their next play).
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/resources/Resources.h"
 
 struct Mix_Chunk;
+struct SDL_RWops;
 
 namespace engine {
-
-class AudioClip;
-template <>
-struct ResourceType<AudioClip>;
 
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
  public:
@@ -38,10 +34,11 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   bool HoldsSamples() const { return chunk_ != nullptr; }
 
  private:
-  friend struct ResourceType<AudioClip>;
-  void Decode(std::string_view bytes) const;
-  // Drops the samples of the other long clips that no channel plays, and lists this one.
-  void DropSamplesOfIdleLongClips() const;
+  void Decode(SDL_RWops* source) const;  // takes the source over
+  // Music: over 1 MB of samples at the device's format.
+  bool IsLong() const;
+  // Drops the samples of the long clips that no channel plays or holds paused.
+  static void DropSamplesOfIdleLongClips();
 
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;

@@ -106,6 +106,17 @@ bool Files::EnsureFolder(const std::string& path) {
 std::optional<std::string> Files::ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
+  // Sized once from the file's length: a stream buffer grown by doubling holds up to twice the
+  // file while it reads (megabytes for a music track). Files whose length says nothing (a
+  // /proc file) or that change under the read go the stream's way.
+  if (in.seekg(0, std::ios::end)) {
+    if (const std::streamoff size = in.tellg(); size > 0 && in.seekg(0)) {
+      std::string text(size_t(size), '\0');
+      if (in.read(text.data(), size) && in.peek() == std::ifstream::traits_type::eof()) return text;
+    }
+  }
+  in.clear();
+  if (!in.seekg(0)) return std::nullopt;
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) return std::nullopt;

@@ -43,6 +43,22 @@ TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
   EXPECT_FALSE(Files::ReadAll(Files::DataPath("missing")));
 }
 
+// Whole files of every kind: empty, binary with zero bytes, large, and a /proc file whose
+// length reads as zero.
+TEST(Files, ReadAllReadsEveryByte) {
+  Files::SetDataFolder(TempFolder());
+  std::string large(3 << 20, 'x');
+  large[12345] = '\0';
+  for (const std::string& content : {std::string(), std::string("a\0b", 3), large}) {
+    SCOPED_TRACE(content.size());
+    ASSERT_TRUE(Files::WriteAtomic(Files::DataPath("bytes"), content));
+    EXPECT_EQ(Files::ReadAll(Files::DataPath("bytes")).value(), content);
+  }
+  const auto status = Files::ReadAll("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("VmRSS"), std::string::npos);
+}
+
 TEST(Log, ColourTagsBecomeTerminalColoursOrPlainText) {
   struct Case {
     const char* in;
