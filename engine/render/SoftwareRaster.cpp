@@ -180,15 +180,34 @@ void Gather(const Span& s, uint32_t* out) {
     *out++ = Sample<kSampling, kClamp>(s, u, w);
 }
 
-// Whether every smooth sample of the span has all four of its texels inside the quad's own
-// (the coordinates are affine along the span, so its ends tell).
-bool Inside(const Span& s) {
-  const int last = s.x1 - s.x0 - 1;
-  const int64_t u1 = int64_t(s.u) + int64_t(s.du) * last, w1 = int64_t(s.w) + int64_t(s.dw) * last;
-  auto texel = [](int64_t f) { return int((f - 0x8000) >> 16); };
-  const int xa = texel(s.u), xb = texel(u1), ya = texel(s.w), yb = texel(w1);
-  return std::min(xa, xb) >= s.rx0 && std::max(xa, xb) + 1 <= s.rx1 && std::min(ya, yb) >= s.ry0 &&
-         std::max(ya, yb) + 1 <= s.ry1;
+// Whether the smooth sample at pixel k of a span has all four of its texels inside the quad's own.
+bool InsideAt(const Span& s, int k) {
+  const int x = (int32_t(s.u + int64_t(s.du) * k) - 0x8000) >> 16;
+  const int y = (int32_t(s.w + int64_t(s.dw) * k) - 0x8000) >> 16;
+  return x >= s.rx0 && x + 1 <= s.rx1 && y >= s.ry0 && y + 1 <= s.ry1;
+}
+
+// Pixels [k0, k1) of a span.
+Span Part(const Span& s, int k0, int k1) {
+  Span part = s;
+  part.x0 = s.x0 + k0;
+  part.x1 = s.x0 + k1;
+  part.u = int32_t(s.u + int64_t(s.du) * k0);
+  part.w = int32_t(s.w + int64_t(s.dw) * k0);
+  return part;
+}
+
+// Smooth samples of a span. The texel coordinates are affine along it, so the samples with all
+// four texels inside the quad's own form one run; only the pixels before and after it (near the
+// quad's edges) need their texel reads clamped.
+void GatherSmooth(const Span& s, uint32_t* out) {
+  const int n = s.x1 - s.x0;
+  int a = 0, b = n;
+  while (a < b && !InsideAt(s, a)) ++a;
+  while (b > a && !InsideAt(s, b - 1)) --b;
+  Gather<Sampling::Smooth>(Part(s, 0, a), out);
+  Gather<Sampling::Smooth, false>(Part(s, a, b), out + a);
+  Gather<Sampling::Smooth>(Part(s, b, n), out + b);
 }
 
 // The texels of a span, laid out one per target pixel: straight from the texture's row when it
@@ -210,10 +229,7 @@ const uint32_t* SpanTexels(const Span& s, Sampling sampling, uint32_t* scratch) 
       Gather<Sampling::Nearest>(s, scratch);
       return scratch;
     case Sampling::Smooth:
-      if (Inside(s))
-        Gather<Sampling::Smooth, false>(s, scratch);
-      else
-        Gather<Sampling::Smooth>(s, scratch);
+      GatherSmooth(s, scratch);
       return scratch;
   }
   return scratch;
