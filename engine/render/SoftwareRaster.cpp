@@ -336,7 +336,24 @@ void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, 
     line = between_.data();
   }
   uint32_t* out = texels_.data();
-  for (int i = 0; i < count; ++i)
+  int i = 0;
+#if defined(__SSE2__)
+  // Two pixels at a time, each with its own weight: the arithmetic of Lerp, lane for lane.
+  const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+  for (; i + 2 <= count; i += 2) {
+    const __m128i a = _mm_unpacklo_epi8(
+        _mm_set_epi32(0, 0, int(line[first[i + 1] - lo]), int(line[first[i] - lo])), zero);
+    const __m128i b = _mm_unpacklo_epi8(
+        _mm_set_epi32(0, 0, int(line[second[i + 1] - lo]), int(line[second[i] - lo])), zero);
+    const short w0 = short(weight[i]), w1 = short(weight[i + 1]);
+    const __m128i take = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+    const __m128i keep = _mm_sub_epi16(whole, take);
+    const __m128i sum =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
+  }
+#endif
+  for (; i < count; ++i)
     out[i] = Lerp(line[first[i] - lo], line[second[i] - lo], uint32_t(weight[i]));
 }
 
