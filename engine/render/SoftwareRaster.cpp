@@ -75,24 +75,29 @@ namespace {
 
 using TexelView = SoftwareRaster::TexelView;
 
+#if defined(__SSE2__)
+// Two texels in 16-bit lanes: `first` in lanes 0-3, `second` in lanes 4-7.
+[[gnu::always_inline]] inline __m128i Widen(uint32_t first, uint32_t second) {
+  return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(second), int(first)), _mm_setzero_si128());
+}
+
+// `a` towards `b`, lane by lane, by weights in 1/256 (keep + take = 256).
+[[gnu::always_inline]] inline __m128i Mix(__m128i a, __m128i b, __m128i keep, __m128i take) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+}
+#endif
+
 // Between four texels, weights in 1/256 towards the second column (wx) and row (wy).
 [[gnu::always_inline]] inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01,
                                                 uint32_t p11, uint32_t wx, uint32_t wy) {
   if (p00 == p10 && p00 == p01 && p00 == p11) return p00;  // inside a flat area: no arithmetic
 #if defined(__SSE2__)
   // Both columns at once in 16-bit lanes: down the rows, then across.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i upper = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p10), int(p00)), zero);
-  const __m128i lower = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p11), int(p01)), zero);
-  const __m128i down =
-      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, _mm_set1_epi16(short(256 - wy))),
-                                   _mm_mullo_epi16(lower, _mm_set1_epi16(short(wy)))),
-                     8);
-  const __m128i across = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(down, _mm_set1_epi16(short(256 - wx))),
-                    _mm_mullo_epi16(_mm_srli_si128(down, 8), _mm_set1_epi16(short(wx)))),
-      8);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
+  const __m128i down = Mix(Widen(p00, p10), Widen(p01, p11), _mm_set1_epi16(short(256 - wy)),
+                           _mm_set1_epi16(short(wy)));
+  const __m128i across = Mix(down, _mm_srli_si128(down, 8), _mm_set1_epi16(short(256 - wx)),
+                             _mm_set1_epi16(short(wx)));
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(across, _mm_setzero_si128())));
 #else
   auto lerp2 = [&](uint32_t shift) {
     const uint32_t a = (p00 >> shift) & 0xff, b = (p10 >> shift) & 0xff, c = (p01 >> shift) & 0xff,
@@ -108,11 +113,8 @@ using TexelView = SoftwareRaster::TexelView;
 [[gnu::always_inline]] inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
   if (a == b || w == 0) return a;
 #if defined(__SSE2__)
-  const __m128i both = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(b), int(a)), _mm_setzero_si128());
-  const short keep = short(256 - w), take = short(w);
-  const __m128i weighted =
-      _mm_mullo_epi16(both, _mm_set_epi16(take, take, take, take, keep, keep, keep, keep));
-  const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+  const __m128i sum =
+      Mix(Widen(a, 0), Widen(b, 0), _mm_set1_epi16(short(256 - w)), _mm_set1_epi16(short(w)));
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
 #else
   auto channel = [&](uint32_t shift) {
@@ -128,14 +130,11 @@ void LerpRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, 
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(short(256 - wy)),
                 take = _mm_set1_epi16(short(wy));
-  auto mix = [&](__m128i a, __m128i b) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
-  };
   for (; i + 4 <= n; i += 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
-    const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    const __m128i lo = Mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), keep, take);
+    const __m128i hi = Mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), keep, take);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
 #endif
@@ -339,18 +338,15 @@ void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, 
   int i = 0;
 #if defined(__SSE2__)
   // Two pixels at a time, each with its own weight: the arithmetic of Lerp, lane for lane.
-  const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+  const __m128i whole = _mm_set1_epi16(256);
   for (; i + 2 <= count; i += 2) {
-    const __m128i a = _mm_unpacklo_epi8(
-        _mm_set_epi32(0, 0, int(line[first[i + 1] - lo]), int(line[first[i] - lo])), zero);
-    const __m128i b = _mm_unpacklo_epi8(
-        _mm_set_epi32(0, 0, int(line[second[i + 1] - lo]), int(line[second[i] - lo])), zero);
     const short w0 = short(weight[i]), w1 = short(weight[i + 1]);
     const __m128i take = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
-    const __m128i keep = _mm_sub_epi16(whole, take);
-    const __m128i sum =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
+    const __m128i sum = Mix(Widen(line[first[i] - lo], line[first[i + 1] - lo]),
+                            Widen(line[second[i] - lo], line[second[i + 1] - lo]),
+                            _mm_sub_epi16(whole, take), take);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(sum, _mm_setzero_si128()));
   }
 #endif
   for (; i < count; ++i)
