@@ -16,6 +16,11 @@ namespace {
 // divided by any height and multiplied back still come out whole to well within what the
 // renderer's exact copy path allows.
 constexpr int kRowStep = 64;
+constexpr PackedPage::Shape kPageShape{.width = GlyphAtlas::kPageWidth,
+                                       .maxHeight = GlyphAtlas::kMaxPageHeight,
+                                       .firstHeight = kRowStep,
+                                       .margin = GlyphAtlas::kRing,
+                                       .rowStep = kRowStep};
 
 uint64_t rasters = 0;
 
@@ -80,7 +85,8 @@ uint64_t GlyphAtlas::RasterCount() {
 
 size_t GlyphAtlas::PixelBytes() const {
   size_t bytes = 0;
-  for (const Page& p : pages_) bytes += size_t(p.texture->Width()) * p.texture->Height() * 4;
+  for (const PackedPage& p : pages_)
+    bytes += size_t(p.Pixels()->Width()) * p.Pixels()->Height() * 4;
   return bytes;
 }
 
@@ -130,29 +136,20 @@ Glyph GlyphAtlas::Render(const GlyphFace& face, uint32_t codepoint) {
 }
 
 bool GlyphAtlas::Place(const Texture& picture, Glyph& glyph) {
-  for (Page& page : pages_)
-    if (PlaceIn(page, picture, glyph)) return true;
+  auto placed = [&](const PackedPage& page, std::optional<PackedRect> at) {
+    if (!at) return false;
+    glyph.page = page.Pixels();
+    glyph.x = at->x;
+    glyph.y = at->y;
+    return true;
+  };
+  for (PackedPage& page : pages_)
+    if (placed(page, page.Add(picture))) return true;
   if (pages_.size() >= size_t(kMaxPages)) return false;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, kRowStep, 32, SDL_PIXELFORMAT_RGBA32);
-  if (s) SDL_FillRect(s, nullptr, 0);
-  auto texture = Texture::FromSurface(s, "glyph page " + std::to_string(pages_.size()));
-  if (!texture) return false;
-  pages_.push_back({std::move(texture)});
-  return PlaceIn(pages_.back(), picture, glyph);
-}
-
-bool GlyphAtlas::PlaceIn(Page& page, const Texture& picture, Glyph& glyph) {
-  const std::optional<PackedRect> at = page.packer.Add({picture.Width(), picture.Height()});
-  if (!at) return false;
-  const int height = std::max(page.texture->Height(),
-                              (page.packer.UsedHeight() + kRowStep - 1) / kRowStep * kRowStep);
-  if (height != page.texture->Height() && !page.texture->GrowHeight(height)) return false;
-  page.texture->Paste(picture, at->x, at->y);
-  glyph.page = page.texture;
-  glyph.x = at->x;
-  glyph.y = at->y;
-  return true;
+  auto page = PackedPage::Make(kPageShape, "glyph page " + std::to_string(pages_.size()));
+  if (!page) return false;
+  pages_.push_back(std::move(*page));
+  return placed(pages_.back(), pages_.back().Add(picture));
 }
 
 }  // namespace engine::ui_detail

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/AtlasPacker.h"
+#include "engine/render/PackedPage.h"
 #include "engine/render/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -66,13 +66,8 @@ class GlyphAtlas {
   void Clear();
 
  private:
-  struct Page {
-    std::shared_ptr<Texture> texture;
-    ShelfPacker packer{kPageWidth, kMaxPageHeight, kRing};
-  };
   Glyph Render(const GlyphFace& face, uint32_t codepoint);
   bool Place(const Texture& picture, Glyph& glyph);
-  bool PlaceIn(Page& page, const Texture& picture, Glyph& glyph);
 
   struct Key {
     uint32_t font, codepoint;
@@ -84,7 +79,7 @@ class GlyphAtlas {
     size_t operator()(const Key& k) const;
   };
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;
-  std::vector<Page> pages_;
+  std::vector<PackedPage> pages_;
   uint32_t generation_ = 1;
 };
 
