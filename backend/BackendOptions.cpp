@@ -63,6 +63,9 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
   } else if (name == "--levels") {
     config.levelsPath = value;
     ok = !value.empty();
+  } else if (name == "--waves") {
+    config.wavesPath = value;
+    ok = !value.empty();
   } else if (name == "--max-connections-per-address") {
     ok = ParseNumber(value, 1, 100'000, config.limits.maxConnectionsPerAddress);
   } else if (name == "--seed") {
@@ -88,8 +91,8 @@ bool ValidReview(const std::vector<std::string>& review) {
 
 std::string BackendUsage() {
   return "usage: redslice-backend --port P --db FILE [--host 127.0.0.1] [--public-url URL]\n"
-         "                        [--key FILE] [--levels FILE] [--rules FILE] [--seed N]\n"
-         "                        [--threads N] [--max-connections-per-address N]\n"
+         "                        [--key FILE] [--levels FILE] [--waves FILE] [--rules FILE]\n"
+         "                        [--seed N] [--threads N] [--max-connections-per-address N]\n"
          "       redslice-backend --db FILE [--key FILE] withdrawals list|approve ID|reject ID\n";
 }
 

@@ -6,7 +6,7 @@ namespace redslice::backend {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Jobs committed together at most; more wait for the next commit.
 constexpr std::size_t kMaxBatch = 512;
 
@@ -79,15 +79,34 @@ CREATE TABLE ad_views (
 ) WITHOUT ROWID;
 )";
 
+// Version 3: level-end claims are paced from the account's last claim or login; refused
+// requests that named an account are counted per account, reason and day.
+constexpr std::string_view kSchemaV3 = R"(
+ALTER TABLE accounts ADD COLUMN play_mark INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE refusals (
+  uid      INTEGER NOT NULL,
+  reason   TEXT    NOT NULL,
+  day      INTEGER NOT NULL,
+  count    INTEGER NOT NULL,
+  first_at INTEGER NOT NULL,
+  last_at  INTEGER NOT NULL,
+  device   TEXT    NOT NULL,
+  address  TEXT    NOT NULL,
+  PRIMARY KEY (uid, reason, day)
+) WITHOUT ROWID;
+CREATE INDEX refusals_by_time ON refusals (last_at);
+)";
+
 constexpr std::string_view kAccountColumns =
-    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, '')";
+    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, ''), "
+    "play_mark";
 constexpr std::string_view kWithdrawalColumns =
     "id, uid, option_id, type, amount, state, created_at";
 
 Account ReadAccount(const SqliteStatement& row) {
-  return Account{row.ColumnInt(0), row.ColumnText(1), row.ColumnText(2),
-                 row.ColumnInt(3), row.ColumnInt(4),  row.ColumnInt(5),
-                 row.ColumnInt(6), row.ColumnInt(7),  row.ColumnText(8)};
+  return Account{row.ColumnInt(0),  row.ColumnText(1), row.ColumnText(2), row.ColumnInt(3),
+                 row.ColumnInt(4),  row.ColumnInt(5),  row.ColumnInt(6),  row.ColumnInt(7),
+                 row.ColumnText(8), row.ColumnInt(9)};
 }
 
 WithdrawalState StateNamed(std::string_view name) {
@@ -137,6 +156,11 @@ struct Store::Statements {
                       "INSERT INTO accounts (uid, openid, nick_name, channel, device, created_at) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
         setChannel(db, "UPDATE accounts SET channel = ?2 WHERE uid = ?1"),
+        setPlayMark(db, "UPDATE accounts SET play_mark = ?2 WHERE uid = ?1"),
+        flag(db,
+             "INSERT INTO refusals (uid, reason, day, count, first_at, last_at, device, address) "
+             "VALUES (?1, ?2, ?3, 1, ?4, ?4, ?5, ?6) ON CONFLICT (uid, reason, day) DO UPDATE "
+             "SET count = count + 1, last_at = ?4, device = ?5, address = ?6"),
         countToday(db, "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3"),
         countEver(db,
                   "SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2"),
@@ -176,6 +200,7 @@ struct Store::Statements {
 
   SqliteStatement begin, commit, rollback, savepoint, undoJob, release;
   SqliteStatement findAccount, findByOpenid, findByDevice, createAccount, setChannel;
+  SqliteStatement setPlayMark, flag;
   SqliteStatement countToday, countEver, countUp, countAdVideo, keyUsed;
   SqliteStatement useNonce, forgetNonces, useAdView;
   SqliteStatement insertLedger, moveBalances;
@@ -217,6 +242,7 @@ void Store::Migrate(const std::string& path) {
     }
     m_Db.Exec(kSchema);
     if (version < 2) m_Db.Exec(kSchemaV2);
+    if (version < 3) m_Db.Exec(kSchemaV3);
     m_Db.Exec(fmt::format("PRAGMA user_version = {}", kSchemaVersion));
     m_Db.Exec("COMMIT");
   } catch (...) {
@@ -288,7 +314,23 @@ void Store::RunInSavepoint(Job& job) {
     job.error = std::current_exception();
   }
   if (!keep) StatementScope(m_Statements->undoJob)->Step();
+  WriteFlags();
   StatementScope(m_Statements->release)->Step();
+}
+
+void Store::WriteFlags() {
+  try {
+    for (const RefusalFlag& flag : m_Flags) {
+      StatementScope insert(m_Statements->flag);
+      insert->Bind(1, flag.uid).Bind(2, flag.reason).Bind(3, flag.day).Bind(4, flag.at);
+      insert->Bind(5, flag.device).Bind(6, flag.address);
+      insert->Step();
+    }
+  } catch (const SqliteError& fault) {
+    // Counting a refusal never turns it into a failure: the request was refused either way.
+    fmt::print(stderr, "[backend] refusal not counted: {}\n", fault.what());
+  }
+  m_Flags.clear();
 }
 
 std::optional<Account> Store::FindAccount(std::int64_t uid) {
@@ -327,6 +369,16 @@ void Store::SetChannel(std::int64_t uid, std::string_view channel) {
   StatementScope update(m_Statements->setChannel);
   update->Bind(1, uid).Bind(2, channel);
   update->Step();
+}
+
+void Store::SetPlayMark(std::int64_t uid, std::int64_t at) {
+  StatementScope update(m_Statements->setPlayMark);
+  update->Bind(1, uid).Bind(2, at);
+  update->Step();
+}
+
+void Store::Flag(RefusalFlag flag) {
+  m_Flags.push_back(std::move(flag));
 }
 
 int Store::CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day) {

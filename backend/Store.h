@@ -28,6 +28,18 @@ struct Account {
   std::int64_t potGold = 0;
   std::int64_t createdAt = 0;  // ms since 1970
   std::string device;          // empty for accounts made before devices were recorded
+  std::int64_t playMark = 0;   // its last level-end claim or login: where the next claim's play
+                               // time is counted from
+};
+
+// A refused request that named a known account, as the `refusals` table counts it.
+struct RefusalFlag {
+  std::int64_t uid = 0;
+  std::string reason;
+  std::string device;   // the device its token named; empty without a verified token
+  std::string address;  // the client's address
+  std::int64_t day = 0;
+  std::int64_t at = 0;
 };
 
 // One movement of money. Balance deltas and pot deltas are both recorded so that every
@@ -101,6 +113,10 @@ class Store {
   bool CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
                      std::string_view channel, std::string_view device, std::int64_t now);
   void SetChannel(std::int64_t uid, std::string_view channel);
+  void SetPlayMark(std::int64_t uid, std::int64_t at);
+  // Counts a refusal in `refusals`. Written after the job's own writes are undone, so it stays
+  // when the job refuses (as it always does when it flags).
+  void Flag(RefusalFlag flag);
   // Rows of `kind` for the account on `day`, or ever when `day` is unset.
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
   int CountAdVideoGrants(std::int64_t uid);
@@ -139,8 +155,11 @@ class Store {
   void RunBatch(std::vector<Job*>& batch);
   void RunInSavepoint(Job& job);
 
+  void WriteFlags();
+
   SqliteDb m_Db;
   std::unique_ptr<Statements> m_Statements;
+  std::vector<RefusalFlag> m_Flags;  // of the job running now (writer thread only)
   std::mutex m_QueueMutex;
   std::condition_variable m_QueueReady;
   std::condition_variable m_BatchDone;
