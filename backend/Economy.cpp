@@ -200,8 +200,13 @@ Outcome<T> Economy::InBoundAccount(std::int64_t uid, std::string_view riskToken,
                                    const Caller& caller, Body&& body) {
   // The mac needs no store: checked before the writer's turn, on the caller's thread.
   const auto signedToken = tokens::Verify(riskToken, m_Key);
-  // Past the probe limit only a token that verifies gets as far as the store.
-  if (caller.probing && !signedToken) return TooFrequent("probe");
+  // A token that does not verify is refused before the account is looked up, so it tells
+  // nothing of whether the account exists (nor flags one that does); past the probe limit it
+  // is not even told why.
+  if (!signedToken) {
+    return caller.probing ? TooFrequent("probe")
+                          : Refusal{kForgedCode, "风控校验失败，请稍后再试", "token"};
+  }
   const std::int64_t now = Now();
   Outcome<T> outcome = Refusal{};
   m_Store.Run([&] {

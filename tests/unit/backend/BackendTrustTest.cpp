@@ -144,8 +144,11 @@ TEST_F(BackendTrust, ProbingForUidsIsCutOffPerAddressButNotForItsPlayers) {
   StopServer();
   StartServer(R"({"utcOffsetMinutes": 0, "limits": {"unknownUidsPerAddressPerMinute": 3}})");
   const std::int64_t uid = Login("phone");
+  const DeviceSigner prober = Signer("prober");
   for (std::int64_t guess = 100001; guess < 100004; ++guess) {
-    EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getQiPaoCount", {{"uid", guess}})), 404);
+    EXPECT_EQ(ErrorCodeOf(PostWithHeader("fruit/user/getQiPaoCount", {{"uid", guess}},
+                                         prober.RiskToken(m_Now))),
+              404);
   }
   // Past the limit neither an unknown uid nor a real one is confirmed without its device's
   // token, whatever token comes instead.
