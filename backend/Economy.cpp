@@ -144,9 +144,9 @@ Outcome<SignedToken> Economy::Accept(const std::optional<SignedToken>& token, To
     return Refusal{kForbiddenCode, "设备与账号不符，请重新登录", "device"};
   }
   // Expired nonces are forgotten now and then: their tokens are refused by age anyway.
-  if (now >= m_NextForget) {
+  std::int64_t forgetAt = m_NextForget.load();
+  if (now >= forgetAt && m_NextForget.compare_exchange_strong(forgetAt, now + kMinuteMs)) {
     m_Store.ForgetNonces(now - maxAge - kClockSkewMs);
-    m_NextForget = now + kMinuteMs;
   }
   const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
   if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
@@ -164,17 +164,21 @@ Outcome<Account> Economy::AccountForDevice(std::string_view device, std::string_
   }
   if (!m_Signups.Take(address, now)) return Refusal{kCapCode, "注册过于频繁，请稍后再试"};
   const std::string openid = OpenidOf(device);
-  std::int64_t uid = RandomUid();
-  while (!m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
-    uid = RandomUid();
+  for (;;) {
+    const std::int64_t uid = RandomUid();
+    if (m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
+      return *m_Store.FindAccount(uid);
+    }
+    // Another process made the device's account first (its insert waited for that one's
+    // commit), or the uid was taken: the device's account is then the one to log in to.
+    if (auto account = m_Store.FindAccountByDevice(device)) return *account;
   }
-  return *m_Store.FindAccount(uid);
 }
 
 Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_view riskToken,
                                            std::string_view channel, const Caller& caller) {
   const std::int64_t now = Now();
-  // The macs are checked before the writer's turn: they need no store.
+  // The macs are checked before the store's turn: they need no store.
   const auto signedCode = tokens::Verify(code, m_Key);
   const auto signedToken = tokens::Verify(riskToken, m_Key);
   Outcome<AccountState> outcome = Refusal{};
@@ -210,7 +214,7 @@ Outcome<T> Economy::InBoundAccount(std::int64_t uid, std::string_view riskToken,
   const std::int64_t now = Now();
   Outcome<T> outcome = Refusal{};
   m_Store.Run([&] {
-    const auto account = m_Store.FindAccount(uid);
+    const auto account = m_Store.LockAccount(uid);
     outcome = [&]() -> Outcome<T> {
       if (!account) return caller.probing ? TooFrequent("probe") : UnknownUser();
       const auto token = account->device.empty()

@@ -20,8 +20,8 @@
 
 #include "BackendProcess.h"
 #include "Digest.h"
-#include "Sqlite.h"
 #include "Store.h"
+#include "tests/support/TestDatabase.h"
 
 namespace redslice::backend {
 namespace {
@@ -79,19 +79,23 @@ class BackendAbuse : public ::testing::Test {
     m_Dir = std::filesystem::temp_directory_path() / ("backend-abuse-" + std::to_string(getpid()));
     std::filesystem::remove_all(m_Dir);
     std::filesystem::create_directories(m_Dir);
+    m_Database = std::make_unique<testing_support::TestDatabase>(m_Dir);
     Launch();
   }
   void TearDown() override {
     m_Backend.reset();
+    m_Database.reset();
     std::filesystem::remove_all(m_Dir);
   }
   void Launch() {
     std::string error;
-    m_Backend =
-        BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath()}, error);
+    std::vector<std::string> args = {"--port", "0"};
+    const auto db = m_Database->Args();
+    args.insert(args.end(), db.begin(), db.end());
+    m_Backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error);
     ASSERT_TRUE(m_Backend) << error;
   }
-  std::string DbPath() const { return (m_Dir / "backend.db").string(); }
+  const std::string& DbPath() const { return m_Database->Target(); }
   DeviceSigner Device(const std::string& name) const {
     return DeviceSigner::FromKeyFile(m_Backend->KeyPath(), name);
   }
@@ -148,6 +152,7 @@ class BackendAbuse : public ::testing::Test {
   }
 
   std::filesystem::path m_Dir;
+  std::unique_ptr<testing_support::TestDatabase> m_Database;
   std::unique_ptr<BackendProcess> m_Backend;
 };
 
@@ -447,12 +452,14 @@ TEST_F(BackendAbuse, LevelEndsFasterThanPlayPayNothing) {
 // Accounts migrated from a schema-1 database: sequential uids, no device, money on them.
 TEST_F(BackendAbuse, WalkingOldSequentialUidsFindsNothingToMove) {
   m_Backend.reset();
-  {
-    SqliteDb db(DbPath());
-    for (int uid = 1; uid <= 20; ++uid) {
-      db.Exec("INSERT INTO accounts (uid, openid, nick_name, red, gold, created_at) VALUES (" +
-              std::to_string(uid) + ", 'o-old-" + std::to_string(uid) + "', 'old', 9000, 9000, 0)");
-    }
+  for (int uid = 1; uid <= 20; ++uid) {
+    std::string error;
+    ASSERT_TRUE(m_Database->Exec(
+        "INSERT INTO accounts (uid, openid, nick_name, red, gold, "
+        "created_at) VALUES (" +
+            std::to_string(uid) + ", 'o-old-" + std::to_string(uid) + "', 'old', 9000, 9000, 0)",
+        error))
+        << error;
   }
   Launch();
   const DeviceSigner walker = Device("walker-phone");

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "BackendFixture.h"
-#include "Sqlite.h"
 
 namespace redslice::backend::test {
 namespace {
@@ -21,10 +20,15 @@ class BackendTrust : public BackendFixture {
   }
   // The refusals counted for `uid` under `reason` (all days).
   std::int64_t Refusals(std::int64_t uid, const std::string& reason) {
-    SqliteDb db((m_Dir / "backend.db").string());
-    return db.QueryInt(
-        fmt::format("SELECT COALESCE(SUM(count), 0) FROM refusals WHERE uid = {} AND reason = '{}'",
-                    uid, reason));
+    std::int64_t count = 0;
+    Store& store = m_Server->GetStore();
+    store.Run([&] {
+      for (const RefusalFlag& row : store.RefusalsOf(uid)) {
+        if (row.reason == reason) count += row.count;
+      }
+      return false;
+    });
+    return count;
   }
 };
 
@@ -220,17 +224,18 @@ TEST_F(BackendTrust, AUidAloneMovesNothing) {
 
 TEST_F(BackendTrust, AccountsFromBeforeDevicesAreClosedOnEveryPath) {
   StopServer();
-  {
-    // What an older database holds: sequential uids, no device, money on them.
-    SqliteDb db((m_Dir / "backend.db").string());
-    for (int uid = 1; uid <= 3; ++uid) {
-      db.Exec(fmt::format(
-          "INSERT INTO accounts (uid, openid, nick_name, red, gold, created_at) "
-          "VALUES ({0}, 'o-old-{0}', 'old', 5000, 5000, 0); "
-          "INSERT INTO ledger (uid, kind, red_delta, gold_delta, pot_red_delta, pot_gold_delta, "
-          "ad_video, day, created_at) VALUES ({0}, 'bubble', 5000, 5000, 0, 0, 0, 0, 0)",
-          uid));
-    }
+  // What an older database holds: sequential uids, no device, money on them.
+  for (int uid = 1; uid <= 3; ++uid) {
+    std::string error;
+    ASSERT_TRUE(m_Database->Exec(
+        fmt::format(
+            "INSERT INTO accounts (uid, openid, nick_name, red, gold, created_at) "
+            "VALUES ({0}, 'o-old-{0}', 'old', 5000, 5000, 0); "
+            "INSERT INTO ledger (uid, kind, red_delta, gold_delta, pot_red_delta, pot_gold_delta, "
+            "ad_video, day, created_at) VALUES ({0}, 'bubble', 5000, 5000, 0, 0, 0, 0, 0)",
+            uid),
+        error))
+        << error;
   }
   StartServer();
   const DeviceSigner walker = Signer("walker");
