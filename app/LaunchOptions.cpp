@@ -49,6 +49,7 @@ const char* LaunchUsage() {
          "  --scale S             window scale (default fits the screen)\n"
          "  --window-size WxH     window (or headless output) size in pixels; the picture is\n"
          "                        letterboxed inside it\n"
+         "  --version             the game's version\n"
          "  --help                this text\n";
 }
 
@@ -74,6 +75,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       o.gallery = true;
     else if (arg == "--help" || arg == "-h")
       o.help = true;
+    else if (arg == "--version")
+      o.version = true;
     else if (arg == "--frames")
       ok = value(v) && ParseNumber(v, o.frames) && o.frames >= 0;
     else if (arg == "--data-dir")

@@ -21,6 +21,7 @@ struct LaunchOptions {
   float scale = 0;
   int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
   bool help = false;
+  bool version = false;
 };
 
 // Null (with the reason in error) on an unknown or malformed option.
