@@ -34,18 +34,23 @@ constexpr const char* kRules = R"({"utcOffsetMinutes": 0,
   "limits": {"grantsPerAccountPerMinute": 100000, "grantsPerDevicePerMinute": 100000,
              "signupsPerAddressPerHour": 100000, "unknownUidsPerAddressPerMinute": 100000},
   "grants": {"bottom": {"dailyCap": 100000}},
-  "fruitSlice": {"dailyCap": 10, "perMinute": 100000}})";
+  "fruitSlice": {"dailyCap": 10, "perMinute": 100000, "pacedToPlay": false}})";
 
 void Figure(const std::string& name, double value) {
   std::printf("cluster: %s = %g\n", name.c_str(), value);
   ::testing::Test::RecordProperty(name, std::to_string(value));
 }
 
-Json PostTo(int port, const std::string& path, const Json& body) {
+// `riskToken` goes in the "X-Risk-Token" header, as the game sends it with requests whose
+// record carries no token (none when empty).
+Json PostTo(int port, const std::string& path, const Json& body,
+            const std::string& riskToken = {}) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(5);
   client.set_read_timeout(15);
-  const auto result = client.Post("/" + path, body.dump(), "application/json");
+  httplib::Headers headers;
+  if (!riskToken.empty()) headers.emplace("X-Risk-Token", riskToken);
+  const auto result = client.Post("/" + path, headers, body.dump(), "application/json");
   return result ? Json::parse(result->body, nullptr, false) : Json();
 }
 
@@ -187,11 +192,13 @@ TEST_F(BackendCluster, FourInstancesHoldEveryRuleInTotal) {
   // 0.30 yuan withdrawal, however many race for it.
   std::atomic<int> giftsPaid = 0, withdrawalsPaid = 0;
   Race(8, [&](int i) {
-    giftsPaid += Paid(PostTo(InstancePort(i), "fruit/user/newcomerPackage", {{"uid", giftUid}}));
+    giftsPaid += Paid(PostTo(InstancePort(i), "fruit/user/newcomerPackage", {{"uid", giftUid}},
+                             gifts.RiskToken(WallClockMs())));
   });
   Race(8, [&](int i) {
     withdrawalsPaid += Paid(PostTo(InstancePort(i), "fruit/withdrawDeposit/returnMoney",
-                                   {{"uid", giftUid}, {"returnMoneyId", 2}, {"type", 2}}));
+                                   {{"uid", giftUid}, {"returnMoneyId", 2}, {"type", 2}},
+                                   gifts.RiskToken(WallClockMs())));
   });
   EXPECT_EQ(giftsPaid.load(), 1);
   EXPECT_EQ(withdrawalsPaid.load(), 1);
@@ -201,7 +208,8 @@ TEST_F(BackendCluster, FourInstancesHoldEveryRuleInTotal) {
   std::atomic<int> claimsPaid = 0;
   Race(30, [&](int i) {
     claimsPaid += Paid(PostTo(InstancePort(i), "fruit/user/getReward",
-                              {{"uid", levelUid}, {"type", 3}, {"redPacket", 2}, {"adId", 0}}));
+                              {{"uid", levelUid}, {"type", 3}, {"redPacket", 2}, {"adId", 0}},
+                              levels.RiskToken(WallClockMs())));
   });
   EXPECT_EQ(claimsPaid.load(), 10);
   paidRows += claimsPaid.load();
