@@ -21,7 +21,8 @@ std::string Lower(std::string_view s) {
 
 const json::FieldList<RendererChoice>& RendererChoice::Fields() {
   using R = RendererChoice;
-  static const auto fields = json::FieldList<R>().Add("renderer", &R::renderer).Add("found", &R::found);
+  static const auto fields =
+      json::FieldList<R>().Add("renderer", &R::renderer).Add("found", &R::found);
   return fields;
 }
 

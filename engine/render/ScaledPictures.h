@@ -18,7 +18,7 @@ namespace engine::render_detail {
 class ScaledPictures {
  public:
   struct Key {
-    uint64_t texture = 0;  // the texture's stamp
+    uint64_t texture = 0;            // the texture's stamp
     int x = 0, y = 0, w = 0, h = 0;  // its texels
     int width = 0, height = 0;       // drawn at this many pixels
     bool mirrorX = false, mirrorY = false;

@@ -42,8 +42,8 @@ class XServer {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1000x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
+                                     "0",    "1280x1000x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -134,12 +134,13 @@ Picture Draw(engine::Application& app, const std::string& name) {
   Picture picture;
   if (!app.SaveScreenshot(path)) return picture;
   SDL_Surface* loaded = IMG_Load(path.c_str());
-  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Surface* rgba =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (rgba) {
     picture = {rgba->w, rgba->h, {}};
     for (int y = 0; y < rgba->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
-                                                          y * rgba->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch);
       picture.pixels.insert(picture.pixels.end(), row, row + rgba->w);
     }
   }
@@ -194,7 +195,8 @@ TEST_F(WindowRaster, DrawsTheHeadlessPixelsIntoTheWindowWithNoGlLoaded) {
   ASSERT_EQ(offscreen.width, window.width);
   ASSERT_EQ(offscreen.height, window.height);
   int differing = 0;
-  for (size_t i = 0; i < window.pixels.size(); ++i) differing += window.pixels[i] != offscreen.pixels[i];
+  for (size_t i = 0; i < window.pixels.size(); ++i)
+    differing += window.pixels[i] != offscreen.pixels[i];
   EXPECT_EQ(differing, 0) << "pixels that differ between the window and the headless picture";
 }
 
@@ -232,8 +234,8 @@ TEST(RendererChoice, ReadsWhatItWroteAndIgnoresNonsense) {
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
   ASSERT_TRUE(engine::RendererChoice::Save(path, RendererKind::Software, "llvmpipe"));
   EXPECT_EQ(engine::RendererChoice::Load(path), RendererKind::Software);
-  for (const char* text : {"", "[1]", R"({"renderer":"auto"})", R"({"renderer":3})",
-                           R"({"renderer":"fast"})"}) {
+  for (const char* text :
+       {"", "[1]", R"({"renderer":"auto"})", R"({"renderer":3})", R"({"renderer":"fast"})"}) {
     ASSERT_TRUE(engine::Files::WriteAtomic(path, text));
     EXPECT_FALSE(engine::RendererChoice::Load(path)) << text;
   }
@@ -242,9 +244,10 @@ TEST(RendererChoice, ReadsWhatItWroteAndIgnoresNonsense) {
     const char* gl;
     bool software;
   };
-  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
-                        Case{"Software Rasterizer", true}, Case{"Mesa Intel(R) UHD Graphics", false},
-                        Case{"AMD Radeon RX 6600 (radeonsi)", false}})
+  for (const Case& c :
+       {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+        Case{"Software Rasterizer", true}, Case{"Mesa Intel(R) UHD Graphics", false},
+        Case{"AMD Radeon RX 6600 (radeonsi)", false}})
     EXPECT_EQ(engine::RendererChoice::SoftwareGl(c.gl), c.software) << c.gl;
 }
 
