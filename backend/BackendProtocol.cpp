@@ -65,17 +65,17 @@ struct BackendProtocol::Route {
 
 const std::vector<BackendProtocol::Route>& BackendProtocol::Routes() {
   static const std::vector<Route> routes = {
-      {"fruit/user/login", &BackendProtocol::Login},
-      {"fruit/user/getUserMessage", &BackendProtocol::TokenLogin},
-      {"fruit/user/getReward", &BackendProtocol::GetReward},
-      {"fruit/user/savingPot", &BackendProtocol::SavingPot},
-      {"fruit/user/newcomerPackage", &BackendProtocol::NewcomerPackage},
-      {"fruit/withdrawDeposit/query", &BackendProtocol::WithdrawRecords},
-      {"fruit/withdrawDeposit/returnMoney", &BackendProtocol::ReturnMoney},
-      {"fruit/user/getNow", &BackendProtocol::GetNow},
-      {"fruit/withdrawDeposit/getCount", &BackendProtocol::WithdrawCounts},
-      {"fruit/user/getQiPaoCount", &BackendProtocol::BubbleCount},
-      {"fruit/netease/check", &BackendProtocol::RiskCheck},
+      {wire::kPathLogin, &BackendProtocol::Login},
+      {wire::kPathUserMessage, &BackendProtocol::TokenLogin},
+      {wire::kPathReward, &BackendProtocol::GetReward},
+      {wire::kPathSavingPot, &BackendProtocol::SavingPot},
+      {wire::kPathNewcomerPackage, &BackendProtocol::NewcomerPackage},
+      {wire::kPathWithdrawRecords, &BackendProtocol::WithdrawRecords},
+      {wire::kPathReturnMoney, &BackendProtocol::ReturnMoney},
+      {wire::kPathGetNow, &BackendProtocol::GetNow},
+      {wire::kPathWithdrawCounts, &BackendProtocol::WithdrawCounts},
+      {wire::kPathBubbleCount, &BackendProtocol::BubbleCount},
+      {wire::kPathRiskCheck, &BackendProtocol::RiskCheck},
   };
   return routes;
 }
