@@ -74,6 +74,9 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
   } else if (name == "--levels") {
     config.levelsPath = value;
     ok = !value.empty();
+  } else if (name == "--waves") {
+    config.wavesPath = value;
+    ok = !value.empty();
   } else if (name == "--max-connections-per-address") {
     ok = ParseNumber(value, 1, 100'000, config.limits.maxConnectionsPerAddress);
   } else if (name == "--seed") {
@@ -99,8 +102,8 @@ bool ValidReview(const std::vector<std::string>& review) {
 
 std::string BackendUsage() {
   return "usage: redslice-backend --port P --db FILE|postgresql://... [--host 127.0.0.1]\n"
-         "                        [--public-url URL] [--key FILE] [--levels FILE] [--rules FILE]\n"
-         "                        [--seed N] [--threads N] [--db-connections N]\n"
+         "                        [--public-url URL] [--key FILE] [--levels FILE] [--waves FILE]\n"
+         "                        [--rules FILE] [--seed N] [--threads N] [--db-connections N]\n"
          "                        [--max-connections-per-address N]\n"
          "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
          "                        withdrawals list|approve ID|reject ID\n";

@@ -63,6 +63,9 @@ namespace {
 
 using Parser = http::request_parser<http::string_body>;
 
+// The fresh risk token every request of the game carries beside its JSON record.
+constexpr const char* kRiskTokenHeader = "X-Risk-Token";
+
 // One client connection: header, then body, each under its own deadline; the complete
 // request goes to a worker, the reply comes back to this connection's strand.
 class Session : public std::enable_shared_from_this<Session> {
@@ -132,6 +135,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request->path = target.substr(0, target.find('?'));
     request->body = std::move(m_Parser->get().body());
     request->address = m_Address;
+    request->riskToken = std::string(message[kRiskTokenHeader]);
     const bool keepAlive = m_Parser->keep_alive();
     asio::post(m_Owner.workers, [self = shared_from_this(), request, keepAlive] {
       HttpResponse response = self->m_Owner.handler(*request);

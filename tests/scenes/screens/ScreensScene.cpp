@@ -28,6 +28,7 @@ ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::strin
     backendArgs.insert(backendArgs.begin(), {"--seed", "7"});
     m_Backend = std::make_unique<testing_support::TestBackend>("screens-scene", backendArgs);
     ConstValue::Host_Http_Server = m_Backend->BaseUrl();
+    m_RiskHeader = std::make_unique<testing_support::RiskHeaderStandIn>(Signer());
   }
   m_Scene.Open();
 }

@@ -26,6 +26,8 @@ struct BadCase {
   int code;
 };
 
+// An unknown uid without a good token is answered 401, like a known one: the reply does not
+// tell whether the account exists.
 TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
   const std::string longText(300, 'x');
   const std::string longToken(9000, 't');
@@ -43,7 +45,7 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
       {"fruit/user/getUserMessage", R"({"uid": -3})", 400},
       {"fruit/user/getUserMessage", R"({"uid": 18446744073709551615})", 400},
       {"fruit/user/getUserMessage", R"({"uid": true})", 400},
-      {"fruit/user/getUserMessage", R"({"uid": 123})", 404},
+      {"fruit/user/getUserMessage", R"({"uid": 123})", 401},
       {"fruit/user/getReward", R"({"uid": UID, "type": 9, "blackBox": "t"})", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": "1", "adId": 1, "blackBox": "t"})", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": 1, "blackBox": "t"})", 400},
@@ -52,18 +54,18 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
       {"fruit/user/getReward", R"({"uid": UID, "type": 2, "blackBox": ")" + longToken + "\"}", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": 3, "adId": 0})", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": 3, "redPacket": -5, "adId": 0})", 400},
-      {"fruit/user/getReward", R"({"uid": 123, "type": 2, "blackBox": "t"})", 404},
+      {"fruit/user/getReward", R"({"uid": 123, "type": 2, "blackBox": "t"})", 401},
       {"fruit/withdrawDeposit/returnMoney", R"({"uid": UID, "type": 2})", 400},
       {"fruit/withdrawDeposit/returnMoney", R"({"uid": UID, "returnMoneyId": 2, "type": 2.0})",
        400},
-      {"fruit/withdrawDeposit/returnMoney", R"({"uid": 123, "returnMoneyId": 2, "type": 2})", 404},
-      {"fruit/user/savingPot", R"({"uid": 123})", 404},
+      {"fruit/withdrawDeposit/returnMoney", R"({"uid": 123, "returnMoneyId": 2, "type": 2})", 401},
+      {"fruit/user/savingPot", R"({"uid": 123})", 401},
       {"fruit/user/savingPot", R"({})", 400},
-      {"fruit/user/newcomerPackage", R"({"uid": 123})", 404},
-      {"fruit/withdrawDeposit/query", R"({"uid": 123})", 404},
+      {"fruit/user/newcomerPackage", R"({"uid": 123})", 401},
+      {"fruit/withdrawDeposit/query", R"({"uid": 123})", 401},
       {"fruit/withdrawDeposit/getCount", R"({"uid": null})", 400},
-      {"fruit/user/getQiPaoCount", R"({"uid": 123})", 404},
-      {"fruit/netease/check", R"({"uid": 123})", 404},
+      {"fruit/user/getQiPaoCount", R"({"uid": 123})", 401},
+      {"fruit/netease/check", R"({"uid": 123})", 401},
       {"fruit/user/getNow", "garbage", 400},
       {"fruit/user/login", std::string(60000, '['), 400},
   };
