@@ -51,6 +51,7 @@ const char* LaunchUsage() {
          "                        letterboxed inside it\n"
          "  --renderer R          auto, accelerated (the GPU) or software (the game's own\n"
          "                        raster); auto probes the GL once and remembers a software one\n"
+         "  --version             the game's version\n"
          "  --help                this text\n";
 }
 
@@ -76,6 +77,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       o.gallery = true;
     else if (arg == "--help" || arg == "-h")
       o.help = true;
+    else if (arg == "--version")
+      o.version = true;
     else if (arg == "--frames")
       ok = value(v) && ParseNumber(v, o.frames) && o.frames >= 0;
     else if (arg == "--data-dir")

@@ -24,6 +24,7 @@ struct LaunchOptions {
   int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
   engine::RendererKind renderer = engine::RendererKind::Auto;
   bool help = false;
+  bool version = false;
 };
 
 // Null (with the reason in error) on an unknown or malformed option.

@@ -62,6 +62,11 @@ TEST(Launcher, OptionsAreParsedOrRefused) {
   EXPECT_EQ(o->width, 960);
   EXPECT_EQ(o->height, 540);
   EXPECT_EQ(o->renderer, engine::RendererKind::Software);
+  EXPECT_FALSE(o->version);
+  const char* version[] = {"redslice", "--version"};
+  o = ParseLaunchOptions(std::size(version), version, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->version);
 
   const std::vector<std::vector<const char*>> bad = {
       {"redslice", "--bogus"},
