@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "redslice-backend: {}\n{}", error, BackendUsage());
     return 2;
   }
+  if (command->help) {
+    fmt::print("{}", BackendUsage());
+    return 0;
+  }
   const BackendConfig* config = &command->config;
   if (!command->review.empty()) {
     try {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <random>
@@ -106,7 +107,8 @@ std::string BackendUsage() {
          "                        [--rules FILE] [--seed N] [--threads N] [--db-connections N]\n"
          "                        [--max-connections-per-address N]\n"
          "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
-         "                        withdrawals list|approve ID|reject ID\n";
+         "                        withdrawals list|approve ID|reject ID\n"
+         "       redslice-backend --help\n";
 }
 
 std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>& args,
@@ -115,6 +117,12 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
   BackendConfig& config = command.config;
   config.seed = std::random_device{}();
   bool sawPort = false;
+  if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h";
+      }) != args.end()) {
+    command.help = true;
+    return command;
+  }
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (args[i] == "withdrawals") {
       command.review.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());

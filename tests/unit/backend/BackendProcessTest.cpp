@@ -120,6 +120,8 @@ TEST_F(BackendExecutable, RefusesBadCommandLinesAndUnusableFiles) {
     int exitCode;
   };
   const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--port", "0", "-h"}, 0},
       {{"--port", "0"}, 2},
       {{"--db", DbPath()}, 2},
       {{"--port", "70000", "--db", DbPath()}, 2},
