@@ -106,6 +106,8 @@ engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   c.width = o.width;
   c.height = o.height;
   if (!o.headless) c.windowSettings = engine::Files::DataPath("window.json");
+  if (!o.headless) c.rendererSettings = engine::Files::DataPath("renderer.json");
+  c.renderer = o.renderer;
   c.screenshots = o.screenshots;
   return c;
 }

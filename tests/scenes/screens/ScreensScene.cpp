@@ -105,12 +105,7 @@ bool ScreensScene::TipShown(const std::string& tip) {
 }
 
 std::string ScreensScene::Shot(const std::string& name) {
-  const char* binary = std::getenv("REDSLICE_BINARY_DIR");
-  std::filesystem::path dir = std::filesystem::path(binary ? binary : ".") / "tests/scenes/screens";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / name).string();
-  EXPECT_TRUE(m_Scene.App().SaveScreenshot(path));
-  return path;
+  return m_Scene.Shot("tests/scenes/screens/" + name);
 }
 
 }  // namespace screens_test
