@@ -31,7 +31,7 @@
 #include "screens/WithdrawRecordPanel.h"
 #include "tests/scenes/screens/ScreensScene.h"
 #include "tests/support/LocalServer.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 #include "ui/UIManager.h"
 
 using screens_test::ScreensScene;

@@ -25,7 +25,7 @@
 #include "tests/scenes/screens/ScreensScene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LocalServer.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
