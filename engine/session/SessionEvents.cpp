@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/native/NativeTap.h"
+#include "engine/time/Clock.h"
 #include "engine/time/Time.h"
+#include "engine/web/WebRequest.h"
 
 namespace engine::session {
 
@@ -58,6 +63,17 @@ double NominalFrameTime() {
 
 bool IsChecksumFrame(int64_t frame) {
   return (frame + 1) % Time::TargetFrameRate() == 0;
+}
+
+void LeaveSeams() {
+  Input::SetTap({});
+  Clock::SetTap({});
+  web::WebRequest::SetTap(nullptr);
+  NativeTap::Set(nullptr);
+  if (Application* app = Application::Current()) {
+    app->SetEventTap({});
+    app->SetFrameTimeTap({});
+  }
 }
 
 }  // namespace engine::session

@@ -17,5 +17,7 @@ SDL_Event ToEvent(const WindowInput& input);
 double NominalFrameTime();
 // The last frame of each second.
 bool IsChecksumFrame(int64_t frame);
+// Takes every tap a session sets off its seam.
+void LeaveSeams();
 
 }  // namespace engine::session

@@ -58,14 +58,7 @@ void SessionRecorder::Attach(Application& app, StateChecksum checksum) {
 void SessionRecorder::Detach() {
   if (!attached_) return;
   attached_ = false;
-  Input::SetTap({});
-  Clock::SetTap({});
-  web::WebRequest::SetTap(nullptr);
-  NativeTap::Set(nullptr);
-  if (Application* app = Application::Current()) {
-    app->SetEventTap({});
-    app->SetFrameTimeTap({});
-  }
+  LeaveSeams();
 }
 
 bool SessionRecorder::Finish() {

@@ -61,14 +61,7 @@ void SessionReplayer::Attach(Application& app, StateChecksum checksum) {
 void SessionReplayer::Detach() {
   if (!attached_) return;
   attached_ = false;
-  Input::SetTap({});
-  Clock::SetTap({});
-  web::WebRequest::SetTap(nullptr);
-  NativeTap::Set(nullptr);
-  if (Application* app = Application::Current()) {
-    app->SetEventTap({});
-    app->SetFrameTimeTap({});
-  }
+  LeaveSeams();
 }
 
 std::optional<Divergence> SessionReplayer::Finish() {
