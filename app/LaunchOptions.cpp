@@ -64,7 +64,6 @@ const char* LaunchUsage() {
          "                        clock readings, game-state checksums; format in the README)\n"
          "  --replay FILE         run a recorded session again: no backend, key or native\n"
          "                        layer; exit code 3 when the run diverges from it\n"
-         "  --contact-sheet PATH  one PNG of every page and panel, labelled, then quit\n"
          "  --help                this text\n";
 }
 
@@ -110,8 +109,6 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && !v.empty() && (o.recordFile = v, true);
     else if (arg == "--replay")
       ok = value(v) && !v.empty() && (o.replayFile = v, true);
-    else if (arg == "--contact-sheet")
-      ok = value(v) && !v.empty() && (o.contactSheet = v, true);
     else if (arg == "--screenshot")
       ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
     else {

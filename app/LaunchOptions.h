@@ -22,7 +22,6 @@ struct LaunchOptions {
   int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
   std::string recordFile;     // --record: write the session there
   std::string replayFile;     // --replay: run that session instead of a live one
-  std::string contactSheet;   // --contact-sheet: draw every panel into one picture and quit
   bool help = false;
 };
 

@@ -39,13 +39,14 @@ class ScreensScene {
   // A PNG of the screen under the build folder; its path.
   std::string Shot(const std::string& name);
 
- private:
-  std::unique_ptr<testing_support::TestBackend> m_Backend;
-  menu_test::MenuScene m_Scene;
   // What the native layer answers: signed WeChat codes, and risk tokens after a completed
   // view of ad unit kAdUnit.
   redslice::backend::DeviceSigner Signer() const;
   static constexpr int64_t kAdUnit = 946;
+
+ private:
+  std::unique_ptr<testing_support::TestBackend> m_Backend;
+  menu_test::MenuScene m_Scene;
 };
 
 }  // namespace screens_test
