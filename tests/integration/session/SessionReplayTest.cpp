@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "tests/support/TestBackend.h"
 
 namespace session_test {
@@ -63,13 +65,17 @@ class SessionReplay : public ::testing::Test {
 
   // The bot plays two levels and more, opening the red-packet offers; a scripted finger opens
   // the withdraw panel from the menu's counter, picks the 0.3 yuan red-packet option and
-  // withdraws, before the bot would close the panel.
+  // withdraws before the bot would close the panel. Replies arrive on wall time, so what is on
+  // screen at a given game second varies between live runs: the finger tries every 20 s.
   fs::path Record(testing_support::TestBackend& backend, int frames = kFrames) {
+    std::string taps;
+    for (int second = 60; second < frames / 15; second += 20)
+      taps += fmt::format(
+          "{0}.0 down 558 108\n{0}.1 up 558 108\n{0}.5 down 228 1088\n{0}.6 up 228 1088\n"
+          "{0}.9 down 452 1520\n{1}.0 up 452 1520\n",
+          second, second + 1);
     const fs::path script = m_Dir / "withdraw.txt";
-    Write(script,
-          "60.0 down 558 108\n60.1 up 558 108\n"
-          "60.4 down 228 1088\n60.5 up 228 1088\n"
-          "60.7 down 452 1520\n60.8 up 452 1520\n");
+    Write(script, taps);
     const fs::path session = m_Dir / "session.jsonl";
     const Outcome run = Game(
         "--autoplay --input " + script.string() + " --frames " + std::to_string(frames) +
