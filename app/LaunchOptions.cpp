@@ -64,6 +64,9 @@ const char* LaunchUsage() {
          "                        clock readings, game-state checksums; format in the README)\n"
          "  --replay FILE         run a recorded session again: no backend, key or native\n"
          "                        layer; exit code 3 when the run diverges from it\n"
+         "  --renderer R          auto, accelerated (the GPU) or software (the game's own\n"
+         "                        raster); auto probes the GL once and remembers a software one\n"
+         "  --version             the game's version\n"
          "  --help                this text\n";
 }
 
@@ -89,6 +92,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       o.gallery = true;
     else if (arg == "--help" || arg == "-h")
       o.help = true;
+    else if (arg == "--version")
+      o.version = true;
     else if (arg == "--frames")
       ok = value(v) && ParseNumber(v, o.frames) && o.frames >= 0;
     else if (arg == "--data-dir")
@@ -109,7 +114,11 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && !v.empty() && (o.recordFile = v, true);
     else if (arg == "--replay")
       ok = value(v) && !v.empty() && (o.replayFile = v, true);
-    else if (arg == "--screenshot")
+    else if (arg == "--renderer") {
+      auto kind = value(v) ? engine::RendererChoice::Parse(v) : std::nullopt;
+      ok = kind.has_value();
+      if (ok) o.renderer = *kind;
+    } else if (arg == "--screenshot")
       ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
     else {
       error = "unknown option " + std::string(arg);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/RendererChoice.h"
+
 struct LaunchOptions {
   bool headless = false;
   bool drawAll = false;
@@ -22,7 +24,9 @@ struct LaunchOptions {
   int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
   std::string recordFile;     // --record: write the session there
   std::string replayFile;     // --replay: run that session instead of a live one
+  engine::RendererKind renderer = engine::RendererKind::Auto;
   bool help = false;
+  bool version = false;
 };
 
 // Null (with the reason in error) on an unknown or malformed option.

@@ -12,6 +12,7 @@
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
 #include "app/LaunchSession.h"
+#include "app/LocalBackend.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
@@ -24,6 +25,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/session/SessionRecorder.h"
 #include "engine/session/SessionReplayer.h"
+#include "screens/SettingPage.h"
 #ifdef REDSLICE_NATIVE_LAYER
 #include "native/DesktopNativeLayer.h"
 #endif
@@ -81,6 +83,25 @@ bool TakeDataFolder(bool headless) {
   return false;
 }
 
+// The reference backend also answers the address lookup, so both follow the backend.
+bool UseBackend(const std::string& url) {
+  if (!ConstValue::SetHostHttpServer(url)) return false;
+  ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  return true;
+}
+
+// --risk-key, else $REDSLICE_RISK_KEY, else the key the launcher's own backend makes in the
+// data folder (as a player starts the game, nothing names one).
+std::string KeyFile(const LaunchOptions& o) {
+  if (!o.riskKey.empty()) return o.riskKey;
+#ifdef REDSLICE_NATIVE_LAYER
+  if (const char* fromEnvironment = std::getenv(desktop::DesktopNativeLayer::kKeyFileVariable);
+      fromEnvironment && *fromEnvironment)
+    return fromEnvironment;
+#endif
+  return engine::Files::DataPath(std::string(LocalBackend::DatabaseName) + ".key");
+}
+
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   engine::AppConfig c;
   c.headless = o.headless;
@@ -90,6 +111,8 @@ engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   c.width = o.width;
   c.height = o.height;
   if (!o.headless) c.windowSettings = engine::Files::DataPath("window.json");
+  if (!o.headless) c.rendererSettings = engine::Files::DataPath("renderer.json");
+  c.renderer = o.renderer;
   c.screenshots = o.screenshots;
   return c;
 }
@@ -186,6 +209,10 @@ int main(int argc, char** argv) {
     std::fputs(LaunchUsage(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("redslice %s\n", SettingPage::AppVersion());
+    return 0;
+  }
   Session session;
   if (int rc = session.Load(*options)) return rc;
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
@@ -193,13 +220,16 @@ int main(int argc, char** argv) {
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (!session.Replaying()) UseTestClock();  // a replay's clock is the recording's
   SetUpResources();
-  // The reference backend also answers the address lookup, so both follow --backend.
-  if (!options->backend.empty()) {
-    if (!ConstValue::SetHostHttpServer(options->backend)) {
-      std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
-      return 2;
-    }
-    ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  if (!options->backend.empty() && !UseBackend(options->backend)) {
+    std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
+    return 2;
+  }
+  // Declared before `app`, so it stops after the game's last requests.
+  std::unique_ptr<LocalBackend> localBackend;
+  if (options->backend.empty() && !session.Replaying()) {  // a replay talks to no backend
+    localBackend = LocalBackend::StartUnlessOneAnswers(ConstValue::Host_Http_Server,
+                                                       !KeyFile(*options).empty());
+    if (localBackend) UseBackend(localBackend->Url());
   }
   if (!options->inputFile.empty() && !engine::Input::LoadScript(options->inputFile)) {
     std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(),
@@ -220,7 +250,7 @@ int main(int argc, char** argv) {
 #ifdef REDSLICE_NATIVE_LAYER
   std::unique_ptr<desktop::DesktopNativeLayer> nativeLayer;
   if (!session.Replaying()) {
-    desktop::DesktopNativeLayer::UseKeyFile(options->riskKey);
+    desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
     // Made after `app`, so the layer (its textures, its class) goes first.
     nativeLayer = desktop::DesktopNativeLayer::Install(app);
   }

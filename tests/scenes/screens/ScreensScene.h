@@ -47,6 +47,7 @@ class ScreensScene {
  private:
   std::unique_ptr<testing_support::TestBackend> m_Backend;
   menu_test::MenuScene m_Scene;
+  std::unique_ptr<testing_support::RiskHeaderStandIn> m_RiskHeader;
 };
 
 }  // namespace screens_test
