@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/Bootstrap.h"
 #include "core/GlobalEnum.h"
 #include "data/ConstValue.h"
+#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Font.h"
 #include "native/DesktopNativeLayer.h"
@@ -144,6 +146,9 @@ TEST(ContactSheet, EveryPageAndPanelDrawsOverTheFieldLogsNoErrorAndJoinsTheSheet
   ScreensScene scene(1);
   // Ads complete at once, as in a headless game.
   auto native = desktop::DesktopNativeLayer::Install(scene.Menu().App(), /*instantAds=*/true);
+  std::string device;
+  std::ifstream(engine::Files::DataPath(desktop::DesktopNativeLayer::kDeviceFile)) >> device;
+  scene.UseDevice(device);
   ConstValue::SetHostRequestIPAddress(scene.BaseUrl() + "ip/lookup");
   scene.Login();
   scene.Grant(3);
