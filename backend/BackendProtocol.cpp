@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "Database.h"
 #include "Replies.h"
@@ -52,6 +54,25 @@ bool IsProbeReply(std::string_view reply) {
   if (!reply.starts_with(kRefusal) || reply.size() < kRefusal.size() + 2) return false;
   const char digit = reply[kRefusal.size()];
   return reply[kRefusal.size() + 1] == ',' && (digit == '1' || digit == '3' || digit == '4');
+}
+
+// The member whose name or text holds a NUL, at any depth: C strings further on (logs, the
+// console, another storage's driver) would cut it short, so it is refused, never passed on.
+std::optional<std::string> MemberWithNul(const Json& value, const std::string& name = {}) {
+  const auto hasNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (value.is_string() && hasNul(value.get_ref<const std::string&>())) return name;
+  if (value.is_object()) {
+    for (const auto& item : value.items()) {
+      if (hasNul(item.key())) return name.empty() ? "name" : name;
+      if (auto inner = MemberWithNul(item.value(), item.key())) return inner;
+    }
+  }
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (auto inner = MemberWithNul(item, name)) return inner;
+    }
+  }
+  return std::nullopt;
 }
 
 const RewardKind& RewardKindOf(std::int64_t type) {
@@ -109,6 +130,9 @@ std::string BackendProtocol::Answer(std::string_view path, std::string_view body
                            ? Json::object()
                            : Json::parse(body, nullptr, false);
   if (!request.is_object()) return ErrorReply(400, "请求格式错误");
+  if (const auto member = MemberWithNul(request)) {
+    return ErrorReply(400, fmt::format("请求参数错误：{}", *member));
+  }
   const bool namesAccount = request.contains("uid");
   const std::int64_t now = m_Economy.Now();
   caller.probing = namesAccount && !m_Misses.Allows(caller.address, now);

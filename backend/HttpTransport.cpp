@@ -90,6 +90,11 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnHeader(beast::error_code ec) {
     if (ec) return Fail(ec);
     const auto& header = m_Parser->get();
+    // Only chunked framing is understood. A body in any other coding would otherwise be taken
+    // for the next request on the connection (a desync behind a proxy that reads it as a body).
+    if (header.count(http::field::transfer_encoding) > 0 && !m_Parser->chunked()) {
+      return Reply(m_Owner.errorBody(400), false);
+    }
     // A client that waits for leave to send its body gets it (curl does for larger bodies).
     if (beast::iequals(header[http::field::expect], "100-continue")) {
       auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_,

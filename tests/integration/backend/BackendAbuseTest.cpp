@@ -488,5 +488,111 @@ TEST_F(BackendAbuse, WalkingOldSequentialUidsFindsNothingToMove) {
   EXPECT_EQ(moved, 0);
 }
 
+// Everything a connection sends after a request whose body the server cannot frame, read until
+// the server closes it (5 s at most).
+std::string RepliesTo(int port, const std::string& bytes) {
+  const int fd = Connect(port);
+  if (fd < 0 || !SendAll(fd, bytes)) return {};
+  std::string replies;
+  char buffer[4096];
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) replies.append(buffer, got);
+  close(fd);
+  return replies;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A body in a coding other than chunked is no body the server reads: answered 400 and the
+// connection closed, so what follows is never taken for a request of its own.
+TEST_F(BackendAbuse, UnframedBodiesAreRefusedAndNeverSmuggleARequest) {
+  const std::string smuggled =
+      "POST /fruit/user/getNow HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+  const std::string head = "POST /fruit/user/getNow HTTP/1.1\r\nHost: x\r\n";
+  const std::string codings[] = {
+      "Transfer-Encoding: gzip\r\n",
+      "Transfer-Encoding: chunked, gzip\r\n",
+      "Transfer-Encoding: identity\r\n",
+      "Transfer-Encoding: gzip\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n",
+  };
+  int smuggledAnswered = 0;
+  for (const auto& coding : codings) {
+    SCOPED_TRACE(coding);
+    const std::string replies = RepliesTo(m_Backend->Port(), head + coding + "\r\n" + smuggled);
+    EXPECT_TRUE(replies.starts_with("HTTP/1.1 400 ")) << replies.substr(0, 80);
+    smuggledAnswered += CountOf(replies, "HTTP/1.1 ") - 1;
+  }
+  Figure("smuggled requests answered", smuggledAnswered);
+  EXPECT_EQ(smuggledAnswered, 0);
+  // Chunked framing still works, on the same kind of connection.
+  const std::string chunked = RepliesTo(
+      m_Backend->Port(),
+      head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + "2\r\n{}\r\n0\r\n\r\n");
+  EXPECT_TRUE(chunked.starts_with("HTTP/1.1 200 ")) << chunked.substr(0, 80);
+  EXPECT_NE(chunked.find(R"("mid":10)"), std::string::npos);
+}
+
+std::filesystem::perms ModeOf(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The database, its -wal and -shm files and the folders the backend makes are this user's
+// alone; a key file another user could have written is refused at start.
+TEST_F(BackendAbuse, FilesArePrivateAndAPlantedKeyIsRefused) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "the database files are SQLite's";
+  m_Backend.reset();
+  const auto fresh = m_Dir / "fresh" / "data";
+  const std::string db = (fresh / "backend.db").string();
+  std::string error;
+  auto backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db}, error);
+  ASSERT_TRUE(backend) << error;
+  const DeviceSigner phone = DeviceSigner::FromKeyFile(backend->KeyPath(), "phone");
+  httplib::Client client("127.0.0.1", backend->Port());
+  const Json login = {{"code", phone.WeChatCode(WallClockMs())},
+                      {"blackBox", phone.RiskToken(WallClockMs())}};
+  ASSERT_TRUE(client.Post("/fruit/user/login", login.dump(), "application/json"));
+  using std::filesystem::perms;
+  const perms owner = perms::owner_read | perms::owner_write;
+  int open = 0;
+  for (const auto& [path, mode] : std::vector<std::pair<std::filesystem::path, perms>>{
+           {m_Dir / "fresh", owner | perms::owner_exec},
+           {fresh, owner | perms::owner_exec},
+           {db, owner},
+           {db + "-wal", owner},
+           {db + "-shm", owner},
+           {db + ".key", owner}}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ModeOf(path), mode);
+    open += (ModeOf(path) & (perms::group_all | perms::others_all)) != perms::none ? 1 : 0;
+  }
+  Figure("backend files readable by other users", open);
+  backend->Stop();
+
+  // An attacker's key planted in place of the real one, writable by anyone.
+  const std::string planted = db + ".key";
+  std::filesystem::remove(planted);
+  std::ofstream(planted) << std::string(64, 'a') << "\n";
+  std::filesystem::permissions(
+      planted, perms::all & ~(perms::owner_exec | perms::group_exec | perms::others_exec));
+  int usedPlanted = 0;
+  backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db}, error);
+  usedPlanted += backend ? 1 : 0;
+  backend.reset();
+  // Owned by another user (only root can hand a file to one).
+  if (::geteuid() == 0) {
+    std::filesystem::permissions(planted, owner);
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db}, error);
+    usedPlanted += backend ? 1 : 0;
+    backend.reset();
+  }
+  Figure("planted key files used", usedPlanted);
+  EXPECT_EQ(usedPlanted, 0);
+}
+
 }  // namespace
 }  // namespace redslice::backend

@@ -67,6 +67,12 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
       {"fruit/user/getQiPaoCount", R"({"uid": 123})", 401},
       {"fruit/netease/check", R"({"uid": 123})", 401},
       {"fruit/user/getNow", "garbage", 400},
+      // A NUL inside a string member, wherever it is.
+      {"fruit/user/login", R"({"code": "c\u0000d"})", 400},
+      {"fruit/user/getReward", R"({"uid": UID, "type": 2, "blackBox": "t", "channel": "a\u0000"})",
+       400},
+      {"fruit/user/savingPot", R"({"uid": UID, "extra": {"deep": ["\u0000"]}})", 400},
+      {"fruit/user/savingPot", R"({"uid": UID, "a\u0000b": 1})", 400},
       {"fruit/user/login", std::string(60000, '['), 400},
   };
   for (const auto& c : cases) {
@@ -80,6 +86,18 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
   EXPECT_EQ(audit.rows, 0);
   EXPECT_EQ(audit.accounts, 1);
   EXPECT_EQ(Balances(m_Uid)["redPacket"], 0);
+}
+
+// A byte-order mark before the JSON is skipped (some clients write one); the body is then
+// read as it stands.
+TEST_F(BackendMalformed, AByteOrderMarkBeforeTheJsonIsSkipped) {
+  int status = 0;
+  EXPECT_EQ(PostText("fruit/user/getNow", "\xEF\xBB\xBF{}", &status).value("mid", 0), 10);
+  EXPECT_EQ(status, 200);
+  const Json login = LoginRequest("bom-device");
+  EXPECT_EQ(PostText("fruit/user/login", "\xEF\xBB\xBF" + login.dump()).value("mid", 0), 12);
+  // Only at the start: one inside the text is no JSON.
+  EXPECT_EQ(ErrorCodeOf(PostText("fruit/user/getNow", "{}\xEF\xBB\xBF")), 400);
 }
 
 TEST_F(BackendMalformed, OversizedBodyAndUnknownPathAreRefusedAtTheDoor) {
