@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "BackendProcess.h"
@@ -87,12 +90,20 @@ class BackendAbuse : public ::testing::Test {
     m_Database.reset();
     std::filesystem::remove_all(m_Dir);
   }
-  void Launch() {
+  // `more` follows the database on the command line; `prefix` (a program and its options)
+  // runs the backend, as prlimit does.
+  void Launch(const std::vector<std::string>& more = {},
+              const std::vector<std::string>& prefix = {}) {
+    m_Backend.reset();
     std::string error;
-    std::vector<std::string> args = {"--port", "0"};
+    std::vector<std::string> args(prefix.begin() + (prefix.empty() ? 0 : 1), prefix.end());
+    if (!prefix.empty()) args.push_back(REDSLICE_BACKEND_EXE);
+    args.insert(args.end(), {"--port", "0"});
     const auto db = m_Database->Args();
     args.insert(args.end(), db.begin(), db.end());
-    m_Backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error);
+    args.insert(args.end(), more.begin(), more.end());
+    m_Backend =
+        BackendProcess::Start(prefix.empty() ? REDSLICE_BACKEND_EXE : prefix[0], args, error);
     ASSERT_TRUE(m_Backend) << error;
   }
   const std::string& DbPath() const { return m_Database->Target(); }
@@ -490,8 +501,8 @@ TEST_F(BackendAbuse, WalkingOldSequentialUidsFindsNothingToMove) {
 
 // Everything a connection sends after a request whose body the server cannot frame, read until
 // the server closes it (5 s at most).
-std::string RepliesTo(int port, const std::string& bytes) {
-  const int fd = Connect(port);
+std::string RepliesTo(int port, const std::string& bytes, const char* from = "127.0.0.1") {
+  const int fd = Connect(port, from);
   if (fd < 0 || !SendAll(fd, bytes)) return {};
   std::string replies;
   char buffer[4096];
@@ -592,6 +603,161 @@ TEST_F(BackendAbuse, FilesArePrivateAndAPlantedKeyIsRefused) {
   }
   Figure("planted key files used", usedPlanted);
   EXPECT_EQ(usedPlanted, 0);
+}
+
+// One POST on a fresh connection from loopback address `from`, with `riskToken` in its header:
+// the reply's JSON body, null when none came (refused or reset).
+Json RawPost(int port, const char* from, const std::string& path, const Json& body,
+             const std::string& riskToken) {
+  const std::string text = body.dump();
+  const std::string replies =
+      RepliesTo(port,
+                "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                    "Content-Type: application/json\r\nX-Risk-Token: " + riskToken +
+                    "\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text,
+                from);
+  const auto at = replies.find("\r\n\r\n");
+  return at == std::string::npos ? Json() : Json::parse(replies.substr(at + 4), nullptr, false);
+}
+
+// `count` connections from `from`, each holding one byte of a request header.
+std::vector<int> SlowSockets(int port, const char* from, int count) {
+  std::vector<int> sockets;
+  for (int i = 0; i < count; ++i) {
+    const int fd = Connect(port, from);
+    if (fd < 0) continue;
+    send(fd, "P", 1, MSG_NOSIGNAL);
+    sockets.push_back(fd);
+  }
+  return sockets;
+}
+
+void CloseAll(std::vector<int>& sockets) {
+  for (int fd : sockets) close(fd);
+  sockets.clear();
+}
+
+double Elapsed(SteadyClock::time_point since) {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - since).count();
+}
+
+// A player behind the same NAT as a prober: uid probes and a full set of slow sockets from
+// the player's own address, and the player logs in with a good token all the same.
+TEST_F(BackendAbuse, ANeighboursProbesAndSlowSocketsDoNotLockOutAPlayer) {
+  const char* shared = "127.0.0.3";
+  const DeviceSigner phone = Device("player-phone");
+  const std::int64_t player = Login(phone);
+  ASSERT_TRUE(player);
+  int probesRefused = 0;
+  for (int i = 0; i < 30; ++i) {
+    const Json reply =
+        RawPost(m_Backend->Port(), shared, "fruit/user/getQiPaoCount", {{"uid", 100001 + i}}, "");
+    probesRefused += reply.value("mid", 0) == 11 ? 1 : 0;
+  }
+  std::vector<int> slow = SlowSockets(m_Backend->Port(), shared, 64);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  int served = 0, refused = 0, reset = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 40; ++i) {
+    const auto start = SteadyClock::now();
+    const Json reply = RawPost(m_Backend->Port(), shared, "fruit/user/getUserMessage",
+                               {{"uid", player}, {"blackBox", phone.RiskToken(WallClockMs())}},
+                               phone.RiskToken(WallClockMs()));
+    worstMs = std::max(worstMs, Elapsed(start));
+    const int mid = reply.is_object() ? reply.value("mid", 0) : 0;
+    served += mid == 7 ? 1 : 0;
+    refused += mid == 11 ? 1 : 0;
+    reset += mid == 0 ? 1 : 0;
+  }
+  CloseAll(slow);
+  Figure("neighbour's uid probes refused of 30", probesRefused);
+  Figure("player's logins behind the prober's address served of 40", served);
+  Figure("player's logins refused (429)", refused);
+  Figure("player's connections reset", reset);
+  Figure("player's login beside 64 slow sockets, worst (ms)", worstMs);
+  EXPECT_EQ(probesRefused, 30);
+  EXPECT_EQ(served, 40);
+}
+
+// Slow sockets spread over many addresses fill the total cap; new connections still get a
+// slot, taken from the sockets that have waited longest for a header.
+TEST_F(BackendAbuse, ASpreadOutSlowAttackLeavesRoomForNewConnections) {
+  Launch({"--max-connections", "256"});
+  const DeviceSigner phone = Device("player-phone");
+  const std::int64_t player = Login(phone);
+  ASSERT_TRUE(player);
+  std::vector<int> slow;
+  for (const char* from : {"127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"}) {
+    for (int fd : SlowSockets(m_Backend->Port(), from, 64)) slow.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  int failed = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 25; ++i) {
+    const auto start = SteadyClock::now();
+    failed += NormalRequestMs(player, phone) < 0 ? 1 : 0;
+    worstMs = std::max(worstMs, Elapsed(start));
+  }
+  CloseAll(slow);
+  Figure("slow sockets from 5 addresses against a cap of 256", 320);
+  Figure("normal requests failed of 25", failed);
+  Figure("normal request under the spread-out slow attack, worst (ms)", worstMs);
+  EXPECT_EQ(failed, 0);
+}
+
+// CPU time the process has used, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+  }
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Started under a low open-file limit, with more slow sockets than it allows: the backend fits
+// its cap to the limit, does not spin, and still serves.
+TEST_F(BackendAbuse, ALowDescriptorLimitNeitherSpinsNorStopsServing) {
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  if (own.rlim_cur < 1200) {
+    own.rlim_cur = std::min<rlim_t>(1200, own.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &own);
+  }
+  if (own.rlim_cur < 1200 || !std::filesystem::exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "needs prlimit and 1200 descriptors of this process's own";
+  }
+  Launch({}, {"/usr/bin/prlimit", "--nofile=512:512"});
+  const DeviceSigner phone = Device("player-phone");
+  const std::int64_t player = Login(phone);
+  ASSERT_TRUE(player);
+  std::vector<int> slow;
+  for (int a = 20; a < 36; ++a) {
+    const std::string from = "127.0.0." + std::to_string(a);
+    for (int fd : SlowSockets(m_Backend->Port(), from.c_str(), 64)) slow.push_back(fd);
+  }
+  const double cpuBefore = CpuSeconds(m_Backend->Pid());
+  const auto start = SteadyClock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int failed = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 10; ++i) {
+    const auto at = SteadyClock::now();
+    failed += NormalRequestMs(player, phone) < 0 ? 1 : 0;
+    worstMs = std::max(worstMs, Elapsed(at));
+  }
+  const double cores = (CpuSeconds(m_Backend->Pid()) - cpuBefore) / (Elapsed(start) / 1000.0);
+  CloseAll(slow);
+  Figure("slow sockets under a 512-descriptor limit", 16 * 64);
+  Figure("backend cores used meanwhile", cores);
+  Figure("normal requests failed of 10", failed);
+  Figure("normal request under a low descriptor limit, worst (ms)", worstMs);
+  EXPECT_EQ(failed, 0);
+  // The goal is the figure (idle); the check only catches a loop that spins on a full table.
+  EXPECT_LT(cores, 0.5);
 }
 
 }  // namespace
