@@ -37,6 +37,11 @@ void Figure(const std::string& name, double value) {
   ::testing::Test::RecordProperty(name, std::to_string(value));
 }
 
+// Milliseconds since `since`.
+double Elapsed(SteadyClock::time_point since) {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - since).count();
+}
+
 // Kilobytes of the child's resident memory now ("VmRSS") or at its peak ("VmHWM").
 long MemoryKb(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -605,6 +610,44 @@ TEST_F(BackendAbuse, FilesArePrivateAndAPlantedKeyIsRefused) {
   EXPECT_EQ(usedPlanted, 0);
 }
 
+// Accounts claim level ends up to their rate, the server is killed and started again at once,
+// and they claim on: the buckets were in the store, so nothing more is paid.
+TEST_F(BackendAbuse, AKillNineRefillsNoRate) {
+  const std::string rules = (m_Dir / "rates.json").string();
+  std::ofstream(rules) << R"({"fruitSlice": {"perMinute": 5, "pacedToPlay": false}})";
+  Launch({"--rules", rules});
+  std::vector<std::pair<DeviceSigner, std::int64_t>> accounts;
+  for (int i = 0; i < 10; ++i) {
+    DeviceSigner phone = Device("claimer-" + std::to_string(i));
+    const std::int64_t uid = Login(phone);
+    ASSERT_TRUE(uid);
+    accounts.emplace_back(std::move(phone), uid);
+  }
+  const auto claimAll = [&](int rounds) {
+    int paid = 0;
+    for (int round = 0; round < rounds; ++round) {
+      for (const auto& [phone, uid] : accounts) {
+        paid += Paid(Post("fruit/user/getReward",
+                          {{"uid", uid}, {"redPacket", 40}, {"adId", 0}, {"type", 3}},
+                          phone.RiskToken(WallClockMs())))
+                    ? 1
+                    : 0;
+      }
+    }
+    return paid;
+  };
+  const int before = claimAll(5);
+  EXPECT_EQ(m_Backend->Stop(SIGKILL), 128 + SIGKILL);
+  Launch({"--rules", rules});
+  const auto start = SteadyClock::now();
+  const int after = claimAll(3);
+  Figure("level ends paid before the kill -9 (10 accounts at 5 a minute)", before);
+  Figure("level ends paid in the seconds after the restart", after);
+  Figure("seconds the claims after the restart took", Elapsed(start) / 1000.0);
+  EXPECT_EQ(before, 50);
+  EXPECT_EQ(after, 0);
+}
+
 // One POST on a fresh connection from loopback address `from`, with `riskToken` in its header:
 // the reply's JSON body, null when none came (refused or reset).
 Json RawPost(int port, const char* from, const std::string& path, const Json& body,
@@ -635,10 +678,6 @@ std::vector<int> SlowSockets(int port, const char* from, int count) {
 void CloseAll(std::vector<int>& sockets) {
   for (int fd : sockets) close(fd);
   sockets.clear();
-}
-
-double Elapsed(SteadyClock::time_point since) {
-  return std::chrono::duration<double, std::milli>(SteadyClock::now() - since).count();
 }
 
 // A player behind the same NAT as a prober: uid probes and a full set of slow sockets from

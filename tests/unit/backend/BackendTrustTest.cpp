@@ -299,6 +299,35 @@ TEST_F(BackendTrust, LevelEndsArePacedToPlay) {
   EXPECT_EQ(Audit().rows, 3);
 }
 
+// The rates that guard money are kept in the store: a restart refills none of them.
+TEST_F(BackendTrust, MoneyRatesOutliveARestart) {
+  StopServer();
+  const std::string rules = R"({"utcOffsetMinutes": 0, "fruitSlice": {"perMinute": 3},
+    "limits": {"grantsPerAccountPerMinute": 3, "signupsPerAddressPerHour": 3}})";
+  StartServer(rules);
+  const std::int64_t uid = Login("phone");
+  Login("phone-2");
+  const auto claim = [&] { return Post("fruit/user/getReward", GrantRequest(uid, 3, "")); };
+  const auto grant = [&] { return Grant(uid, 2, Signer("phone").RiskToken(m_Now)); };
+  for (int i = 0; i < 3; ++i) {
+    DataOf(claim(), 3);
+    DataOf(grant(), 2);
+  }
+  Login("phone-3");
+  StopServer();
+  StartServer(rules);
+  EXPECT_EQ(ErrorCodeOf(claim()), 429);
+  EXPECT_EQ(ErrorCodeOf(grant()), 429);
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/login", LoginRequest("phone-4"))), 429);
+  EXPECT_EQ(Refusals(uid, "rate"), 2);
+  m_Now += 20'000;  // a third of each bucket refilled
+  DataOf(claim(), 3);
+  DataOf(grant(), 2);
+  EXPECT_EQ(ErrorCodeOf(claim()), 429);
+  m_Now += 3'600'000;
+  Login("phone-4");
+}
+
 TEST_F(BackendTrust, BehindATrustedProxyTheClientIsTheOneItNames) {
   // The address lookup answers with the address the backend takes for the caller.
   const auto caller = [&](const std::string& forwarded) {
