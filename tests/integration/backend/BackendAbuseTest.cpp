@@ -2,17 +2,21 @@
 // bounded in count and time) against the real executable. Each outcome is printed as a
 // figure ("abuse: <name> = <value>") and recorded as a test property.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -646,6 +650,110 @@ TEST_F(BackendAbuse, AKillNineRefillsNoRate) {
   Figure("seconds the claims after the restart took", Elapsed(start) / 1000.0);
   EXPECT_EQ(before, 50);
   EXPECT_EQ(after, 0);
+}
+
+// A size-capped tmpfs the test mounts (as root), unmounted when this goes.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& dir) : m_Dir(dir) {
+    std::filesystem::create_directories(dir);
+    m_Mounted =
+        ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0700") == 0;
+    if (!m_Mounted) m_Error = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (m_Mounted) ::umount2(m_Dir.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return m_Mounted; }
+  const std::string& Error() const { return m_Error; }
+  // Writes a file until the disk is full; its size in bytes.
+  std::size_t Fill() {
+    const int fd = ::open((m_Dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(64 * 1024, 'f');
+    std::size_t written = 0;
+    for (ssize_t got; (got = ::write(fd, block.data(), block.size())) > 0;)
+      written += std::size_t(got);
+    ::fsync(fd);
+    ::close(fd);
+    return written;
+  }
+  void Free() { std::filesystem::remove(m_Dir / "filler"); }
+
+ private:
+  std::filesystem::path m_Dir;
+  bool m_Mounted = false;
+  std::string m_Error;
+};
+
+// The database on a small disk that fills up: grants and withdrawals are refused (500, a tip),
+// nothing is half-applied, and once space is freed the same process serves again.
+TEST_F(BackendAbuse, AFullDiskRefusesCleanlyAndServesAgainOnceFreed) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "the database files are SQLite's";
+  m_Backend.reset();
+  SmallDisk disk(m_Dir / "small");
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "cannot mount a size-capped tmpfs to fill (needs root): " << disk.Error();
+  }
+  const std::string db = (m_Dir / "small" / "backend.db").string();
+  const std::string key = (m_Dir / "backend.key").string();
+  std::string error;
+  m_Backend =
+      BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db, "--key", key}, error);
+  ASSERT_TRUE(m_Backend) << error;
+  const DeviceSigner phone = Device("phone");
+  const std::int64_t uid = Login(phone);
+  ASSERT_TRUE(uid);
+  ASSERT_TRUE(
+      Paid(Post("fruit/user/newcomerPackage", {{"uid", uid}}, phone.RiskToken(WallClockMs()))));
+  int acknowledged = 1;  // the package's row (a login writes none)
+  const std::size_t filled = disk.Fill();
+  // Bottom red packets (no video needed) until one is refused for the disk, then withdrawals.
+  int paidOnFull = 0, refused = 0, tips = 0, other = 0;
+  for (int i = 0; i < 100 && refused < 5; ++i) {
+    const Json reply = Post("fruit/user/getReward", Grant(uid, 2, phone.RiskToken(WallClockMs())));
+    if (Paid(reply)) {
+      ++paidOnFull;
+      continue;
+    }
+    const int code = reply["message"].value("code", 0);
+    refused += code == 500 ? 1 : 0;
+    other += code == 500 ? 0 : 1;
+    tips += reply["message"].value("msg", "").empty() ? 0 : 1;
+  }
+  const Json withdraw =
+      Post("fruit/withdrawDeposit/returnMoney", {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}},
+           phone.RiskToken(WallClockMs()));
+  const int withdrawCode =
+      withdraw.value("mid", 0) == 11 ? withdraw["message"].value("code", 0) : 0;
+  acknowledged += paidOnFull;
+  disk.Free();
+  int paidAfter = 0;
+  for (int i = 0; i < 5; ++i) {
+    paidAfter +=
+        Paid(Post("fruit/user/getReward", Grant(uid, 2, phone.RiskToken(WallClockMs())))) ? 1 : 0;
+  }
+  const bool withdrewAfter =
+      Paid(Post("fruit/withdrawDeposit/returnMoney",
+                {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}}, phone.RiskToken(WallClockMs())));
+  acknowledged += paidAfter + (withdrewAfter ? 1 : 0);
+  EXPECT_EQ(m_Backend->Stop(), 0);
+  m_Backend.reset();
+  Store store(db);
+  const LedgerAudit audit = store.Audit();
+  Figure("filler written before the disk was full (KiB)", double(filled) / 1024.0);
+  Figure("grants paid on the full disk before the first refusal", paidOnFull);
+  Figure("grants refused with 500 on the full disk", refused);
+  Figure("refusals without a tip", refused - tips);
+  Figure("grants paid once space was freed (of 5)", paidAfter);
+  Figure("ledger rows not acknowledged", double(audit.rows - acknowledged));
+  EXPECT_GT(refused, 0) << "the disk never filled";
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(tips, refused);
+  EXPECT_EQ(withdrawCode, 500);
+  EXPECT_EQ(paidAfter, 5);
+  EXPECT_TRUE(withdrewAfter);
+  EXPECT_EQ(audit.mismatches, 0);
+  EXPECT_EQ(audit.rows, acknowledged) << "every paid reply has its row, and only those";
 }
 
 // One POST on a fresh connection from loopback address `from`, with `riskToken` in its header:
