@@ -23,6 +23,8 @@ struct State {
   std::vector<ScriptEvent> script;
   size_t next = 0;
   std::vector<ScriptEvent> activeSwipes;
+  float wheelSteps = 0;
+  Vec2 wheelPosition{};
 };
 
 State& S() {
@@ -79,6 +81,7 @@ const Pointer* Input::GetPointer(int index) {
 }
 
 void Input::BeginFrame() {
+  S().wheelSteps = 0;
   auto& pointers = S().pointers;
   std::erase_if(pointers, [](const Pointer& p) { return p.up; });
   for (Pointer& p : pointers) {
@@ -106,6 +109,19 @@ void Input::PointerUp(int id, Vec2 position) {
     p->held = false;
     p->up = true;
   }
+}
+
+void Input::Wheel(Vec2 position, float steps) {
+  S().wheelSteps += steps;
+  S().wheelPosition = position;
+}
+
+float Input::WheelSteps() {
+  return S().wheelSteps;
+}
+
+Vec2 Input::WheelPosition() {
+  return S().wheelPosition;
 }
 
 bool Input::ParseScript(const std::string& text, const std::string& name) {

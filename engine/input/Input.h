@@ -36,6 +36,11 @@ class Input {
   static void PointerDown(int id, Vec2 position);
   static void PointerMove(int id, Vec2 position);
   static void PointerUp(int id, Vec2 position);
+  // The mouse wheel: `steps` notches this frame (positive: away from the player, towards the
+  // top), at `position`. WheelSteps is 0 in a frame without a turn.
+  static void Wheel(Vec2 position, float steps);
+  static float WheelSteps();
+  static Vec2 WheelPosition();
 
   // Loads a script; logs each bad line and returns false when the file is unusable.
   static bool LoadScript(const std::string& path);
