@@ -7,6 +7,7 @@
 #include "engine/native/NativeTap.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
+#include "engine/web/Network.h"
 #include "engine/web/WebRequest.h"
 
 namespace engine::session {
@@ -69,6 +70,7 @@ void LeaveSeams() {
   Input::SetTap({});
   Clock::SetTap({});
   web::WebRequest::SetTap(nullptr);
+  web::SetAddressTap({});
   NativeTap::Set(nullptr);
   if (Application* app = Application::Current()) {
     app->SetEventTap({});

@@ -48,6 +48,10 @@ void SessionRecorder::Attach(Application& app, StateChecksum checksum) {
     Write(Line(ClockReading{Time::FrameCount(), reading}));
     return reading;
   });
+  web::SetAddressTap([this](web::AddressFamily family, std::vector<std::string> live) {
+    Write(Line(AddressReading{Time::FrameCount(), family, live}));
+    return live;
+  });
   web::WebRequest::SetTap(this);
   NativeTap::Set(this);
   app.AddHook(Application::Phase::FrameEnd, [this] {

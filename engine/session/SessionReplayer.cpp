@@ -48,6 +48,9 @@ void SessionReplayer::Attach(Application& app, StateChecksum checksum) {
     return it == tape_.frameTimes.end() ? NominalFrameTime() : it->second;
   });
   Clock::SetTap([this](int64_t reading) { return ReadClock(reading); });
+  web::SetAddressTap([this](web::AddressFamily family, std::vector<std::string> live) {
+    return ReadAddresses(family, std::move(live));
+  });
   web::WebRequest::SetTap(this);
   NativeTap::Set(this);
   app.AddHook(Application::Phase::FrameStart, [this, &app] {
@@ -105,6 +108,9 @@ void SessionReplayer::EndFrame() {
 void SessionReplayer::CheckNothingLeft(int64_t frame) {
   if (nextClock_ < tape_.clock.size() && tape_.clock[nextClock_].frame <= frame)
     Diverge(tape_.clock[nextClock_].frame, "the recording read the clock here, this run did not");
+  if (nextAddresses_ < tape_.addresses.size() && tape_.addresses[nextAddresses_].frame <= frame)
+    Diverge(tape_.addresses[nextAddresses_].frame,
+            "the recording looked at the device's addresses here, this run did not");
   if (nextSent_ < tape_.sent.size() && tape_.sent[nextSent_].frame <= frame) {
     const SentRequest& s = tape_.sent[nextSent_];
     Diverge(s.frame, fmt::format("the recording sent {} {} here, this run did not",
@@ -148,6 +154,17 @@ int64_t SessionReplayer::ReadClock(int64_t reading) {
   }
   ++nextClock_;
   return recorded.value;
+}
+
+std::vector<std::string> SessionReplayer::ReadAddresses(web::AddressFamily family,
+                                                        std::vector<std::string> live) {
+  const int64_t frame = Time::FrameCount();
+  if (nextAddresses_ >= tape_.addresses.size() || tape_.addresses[nextAddresses_].frame != frame ||
+      tape_.addresses[nextAddresses_].family != family) {
+    Diverge(frame, "a look at the device's addresses the recording does not have");
+    return live;
+  }
+  return tape_.addresses[nextAddresses_++].addresses;
 }
 
 void SessionReplayer::Sent(uint64_t number, web::WebRequest::Method method, const std::string& url,

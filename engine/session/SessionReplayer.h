@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/native/NativeTap.h"
 #include "engine/session/SessionRecorder.h"
@@ -56,6 +57,7 @@ class SessionReplayer final : public web::WebTap, public NativeTap {
   void CheckNothingLeft(int64_t frame);
   void PostAnswers(int64_t frame);
   int64_t ReadClock(int64_t reading);
+  std::vector<std::string> ReadAddresses(web::AddressFamily family, std::vector<std::string> live);
   void Diverge(int64_t frame, std::string what);
   void Detach();
 
@@ -64,8 +66,8 @@ class SessionReplayer final : public web::WebTap, public NativeTap {
   std::map<uint64_t, const SentRequest*> sentByNumber_;
   std::map<uint64_t, const ReceivedReply*> replyByNumber_;
   std::map<std::string, NativeListenerRef> listeners_;  // by interface, from the calls' arguments
-  size_t nextClock_ = 0, nextSent_ = 0, nextCall_ = 0, nextAnswer_ = 0, nextPointer_ = 0,
-         nextEvent_ = 0;
+  size_t nextClock_ = 0, nextAddresses_ = 0, nextSent_ = 0, nextCall_ = 0, nextAnswer_ = 0,
+         nextPointer_ = 0, nextEvent_ = 0;
   std::optional<Divergence> divergence_;
   bool attached_ = false;
 };

@@ -128,6 +128,12 @@ void ReadEntry(const Json& j, SessionTape& tape) {
   if (f < 0) throw std::runtime_error("negative frame");
   if (type == "clock") {
     tape.clock.push_back({f, j.at("v").get<int64_t>()});
+  } else if (type == "addresses") {
+    const std::string family = j.at("family").get<std::string>();
+    if (family != "IPv4" && family != "IPv6") throw std::runtime_error("unknown family " + family);
+    tape.addresses.push_back(
+        {f, family == "IPv4" ? web::AddressFamily::IPv4 : web::AddressFamily::IPv6,
+         j.at("v").get<std::vector<std::string>>()});
   } else if (type == "send") {
     const std::string method = j.at("method").get<std::string>();
     if (method != "GET" && method != "POST") throw std::runtime_error("unknown method " + method);
@@ -236,6 +242,13 @@ std::string HeaderLine(const SessionHeader& h) {
 std::string Line(const ClockReading& e) {
   Json j = Stamped(e.frame, "clock");
   j["v"] = e.value;
+  return j.dump();
+}
+
+std::string Line(const AddressReading& e) {
+  Json j = Stamped(e.frame, "addresses");
+  j["family"] = e.family == web::AddressFamily::IPv4 ? "IPv4" : "IPv6";
+  j["v"] = e.addresses;
   return j.dump();
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/native/NativeValue.h"
+#include "engine/web/Network.h"
 #include "engine/web/WebRequest.h"
 
 namespace engine::session {
@@ -30,6 +31,13 @@ struct SessionHeader {
 struct ClockReading {
   int64_t frame = 0;
   int64_t value = 0;
+};
+
+// The device's own addresses, as the game asked for them (they go into request bodies).
+struct AddressReading {
+  int64_t frame = 0;
+  web::AddressFamily family = web::AddressFamily::IPv4;
+  std::vector<std::string> addresses;
 };
 
 struct SentRequest {
@@ -83,6 +91,7 @@ struct WindowInput {
 struct SessionTape {
   SessionHeader header;
   std::vector<ClockReading> clock;
+  std::vector<AddressReading> addresses;
   std::vector<SentRequest> sent;
   std::vector<ReceivedReply> replies;
   std::vector<NativeCall> calls;
@@ -103,6 +112,7 @@ std::optional<SessionTape> ParseTape(const std::string& text, const std::string&
 // One line of the file for each kind of entry (no newline).
 std::string HeaderLine(const SessionHeader& header);
 std::string Line(const ClockReading& e);
+std::string Line(const AddressReading& e);
 std::string Line(const SentRequest& e);
 std::string Line(const ReceivedReply& e);
 std::string Line(const NativeCall& e);

@@ -34,6 +34,8 @@ TEST(SessionTape, EveryLineReadsBackAsWritten) {
   const std::string binary("\x89PNG\r\n\x1a\n\xff\x00\x01", 11);
   std::string body;
   body += Line(ClockReading{1, 1799000000456}) + "\n";
+  body +=
+      Line(AddressReading{1, engine::web::AddressFamily::IPv4, {"10.0.0.7", "192.168.1.2"}}) + "\n";
   body += Line(SentRequest{2, 1, engine::web::WebRequest::Method::Post, "http://h/p",
                            "{\"a\":\"中\"}"}) +
           "\n";
@@ -57,6 +59,7 @@ TEST(SessionTape, EveryLineReadsBackAsWritten) {
   EXPECT_EQ(tape->header.files.at("PlayerData.json"), "{\"Money\":5}");
   EXPECT_FALSE(tape->header.files.at("Gone.json"));
   EXPECT_EQ(tape->clock.at(0).value, 1799000000456);
+  EXPECT_EQ(tape->addresses.at(0).addresses.at(1), "192.168.1.2");
   EXPECT_EQ(tape->sent.at(0).body, "{\"a\":\"中\"}");
   EXPECT_EQ(tape->replies.at(0).reply.body, binary) << "bytes that are not text, exactly";
   EXPECT_TRUE(tape->replies.at(1).reply.failed);
