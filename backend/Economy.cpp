@@ -33,6 +33,11 @@ Refusal UnknownUser() {
   return {404, "账号不存在，请重新登录"};
 }
 
+// An operator stopped this account's money: it still logs in and reads its records.
+Refusal Suspended() {
+  return {kForbiddenCode, "账号已被冻结，如有疑问请联系客服"};
+}
+
 std::string CapMessage(LedgerKind kind) {
   switch (kind) {
     case LedgerKind::Bubble:
@@ -97,6 +102,11 @@ Economy::Economy(Store& store, EconomySetup setup)
       m_AccountGrants(m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs),
       m_DeviceGrants(m_Rules.limits.grantsPerDevicePerMinute, kMinuteMs),
       m_LevelEnds(m_Rules.fruitSlice.perMinute, kMinuteMs) {}
+
+std::string Economy::VerifiedDevice(std::string_view token) const {
+  const auto verified = tokens::Verify(token, m_Key);
+  return verified ? verified->device : std::string();
+}
 
 std::int64_t Economy::Today(std::int64_t now) const {
   return DayNumber(now, m_Rules.utcOffsetMinutes);
@@ -314,6 +324,7 @@ Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
   const std::string key = levelEnd ? std::string() : Sha256Hex(request.token);
   return InAccount<AccountState>(
       request.uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         if (levelEnd) return PayFruitSlice(account, request, now);
         if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
         const auto token = Accept(signedToken, TokenKind::Risk, account.device, now);
@@ -332,17 +343,20 @@ Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
 }
 
 Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid) {
-  return InAccount<AccountState>(uid, [&](const Account& account, std::int64_t now) {
-    GrantRequest request;
-    request.uid = uid;
-    request.kind = LedgerKind::NewcomerPackage;
-    return PayDrawn(account, request.kind, request, {}, now);
-  });
+  return InAccount<AccountState>(
+      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
+        GrantRequest request;
+        request.uid = uid;
+        request.kind = LedgerKind::NewcomerPackage;
+        return PayDrawn(account, request.kind, request, {}, now);
+      });
 }
 
 Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid) {
   return InAccount<AccountState>(
       uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         const std::int64_t day = Today(now);
         if (m_Store.CountKind(uid, LedgerKind::SavingPot, day) > 0) {
           return Refusal{kCapCode, "今天已经提取过啦，请明天再来叭！"};
@@ -364,6 +378,7 @@ Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid) {
 Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type) {
   return InAccount<AccountState>(
       uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         const WithdrawOption* option = m_Rules.FindWithdraw(optionId);
         if (!option || option->type != type) return Refusal{400, "提现选项不存在"};
         const bool red = option->type == kWithdrawRedPacket;
@@ -418,7 +433,8 @@ std::vector<Withdrawal> Economy::Withdrawals(std::optional<WithdrawalState> stat
   return rows;
 }
 
-Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
+Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve,
+                                    const std::string& operatorName) {
   const std::int64_t now = Now();
   Outcome<Withdrawal> outcome = Refusal{};
   m_Store.Run([&] {
@@ -432,6 +448,7 @@ Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
       LedgerEntry entry = EntryFor(
           withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
           Today(now), now);
+      entry.operatorName = operatorName;
       if (!approve) {
         (withdrawal->type == kWithdrawRedPacket ? entry.red : entry.gold) = withdrawal->amount;
       }
@@ -445,12 +462,21 @@ Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
   return outcome;
 }
 
-Outcome<Withdrawal> Economy::ApproveWithdrawal(std::int64_t id) {
-  return Decide(id, true);
+Outcome<Withdrawal> Economy::ApproveWithdrawal(std::int64_t id, const std::string& operatorName) {
+  return Decide(id, true, operatorName);
 }
 
-Outcome<Withdrawal> Economy::RejectWithdrawal(std::int64_t id) {
-  return Decide(id, false);
+Outcome<Withdrawal> Economy::RejectWithdrawal(std::int64_t id, const std::string& operatorName) {
+  return Decide(id, false, operatorName);
+}
+
+bool Economy::SetSuspended(std::int64_t uid, bool suspended) {
+  bool found = false;
+  m_Store.Run([&] {
+    found = m_Store.SetSuspended(uid, suspended);
+    return found;
+  });
+  return found;
 }
 
 }  // namespace redslice::backend

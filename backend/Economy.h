@@ -84,11 +84,16 @@ class Economy {
   Outcome<AccountState> Withdraw(std::int64_t uid, int optionId, int type);
   Outcome<std::vector<WithdrawCount>> RemainingWithdrawCounts(std::int64_t uid);
   Outcome<std::vector<WithdrawalRecord>> WithdrawRecords(std::int64_t uid);
-  // The operator's review of held withdrawals; each decision is a ledger row.
+  // The operator's review of held withdrawals; each decision is a ledger row naming the
+  // operator.
   std::vector<Withdrawal> Withdrawals(std::optional<WithdrawalState> state);
-  Outcome<Withdrawal> ApproveWithdrawal(std::int64_t id);
-  Outcome<Withdrawal> RejectWithdrawal(std::int64_t id);
+  Outcome<Withdrawal> ApproveWithdrawal(std::int64_t id, const std::string& operatorName);
+  Outcome<Withdrawal> RejectWithdrawal(std::int64_t id, const std::string& operatorName);
+  // Stops (or restarts) an account's grants and withdrawals; false when it does not exist.
+  bool SetSuspended(std::int64_t uid, bool suspended);
   std::int64_t Now() const { return m_Clock(); }
+  // The device a token or code names when its mac verifies; empty otherwise.
+  std::string VerifiedDevice(std::string_view token) const;
   const Rules& GetRules() const { return m_Rules; }
 
  private:
@@ -108,7 +113,7 @@ class Economy {
                                     std::int64_t now);
   Outcome<Account> AccountForDevice(std::string_view device, std::string_view channel,
                                     std::string_view address, std::int64_t now);
-  Outcome<Withdrawal> Decide(std::int64_t id, bool approve);
+  Outcome<Withdrawal> Decide(std::int64_t id, bool approve, const std::string& operatorName);
   std::int64_t FruitSliceBound(const Account& account);
   AccountState StateOf(const Account& account, std::int64_t now);
   // `key` (the token's digest, may be empty) makes the grant's row unique.

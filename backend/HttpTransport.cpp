@@ -37,6 +37,7 @@ class HttpTransport::Impl {
   // Counts a new connection from `address`; false when it is over a cap (then refused).
   bool Admit(const std::string& address);
   void Release(const std::string& address);
+  int Open();
 
   const TransportLimits limits;
   const Handler handler;
@@ -129,7 +130,10 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto& message = m_Parser->get();
     request->method = std::string(message.method_string());
     const std::string target(message.target());
-    request->path = target.substr(0, target.find('?'));
+    const std::size_t question = target.find('?');
+    request->path = target.substr(0, question);
+    if (question != std::string::npos) request->query = target.substr(question + 1);
+    request->cookie = std::string(message[http::field::cookie]);
     request->body = std::move(m_Parser->get().body());
     request->address = m_Address;
     const bool keepAlive = m_Parser->keep_alive();
@@ -147,6 +151,7 @@ class Session : public std::enable_shared_from_this<Session> {
         static_cast<http::status>(response.status), 11);
     if (!response.contentType.empty())
       message->set(http::field::content_type, response.contentType);
+    for (const auto& [name, value] : response.headers) message->insert(name, value);
     message->body() = std::move(response.body);
     message->keep_alive(keepAlive);
     message->prepare_payload();
@@ -228,6 +233,11 @@ void HttpTransport::Impl::Release(const std::string& address) {
   if (--perAddress[address] <= 0) perAddress.erase(address);
 }
 
+int HttpTransport::Impl::Open() {
+  std::lock_guard lock(countMutex);
+  return open;
+}
+
 void HttpTransport::Impl::Serve() {
   std::vector<std::thread> extra;
   for (int i = 1; i < limits.ioThreads; ++i) extra.emplace_back([this] { io.run(); });
@@ -257,6 +267,10 @@ void HttpTransport::Serve() {
 
 void HttpTransport::Stop() {
   m_Impl->Stop();
+}
+
+int HttpTransport::OpenConnections() const {
+  return m_Impl->Open();
 }
 
 }  // namespace redslice::backend

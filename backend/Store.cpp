@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <sqlite3.h>
+
+#include <charconv>
+#include <chrono>
+
 namespace redslice::backend {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Jobs committed together at most; more wait for the next commit.
 constexpr std::size_t kMaxBatch = 512;
 
@@ -79,15 +84,43 @@ CREATE TABLE ad_views (
 ) WITHOUT ROWID;
 )";
 
+// Version 3: the operator console. Accounts can be suspended; operators' decisions name them
+// in the ledger; the risk checks' refusals are kept for review. The indexes serve the
+// console's day totals (covering), new accounts per day and an account's refusals.
+constexpr std::string_view kSchemaV3 = R"(
+ALTER TABLE accounts ADD COLUMN suspended INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX accounts_by_created ON accounts (created_at);
+ALTER TABLE ledger ADD COLUMN operator TEXT;
+CREATE INDEX ledger_by_day ON ledger (day, kind, red_delta, gold_delta);
+CREATE TABLE refusals (
+  id         INTEGER PRIMARY KEY,
+  uid        INTEGER NOT NULL,
+  device     TEXT    NOT NULL,
+  address    TEXT    NOT NULL,
+  path       TEXT    NOT NULL,
+  code       INTEGER NOT NULL,
+  reason     TEXT    NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX refusals_by_time ON refusals (created_at);
+CREATE INDEX refusals_by_uid ON refusals (uid, id);
+CREATE TABLE operators (
+  name       TEXT    PRIMARY KEY,
+  password   TEXT    NOT NULL,
+  created_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)";
+
 constexpr std::string_view kAccountColumns =
-    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, '')";
+    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, ''), "
+    "suspended";
 constexpr std::string_view kWithdrawalColumns =
     "id, uid, option_id, type, amount, state, created_at";
 
 Account ReadAccount(const SqliteStatement& row) {
-  return Account{row.ColumnInt(0), row.ColumnText(1), row.ColumnText(2),
-                 row.ColumnInt(3), row.ColumnInt(4),  row.ColumnInt(5),
-                 row.ColumnInt(6), row.ColumnInt(7),  row.ColumnText(8)};
+  return Account{row.ColumnInt(0),  row.ColumnText(1),    row.ColumnText(2), row.ColumnInt(3),
+                 row.ColumnInt(4),  row.ColumnInt(5),     row.ColumnInt(6),  row.ColumnInt(7),
+                 row.ColumnText(8), row.ColumnInt(9) != 0};
 }
 
 WithdrawalState StateNamed(std::string_view name) {
@@ -150,8 +183,8 @@ struct Store::Statements {
         useAdView(db, "INSERT INTO ad_views (view, uid, created_at) VALUES (?1, ?2, ?3)"),
         insertLedger(db,
                      "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, "
-                     "pot_red_delta, pot_gold_delta, ad_video, day, created_at) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
+                     "pot_red_delta, pot_gold_delta, ad_video, day, created_at, operator) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
         moveBalances(db,
                      "UPDATE accounts SET red = red + ?2, gold = gold + ?3, "
                      "pot_red = pot_red + ?4, pot_gold = pot_gold + ?5, "
@@ -217,6 +250,7 @@ void Store::Migrate(const std::string& path) {
     }
     m_Db.Exec(kSchema);
     if (version < 2) m_Db.Exec(kSchemaV2);
+    if (version < 3) m_Db.Exec(kSchemaV3);
     m_Db.Exec(fmt::format("PRAGMA user_version = {}", kSchemaVersion));
     m_Db.Exec("COMMIT");
   } catch (...) {
@@ -267,7 +301,10 @@ void Store::RunBatch(std::vector<Job*>& batch) {
   }
   for (Job* job : batch) RunInSavepoint(*job);
   try {
+    const auto started = std::chrono::steady_clock::now();
     StatementScope(m_Statements->commit)->Step();
+    m_CommitSeconds.Observe(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   } catch (...) {
     // Nothing of the batch is on disk: every job of it fails, kept or not.
     for (Job* job : batch) job->error = std::current_exception();
@@ -375,6 +412,7 @@ std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
   entry.adId ? insert->Bind(4, *entry.adId) : insert->BindNull(4);
   insert->Bind(5, entry.red).Bind(6, entry.gold).Bind(7, entry.potRed).Bind(8, entry.potGold);
   insert->Bind(9, entry.adVideo ? 1 : 0).Bind(10, entry.day).Bind(11, entry.createdAt);
+  entry.operatorName ? insert->Bind(12, *entry.operatorName) : insert->BindNull(12);
   insert->Step();
   if (insert->ConstraintFailed()) return std::nullopt;
   const std::int64_t id = m_Db.LastInsertId();
@@ -479,6 +517,187 @@ LedgerAudit Store::Audit() {
     return false;
   });
   return audit;
+}
+
+bool Store::SetSuspended(std::int64_t uid, bool suspended) {
+  SqliteStatement update(m_Db.Handle(), "UPDATE accounts SET suspended = ?2 WHERE uid = ?1");
+  update.Bind(1, uid).Bind(2, suspended ? 1 : 0);
+  update.Step();
+  return sqlite3_changes(m_Db.Handle()) > 0;
+}
+
+void Store::AddRefusal(const RefusalRow& row) {
+  SqliteStatement insert(m_Db.Handle(),
+                         "INSERT INTO refusals (uid, device, address, path, code, reason, "
+                         "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  insert.Bind(1, row.uid).Bind(2, row.device).Bind(3, row.address).Bind(4, row.path);
+  insert.Bind(5, row.code).Bind(6, row.reason).Bind(7, row.createdAt);
+  insert.Step();
+}
+
+std::vector<Account> Store::SearchAccounts(std::string_view text, int limit) {
+  // The fragment is matched literally: LIKE's own wildcards in it are escaped.
+  std::string pattern = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  pattern += '%';
+  SqliteStatement query(m_Db.Handle(),
+                        fmt::format("SELECT {} FROM accounts WHERE uid = ?1 OR nick_name LIKE ?2 "
+                                    "ESCAPE '\\' ORDER BY uid = ?1 DESC, created_at DESC LIMIT ?3",
+                                    kAccountColumns));
+  std::int64_t uid = -1;
+  const auto [end, rc] = std::from_chars(text.data(), text.data() + text.size(), uid);
+  if (rc != std::errc() || end != text.data() + text.size()) uid = -1;
+  query.Bind(1, uid).Bind(2, pattern).Bind(3, limit);
+  std::vector<Account> accounts;
+  while (query.Step()) accounts.push_back(ReadAccount(query));
+  return accounts;
+}
+
+std::vector<LedgerRow> Store::LedgerOf(std::int64_t uid, std::optional<std::int64_t> beforeId,
+                                       int limit) {
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT id, kind, red_delta, gold_delta, pot_red_delta, pot_gold_delta, "
+                        "COALESCE(ad_id, 0), COALESCE(operator, ''), created_at FROM ledger "
+                        "WHERE uid = ?1 AND id < ?2 ORDER BY id DESC LIMIT ?3");
+  query.Bind(1, uid).Bind(2, beforeId.value_or(INT64_MAX)).Bind(3, limit);
+  std::vector<LedgerRow> rows;
+  while (query.Step()) {
+    rows.push_back({query.ColumnInt(0), query.ColumnText(1), query.ColumnInt(2), query.ColumnInt(3),
+                    query.ColumnInt(4), query.ColumnInt(5), query.ColumnInt(6), query.ColumnText(7),
+                    query.ColumnInt(8)});
+  }
+  return rows;
+}
+
+std::int64_t Store::CountLedgerOf(std::int64_t uid) {
+  SqliteStatement query(m_Db.Handle(), "SELECT COUNT(*) FROM ledger WHERE uid = ?1");
+  query.Bind(1, uid);
+  return query.Step() ? query.ColumnInt(0) : 0;
+}
+
+std::vector<Withdrawal> Store::WithdrawalsOf(std::int64_t uid, int limit) {
+  SqliteStatement query(m_Db.Handle(),
+                        fmt::format("SELECT {} FROM withdrawals WHERE uid = ?1 ORDER BY id DESC "
+                                    "LIMIT ?2",
+                                    kWithdrawalColumns));
+  query.Bind(1, uid).Bind(2, limit);
+  std::vector<Withdrawal> rows;
+  while (query.Step()) rows.push_back(ReadWithdrawal(query));
+  return rows;
+}
+
+namespace {
+
+RefusalRow ReadRefusal(const SqliteStatement& row) {
+  return {row.ColumnInt(0),  row.ColumnInt(1),  row.ColumnText(2),
+          row.ColumnText(3), row.ColumnText(4), static_cast<int>(row.ColumnInt(5)),
+          row.ColumnText(6), row.ColumnInt(7)};
+}
+
+}  // namespace
+
+std::vector<RefusalRow> Store::RefusalsOf(std::int64_t uid, int limit) {
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT id, uid, device, address, path, code, reason, created_at "
+                        "FROM refusals WHERE uid = ?1 ORDER BY id DESC LIMIT ?2");
+  query.Bind(1, uid).Bind(2, limit);
+  std::vector<RefusalRow> rows;
+  while (query.Step()) rows.push_back(ReadRefusal(query));
+  return rows;
+}
+
+std::vector<std::string> Store::DevicesSeenFor(std::int64_t uid) {
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT device FROM accounts WHERE uid = ?1 AND device IS NOT NULL "
+                        "UNION SELECT device FROM refusals WHERE uid = ?1 AND device != ''");
+  query.Bind(1, uid);
+  std::vector<std::string> devices;
+  while (query.Step()) devices.push_back(query.ColumnText(0));
+  return devices;
+}
+
+std::vector<DayKindTotal> Store::LedgerByDay(std::int64_t firstDay, std::int64_t lastDay) {
+  // Read from the covering index ledger_by_day alone.
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT day, kind, COUNT(*), SUM(red_delta), SUM(gold_delta) FROM ledger "
+                        "WHERE day BETWEEN ?1 AND ?2 GROUP BY day, kind");
+  query.Bind(1, firstDay).Bind(2, lastDay);
+  std::vector<DayKindTotal> totals;
+  while (query.Step()) {
+    totals.push_back({query.ColumnInt(0), query.ColumnText(1), query.ColumnInt(2),
+                      query.ColumnInt(3), query.ColumnInt(4)});
+  }
+  return totals;
+}
+
+std::int64_t Store::CountAccountsCreated(std::int64_t fromMs, std::int64_t toMs) {
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT COUNT(*) FROM accounts WHERE created_at >= ?1 AND created_at < ?2");
+  query.Bind(1, fromMs).Bind(2, toMs);
+  return query.Step() ? query.ColumnInt(0) : 0;
+}
+
+std::vector<RefusalGroup> Store::RefusalsByReason(std::int64_t fromMs) {
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT code || ' ' || reason, COUNT(*), MAX(created_at) FROM refusals "
+                        "WHERE created_at >= ?1 GROUP BY code, reason ORDER BY COUNT(*) DESC");
+  query.Bind(1, fromMs);
+  std::vector<RefusalGroup> groups;
+  while (query.Step()) {
+    groups.push_back({query.ColumnText(0), 0, query.ColumnInt(1), query.ColumnInt(2), {}});
+  }
+  return groups;
+}
+
+std::vector<RefusalGroup> Store::FlaggedBy(RefusalGrouping grouping, std::int64_t fromMs,
+                                           int limit) {
+  // The grouping picks one of three fixed texts; nothing from outside reaches the SQL.
+  const char* column = grouping == RefusalGrouping::Account  ? "uid"
+                       : grouping == RefusalGrouping::Device ? "device"
+                                                             : "address";
+  SqliteStatement query(
+      m_Db.Handle(),
+      fmt::format("SELECT {0}, MAX(uid), COUNT(*), MAX(created_at), GROUP_CONCAT(DISTINCT reason) "
+                  "FROM refusals WHERE created_at >= ?1 AND {0} != {1} GROUP BY {0} "
+                  "ORDER BY COUNT(*) DESC, MAX(created_at) DESC LIMIT ?2",
+                  column, grouping == RefusalGrouping::Account ? "0" : "''"));
+  query.Bind(1, fromMs).Bind(2, limit);
+  std::vector<RefusalGroup> groups;
+  while (query.Step()) {
+    groups.push_back({query.ColumnText(0), query.ColumnInt(1), query.ColumnInt(2),
+                      query.ColumnInt(3), query.ColumnText(4)});
+  }
+  return groups;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> Store::CountWithdrawalsByState() {
+  SqliteStatement query(m_Db.Handle(),
+                        "SELECT state, COUNT(*) FROM withdrawals GROUP BY state ORDER BY state");
+  std::vector<std::pair<std::string, std::int64_t>> counts;
+  while (query.Step()) counts.emplace_back(query.ColumnText(0), query.ColumnInt(1));
+  return counts;
+}
+
+std::optional<std::string> Store::OperatorPassword(std::string_view name) {
+  SqliteStatement query(m_Db.Handle(), "SELECT password FROM operators WHERE name = ?1");
+  query.Bind(1, name);
+  if (!query.Step()) return std::nullopt;
+  return query.ColumnText(0);
+}
+
+void Store::SetOperatorPassword(std::string_view name, std::string_view record, std::int64_t now) {
+  SqliteStatement upsert(m_Db.Handle(),
+                         "INSERT INTO operators (name, password, created_at) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT (name) DO UPDATE SET password = ?2");
+  upsert.Bind(1, name).Bind(2, record).Bind(3, now);
+  upsert.Step();
+}
+
+bool Store::HasOperators() {
+  return m_Db.QueryInt("SELECT COUNT(*) FROM operators") > 0;
 }
 
 }  // namespace redslice::backend

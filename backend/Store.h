@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Histogram.h"
 #include "Rules.h"
 #include "Sqlite.h"
 
@@ -28,6 +29,7 @@ struct Account {
   std::int64_t potGold = 0;
   std::int64_t createdAt = 0;  // ms since 1970
   std::string device;          // empty for accounts made before devices were recorded
+  bool suspended = false;      // an operator stopped its grants and withdrawals
 };
 
 // One movement of money. Balance deltas and pot deltas are both recorded so that every
@@ -44,6 +46,7 @@ struct LedgerEntry {
   bool adVideo = false;
   std::int64_t day = 0;
   std::int64_t createdAt = 0;
+  std::optional<std::string> operatorName;  // who decided, for an operator's row
 };
 
 // Where a withdrawal stands. Stored by name; only "paid" counts as paid out.
@@ -66,6 +69,52 @@ struct Withdrawal {
   WithdrawalState state = WithdrawalState::Paid;
   std::int64_t createdAt = 0;
 };
+
+// A request the risk checks refused, as the operator reviews it. `uid` is 0 and `device`
+// empty when the request named none that could be told.
+struct RefusalRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string device;
+  std::string address;
+  std::string path;
+  int code = 0;
+  std::string reason;
+  std::int64_t createdAt = 0;
+};
+
+// One ledger row as the operator reads it.
+struct LedgerRow {
+  std::int64_t id = 0;
+  std::string kind;
+  std::int64_t red = 0;
+  std::int64_t gold = 0;
+  std::int64_t potRed = 0;
+  std::int64_t potGold = 0;
+  std::int64_t adId = 0;
+  std::string operatorName;
+  std::int64_t createdAt = 0;
+};
+
+// The ledger's rows of one kind on one day: how many and how much they moved.
+struct DayKindTotal {
+  std::int64_t day = 0;
+  std::string kind;
+  std::int64_t rows = 0;
+  std::int64_t red = 0;
+  std::int64_t gold = 0;
+};
+
+// Refusals grouped by what they share (an account, a device, an address, a reason).
+struct RefusalGroup {
+  std::string key;
+  std::int64_t uid = 0;  // for groups by account
+  std::int64_t count = 0;
+  std::int64_t lastAt = 0;
+  std::string reasons;  // the distinct reasons, comma-separated
+};
+
+enum class RefusalGrouping { Account, Device, Address };
 
 // What an audit finds: accounts whose balances or pot differ from the sums of their rows.
 struct LedgerAudit {
@@ -123,9 +172,35 @@ class Store {
   // Oldest first; every withdrawal when `state` is unset.
   std::vector<Withdrawal> ListWithdrawalsIn(std::optional<WithdrawalState> state);
   void SetWithdrawalState(std::int64_t id, WithdrawalState state);
+  // False when the account does not exist.
+  bool SetSuspended(std::int64_t uid, bool suspended);
+  void AddRefusal(const RefusalRow& row);
+
+  // The operator console's queries (jobs too). Accounts by exact uid or nickname fragment.
+  std::vector<Account> SearchAccounts(std::string_view text, int limit);
+  // Newest first, rows older than `beforeId` (every row when it is unset).
+  std::vector<LedgerRow> LedgerOf(std::int64_t uid, std::optional<std::int64_t> beforeId,
+                                  int limit);
+  std::int64_t CountLedgerOf(std::int64_t uid);
+  std::vector<Withdrawal> WithdrawalsOf(std::int64_t uid, int limit);
+  std::vector<RefusalRow> RefusalsOf(std::int64_t uid, int limit);
+  std::vector<std::string> DevicesSeenFor(std::int64_t uid);
+  std::vector<DayKindTotal> LedgerByDay(std::int64_t firstDay, std::int64_t lastDay);
+  std::int64_t CountAccountsCreated(std::int64_t fromMs, std::int64_t toMs);
+  // Refusals since `fromMs` by reason (`key` "code reason").
+  std::vector<RefusalGroup> RefusalsByReason(std::int64_t fromMs);
+  // Refusals since `fromMs` grouped by account, device or address, most first.
+  std::vector<RefusalGroup> FlaggedBy(RefusalGrouping grouping, std::int64_t fromMs, int limit);
+  std::vector<std::pair<std::string, std::int64_t>> CountWithdrawalsByState();
+  // The operator's stored password record (see OperatorAuth), or nothing.
+  std::optional<std::string> OperatorPassword(std::string_view name);
+  void SetOperatorPassword(std::string_view name, std::string_view record, std::int64_t now);
+  bool HasOperators();
 
   // Runs as a job of its own.
   LedgerAudit Audit();
+  // Seconds each commit took, for the operator's monitoring.
+  const Histogram& CommitSeconds() const { return m_CommitSeconds; }
 
  private:
   struct Statements;
@@ -146,6 +221,7 @@ class Store {
   std::condition_variable m_BatchDone;
   std::deque<Job*> m_Queue;
   bool m_Stopping = false;
+  Histogram m_CommitSeconds;
   std::thread m_Writer;
 };
 
