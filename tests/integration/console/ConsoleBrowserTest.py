@@ -24,7 +24,9 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 HOSTILE_NICK = '<script>window.pwned=1</script><img src=x onerror="window.pwned=2">'
 SUSPENDED_TIP = "账号已被冻结，如有疑问请联系客服"
@@ -161,6 +163,19 @@ class Console:
     def text(self, selector):
         return self.driver.find_element(By.CSS_SELECTOR, selector).text
 
+    def shows(self, selector, fragment):
+        """Whether `selector` comes to contain `fragment` within 10 s (a click's page loads)."""
+        def found(driver):
+            elements = driver.find_elements(By.CSS_SELECTOR, selector)
+            return bool(elements) and fragment in elements[0].text
+        try:
+            # An element of the page being left goes stale while it is read: look again.
+            WebDriverWait(self.driver, 10, poll_frequency=0.05,
+                          ignored_exceptions=[StaleElementReferenceException]).until(found)
+            return True
+        except TimeoutException:
+            return False
+
     def log_in(self, password, name="admin"):
         self.open("/admin/login")
         field = self.driver.find_element(By.NAME, "name")
@@ -234,10 +249,10 @@ def main():
         console.open("/admin/accounts")
         check(driver.current_url.endswith("/admin/login"), "the browser is sent to the login page")
         console.log_in("not-the-password")
-        check("Wrong operator name or password" in console.text("#error"), "a wrong password is refused")
+        check(console.shows("#error", "Wrong operator name or password"), "a wrong password is refused")
         console.shot("login-refused")
         console.log_in(backend.password)
-        check(console.text("h1") == "Dashboard", "the printed first-run password logs in")
+        check(console.shows("h1", "Dashboard"), "the printed first-run password logs in")
         check(driver.find_elements(By.CSS_SELECTOR, "svg.chart rect.grants"), "the chart is drawn")
         check("2 pending" in console.text("#pending-count"), "the dashboard counts two pending")
         console.shot("dashboard")
@@ -246,10 +261,10 @@ def main():
         box = driver.find_element(By.NAME, "q")
         box.send_keys(str(uid))
         box.submit()
-        check(str(uid) in console.text("#results"), "the game's account is found by its uid")
+        check(console.shows("#results", str(uid)), "the game's account is found by its uid")
         console.shot("accounts")
         driver.find_element(By.LINK_TEXT, str(uid)).click()
-        check(console.text("#uid") == str(uid), "its account page opens")
+        check(console.shows("#uid", str(uid)), "its account page opens")
         check(device in console.text("body"), "the account page shows its device")
         console.shot("account")
 
@@ -261,10 +276,10 @@ def main():
         driver.find_element(By.ID, f"pick-{gold_id}").click()
         check(console.text("#picked") == "1", "the script counts the ticked rows")
         driver.find_element(By.ID, "approve").click()
-        check("Approved 1" in console.text("#notice"), "one withdrawal approved")
+        check(console.shows("#notice", "Approved 1"), "one withdrawal approved")
         driver.find_element(By.ID, f"pick-{red_id}").click()
         driver.find_element(By.ID, "reject").click()
-        check("rejected 1" in console.text("#notice"), "the other rejected")
+        check(console.shows("#notice", "rejected 1"), "the other rejected")
         console.shot("withdrawals-decided")
 
         records = message(backend.post("fruit/withdrawDeposit/query", {"uid": uid}))["data"]
@@ -280,7 +295,7 @@ def main():
         check("withdrawApproved" in ledger and "withdrawRefund" in ledger and "admin" in ledger,
               "each decision is a ledger row naming the operator")
         driver.find_element(By.CSS_SELECTOR, "form[action='/admin/suspend'] button").click()
-        check(console.text("#state") == "suspended", "the account is suspended")
+        check(console.shows("#state", "suspended"), "the account is suspended")
         console.shot("account-suspended")
         grant = message(backend.post("fruit/user/getReward",
                                      {"uid": uid, "type": 2, "blackBox": game.sign("risk")}))
@@ -321,7 +336,7 @@ def main():
         check(subprocess.run(cli + ["unsuspend", str(uid)]).returncode == 0, "unsuspend works")
         driver.find_element(By.CSS_SELECTOR, "form.logout button").click()
         console.log_in("a new secret")
-        check(console.text("h1") == "Dashboard", "the new password logs in")
+        check(console.shows("h1", "Dashboard"), "the new password logs in")
         console.open(f"/admin/account?uid={uid}")
         check(console.text("#state") == "active", "the command line's unsuspend shows")
     finally:
