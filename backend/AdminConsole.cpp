@@ -406,6 +406,9 @@ HttpResponse AdminConsole::ShowFlagged(const PageFrame& frame) {
     flagged.accounts = m_Store.FlaggedBy(RefusalGrouping::Account, flagged.sinceMs, kFlaggedLimit);
     flagged.devices = m_Store.FlaggedBy(RefusalGrouping::Device, flagged.sinceMs, kFlaggedLimit);
     flagged.addresses = m_Store.FlaggedBy(RefusalGrouping::Address, flagged.sinceMs, kFlaggedLimit);
+    for (const auto& group : flagged.accounts) {
+      flagged.accountRows.push_back(m_Store.FindAccount(group.uid).value_or(Account{}));
+    }
     return false;
   });
   return Html(200, FlaggedPage(frame, flagged));

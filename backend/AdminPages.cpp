@@ -294,17 +294,16 @@ std::string WithdrawalsPage(const PageFrame& frame, const std::vector<Withdrawal
 
 std::string FlaggedPage(const PageFrame& frame, const Flagged& flagged) {
   const auto table = [&](const std::vector<RefusalGroup>& groups, std::string_view what,
-                         bool accounts) {
+                         const std::vector<Account>* accounts) {
     if (groups.empty()) return std::string("<p>None.</p>");
     std::string rows;
-    for (const auto& group : groups) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      const auto& group = groups[i];
       std::string action;
-      if (accounts) {
-        Account account;
-        account.uid = group.uid;
-        action = SuspendForm(frame, account);
-      } else if (group.uid != 0) {
-        action = "last account " + AccountLink(group.uid);
+      if (accounts && (*accounts)[i].uid != 0) {
+        action = SuspendForm(frame, (*accounts)[i]);
+      } else if (!accounts && group.uid != 0) {
+        action = "e.g. account " + AccountLink(group.uid);
       }
       rows += fmt::format(
           "<tr><td>{}</td><td class=\"n\">{}</td><td>{}</td><td>{}</td><td>{}</td></tr>",
@@ -312,15 +311,15 @@ std::string FlaggedPage(const PageFrame& frame, const Flagged& flagged) {
           group.count, EscapeHtml(group.reasons), Time(frame, group.lastAt), action);
     }
     return fmt::format(
-        "<table><tr><th>{}</th><th>Refusals</th><th>Reasons</th><th>Last</th><th></th></tr>{}</"
-        "table>",
+        "<table><tr><th>{}</th><th>Refusals</th><th>Reasons</th><th>Last</th><th></th></tr>{}"
+        "</table>",
         what, rows);
   };
   const std::string body = fmt::format(
       R"(<p>Refusals of the risk checks since {}: forged, expired or replayed tokens, foreign devices, caps and rates, over-claims, suspended accounts.</p>
 <h2>Accounts</h2><div id="flagged-accounts">{}</div><h2>Devices</h2>{}<h2>Addresses</h2>{})",
-      Time(frame, flagged.sinceMs), table(flagged.accounts, "Account", true),
-      table(flagged.devices, "Device", false), table(flagged.addresses, "Address", false));
+      Time(frame, flagged.sinceMs), table(flagged.accounts, "Account", &flagged.accountRows),
+      table(flagged.devices, "Device", nullptr), table(flagged.addresses, "Address", nullptr));
   return Layout(frame, "Flagged devices and accounts", body);
 }
 

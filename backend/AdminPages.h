@@ -55,6 +55,7 @@ struct AccountView {
 
 struct Flagged {
   std::vector<RefusalGroup> accounts, devices, addresses;
+  std::vector<Account> accountRows;  // the account of each of `accounts` (uid 0: gone)
   std::int64_t sinceMs = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "BackendOptions.h"
 #include "BackendServer.h"
+#include "Database.h"
 #include "WithdrawReview.h"
 
 using namespace redslice::backend;
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
   try {
     // A fresh data folder is normal for a first run.
     const auto folder = std::filesystem::path(config->dbPath).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder);
+    if (!IsPostgresAddress(config->dbPath) && !folder.empty()) {
+      std::filesystem::create_directories(folder);
+    }
     BackendServer server(*config);
     server.Bind();
     std::thread stopper([&server, signals] {
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
       server.Stop();
     });
     fmt::print("redslice-backend listening on {} (database {})\n", server.BaseUrl(),
-               config->dbPath);
+               RedactedAddress(config->dbPath));
     // Shown this once: only its salted hash is kept.
     if (const auto password = server.FirstRunPassword()) {
       fmt::print(

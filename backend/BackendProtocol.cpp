@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Database.h"
 #include "Replies.h"
 
 namespace redslice::backend {
@@ -115,6 +116,10 @@ std::string BackendProtocol::Answer(std::string_view path, std::string_view body
     return reply;
   } catch (const BadRequest& bad) {
     return ErrorReply(400, fmt::format("请求参数错误：{}", bad.what()));
+  } catch (const StoreUnavailable& lost) {
+    // The job's transaction never committed; the next request opens a new connection.
+    fmt::print(stderr, "[backend] {} refused: {}\n", path, lost.what());
+    return ErrorReply(503, "服务器维护中，请稍后再试");
   } catch (const std::exception& fault) {
     fmt::print(stderr, "[backend] {} failed: {}\n", path, fault.what());
     return ErrorReply(500, "服务器繁忙，请稍后再试");

@@ -97,7 +97,7 @@ std::vector<int> LoadLevelSlices(const std::string& path) {
 
 BackendServer::BackendServer(BackendConfig config)
     : m_Config(std::move(config)),
-      m_Store(m_Config.dbPath),
+      m_Store(m_Config.dbPath, m_Config.dbConnections),
       m_Economy(m_Store, SetupFor(m_Config)),
       m_Watch(m_Store, m_Economy, m_Metrics) {
   TransportLimits limits = m_Config.limits;

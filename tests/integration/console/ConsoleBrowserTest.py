@@ -3,9 +3,13 @@
 real backend executable on a free loopback port, with an account made by a headless session
 of the real game (--autoplay). Screenshots of every page go to SHOT_DIR.
 
+With REDSLICE_TEST_POSTGRES (the state file of the suite's PostgreSQL cluster, "DIR PORT")
+the backend runs on a fresh database of that cluster instead of an SQLite file.
+
 usage: ConsoleBrowserTest.py BACKEND_EXE GAME_EXE SHOT_DIR
 """
 import base64
+import glob
 import hashlib
 import hmac
 import json
@@ -42,15 +46,55 @@ def check(condition, message):
     print(f"console: ok: {message}")
 
 
+class Storage:
+    """Where the backend keeps its tables: an SQLite file, or a fresh PostgreSQL database."""
+
+    def __init__(self, folder):
+        self.key = os.path.join(folder, "backend.db.key")
+        state = os.environ.get("REDSLICE_TEST_POSTGRES")
+        self.server = None
+        if not state:
+            self.target = os.path.join(folder, "backend.db")
+            return
+        port = open(state).read().split()[1]
+        self.server = f"postgresql://redslice@127.0.0.1:{port}/"
+        self.name = "console_" + secrets.token_hex(4)
+        self.psql("postgres", f'CREATE DATABASE "{self.name}" TEMPLATE template0')
+        self.target = self.server + self.name
+
+    def args(self):
+        return ["--db", self.target, "--key", self.key]
+
+    def psql(self, database, sql, **variables):
+        tool = (sorted(glob.glob("/usr/lib/postgresql/*/bin/psql")) or ["psql"])[-1]
+        command = [tool, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", self.server + database]
+        for name, value in variables.items():
+            command += ["-v", f"{name}={value}"]
+        # Read from stdin, so that psql puts the variables in as quoted literals.
+        subprocess.run(command, input=sql.encode(), check=True, stdout=subprocess.DEVNULL)
+
+    def set_nick(self, uid, nick):
+        if not self.server:
+            with sqlite3.connect(self.target, timeout=10) as db:
+                db.execute("UPDATE accounts SET nick_name = ? WHERE uid = ?", (nick, uid))
+            return
+        self.psql(self.name, "UPDATE accounts SET nick_name = :'nick' WHERE uid = :'uid'",
+                  nick=nick, uid=uid)
+
+    def drop(self):
+        if self.server:
+            self.psql("postgres", f'DROP DATABASE IF EXISTS "{self.name}" WITH (FORCE)')
+
+
 class Backend:
     """The backend executable on a free loopback port, stopped with SIGTERM."""
 
-    def __init__(self, exe, folder, *extra):
+    def __init__(self, exe, folder, storage, *extra):
         self.exe = exe
-        self.db = os.path.join(folder, "backend.db")
+        self.storage = storage
         self.out = open(os.path.join(folder, "backend.out"), "w+")
         self.process = subprocess.Popen(
-            [exe, "--host", "127.0.0.1", "--port", "0", "--db", self.db, *extra],
+            [exe, "--host", "127.0.0.1", "--port", "0", *storage.args(), *extra],
             stdout=self.out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.url = None
         self.password = None
@@ -64,7 +108,10 @@ class Backend:
             if self.url and (self.password or "--no-admin" in extra):
                 return
             time.sleep(0.05)
-        fail("the backend did not start")
+        self.process.kill()
+        self.process.wait()
+        self.out.seek(0)
+        fail("the backend did not start: " + self.out.read())
 
     def stop(self):
         self.process.send_signal(signal.SIGTERM)
@@ -218,8 +265,7 @@ def hostile_account(backend, key_file):
     login = backend.post("fruit/user/login", {"code": signer.sign("wechat"),
                                               "blackBox": signer.sign("risk")})
     uid = message(login)["data"]["uid"]
-    with sqlite3.connect(backend.db, timeout=10) as db:
-        db.execute("UPDATE accounts SET nick_name = ? WHERE uid = ?", (HOSTILE_NICK, uid))
+    backend.storage.set_nick(uid, HOSTILE_NICK)
     return uid, signer
 
 
@@ -229,10 +275,11 @@ def main():
     folder = tempfile.mkdtemp(prefix="redslice-console.")
     rules = os.path.join(folder, "rules.json")
     json.dump({"instantWithdrawBelow": 0}, open(rules, "w"))  # every withdrawal is reviewed
-    backend = Backend(backend_exe, folder, "--rules", rules, "--metrics", "loopback")
+    storage = Storage(folder)
+    backend = Backend(backend_exe, folder, storage, "--rules", rules, "--metrics", "loopback")
     driver = None
     try:
-        key_file = backend.db + ".key"
+        key_file = storage.key
         uid, device = run_game(game_exe, folder, backend, key_file)
         game = Signer(key_file, device)
         before = make_money_and_withdrawals(backend, game, uid)
@@ -329,7 +376,7 @@ def main():
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         check(lint.returncode == 0, f"promtool accepts the metrics: {lint.stdout.decode()}")
 
-        cli = [backend_exe, "--db", backend.db]
+        cli = [backend_exe, *storage.args()]
         changed = subprocess.run(cli + ["admin-password"], input=b"a new secret\n",
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         check(changed.returncode == 0, "admin-password sets a password from stdin")
@@ -343,13 +390,18 @@ def main():
         if driver:
             driver.quit()
         backend.stop()
+        storage.drop()
+        shutil.rmtree(folder, ignore_errors=True)
 
     plain = tempfile.mkdtemp(prefix="redslice-console-off.")
-    off = Backend(backend_exe, plain, "--no-admin")
-    check(raw(off.url + "admin/login")[0] == 404, "--no-admin serves no console")
-    off.stop()
-    shutil.rmtree(plain, ignore_errors=True)
-    shutil.rmtree(folder, ignore_errors=True)
+    bare = Storage(plain)
+    try:
+        off = Backend(backend_exe, plain, bare, "--no-admin")
+        check(raw(off.url + "admin/login")[0] == 404, "--no-admin serves no console")
+        off.stop()
+    finally:
+        bare.drop()
+        shutil.rmtree(plain, ignore_errors=True)
     print("console: all checks passed")
 
 
