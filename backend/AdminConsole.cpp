@@ -19,7 +19,6 @@ constexpr int kSearchLimit = 50;
 constexpr int kLedgerPage = 50;
 constexpr int kAccountListLimit = 100;
 constexpr int kFlaggedLimit = 50;
-constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::size_t kNameBytes = 64;
 constexpr std::size_t kPasswordBytes = 1024;
 
@@ -341,8 +340,8 @@ HttpResponse AdminConsole::ShowDashboard(const PageFrame& frame) {
         if (IsVideoKind(total.kind)) row.adViews += total.rows;
       }
     }
-    dashboard.refusalsToday = m_Store.RefusalsByReason(dashboard.days.back().startMs);
-    dashboard.refusalsWeek = m_Store.RefusalsByReason(dashboard.days.front().startMs);
+    dashboard.refusalsToday = m_Store.RefusalsByReason(today);
+    dashboard.refusalsWeek = m_Store.RefusalsByReason(first);
     for (const auto& [state, count] : m_Store.CountWithdrawalsByState()) {
       if (state == WithdrawalStateName(WithdrawalState::Pending)) dashboard.pending = count;
     }
@@ -377,7 +376,7 @@ HttpResponse AdminConsole::ShowAccount(const PageFrame& frame, std::string_view 
       view.ledger = m_Store.LedgerOf(*uid, view.before, kLedgerPage + 1);
       view.ledgerRows = m_Store.CountLedgerOf(*uid);
       view.withdrawals = m_Store.WithdrawalsOf(*uid, kAccountListLimit);
-      view.refusals = m_Store.RefusalsOf(*uid, kAccountListLimit);
+      view.refusals = m_Store.RefusalsOf(*uid);
       return false;
     });
   }
@@ -401,11 +400,12 @@ HttpResponse AdminConsole::ShowWithdrawals(const PageFrame& frame) {
 
 HttpResponse AdminConsole::ShowFlagged(const PageFrame& frame) {
   Flagged flagged;
-  flagged.sinceMs = m_Economy.Now() - 7 * kDayMs;
+  const std::int64_t first = DayNumber(m_Economy.Now(), frame.utcOffsetMinutes) - 6;
+  flagged.sinceMs = DayStartMs(first, frame.utcOffsetMinutes);
   m_Store.Run([&] {
-    flagged.accounts = m_Store.FlaggedBy(RefusalGrouping::Account, flagged.sinceMs, kFlaggedLimit);
-    flagged.devices = m_Store.FlaggedBy(RefusalGrouping::Device, flagged.sinceMs, kFlaggedLimit);
-    flagged.addresses = m_Store.FlaggedBy(RefusalGrouping::Address, flagged.sinceMs, kFlaggedLimit);
+    flagged.accounts = m_Store.FlaggedBy(RefusalGrouping::Account, first, kFlaggedLimit);
+    flagged.devices = m_Store.FlaggedBy(RefusalGrouping::Device, first, kFlaggedLimit);
+    flagged.addresses = m_Store.FlaggedBy(RefusalGrouping::Address, first, kFlaggedLimit);
     for (const auto& group : flagged.accounts) {
       flagged.accountRows.push_back(m_Store.FindAccount(group.uid).value_or(Account{}));
     }

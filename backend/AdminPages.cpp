@@ -55,7 +55,7 @@ std::string RefusalTable(const std::vector<RefusalGroup>& groups) {
     rows += fmt::format("<tr><td>{}</td><td class=\"n\">{}</td></tr>", EscapeHtml(group.key),
                         group.count);
   }
-  return fmt::format("<table><tr><th>Code and reason</th><th>Refusals</th></tr>{}</table>", rows);
+  return fmt::format("<table><tr><th>Reason</th><th>Refusals</th></tr>{}</table>", rows);
 }
 
 std::string SuspendForm(const PageFrame& frame, const Account& account) {
@@ -244,10 +244,10 @@ std::string AccountPage(const PageFrame& frame, const AccountView& view) {
   std::string refusals;
   for (const auto& row : view.refusals) {
     refusals += fmt::format(
-        "<tr><td>{}</td><td "
-        "class=\"n\">{}</td><td>{}</td><td><code>{}</code></td><td>{}</td><td>{}</td></tr>",
-        Time(frame, row.createdAt), row.code, EscapeHtml(row.reason), EscapeHtml(row.device),
-        EscapeHtml(row.address), EscapeHtml(row.path));
+        "<tr><td>{}</td><td>{}</td><td class=\"n\">{}</td><td><code>{}</code></td><td>{}</td>"
+        "</tr>",
+        Time(frame, row.at), EscapeHtml(row.reason), row.count, EscapeHtml(row.device),
+        EscapeHtml(row.address));
   }
   const std::string body = fmt::format(
       R"(<section class="account"><img src="/avatar/{0}.bmp" alt="" width="48" height="48">
@@ -262,7 +262,7 @@ std::string AccountPage(const PageFrame& frame, const AccountView& view) {
 <h2>Withdrawals</h2>
 <table id="withdrawals"><tr><th>Id</th><th>Option</th><th>Amount (yuan)</th><th>State</th><th>Time</th></tr>{13}</table>
 <h2>Refusals</h2>
-<table id="refusals"><tr><th>Time</th><th>Code</th><th>Reason</th><th>Device</th><th>Address</th><th>Path</th></tr>{14}</table>)",
+<table id="refusals"><tr><th>Last</th><th>Reason</th><th>That day</th><th>Device</th><th>Address</th></tr>{14}</table>)",
       account.uid, EscapeHtml(account.nickName), account.suspended ? "suspended" : "active",
       Time(frame, account.createdAt), FormatYuan(account.red), FormatYuan(account.gold),
       FormatYuan(account.potRed), FormatYuan(account.potGold), SuspendForm(frame, account),
@@ -316,7 +316,7 @@ std::string FlaggedPage(const PageFrame& frame, const Flagged& flagged) {
         what, rows);
   };
   const std::string body = fmt::format(
-      R"(<p>Refusals of the risk checks since {}: forged, expired or replayed tokens, foreign devices, caps and rates, over-claims, suspended accounts.</p>
+      R"(<p>Refusals of the risk checks counted since {}: missing, forged, stale or replayed tokens (token, stale, replay), foreign devices (device), accounts from before devices (unbound), videos not watched (video), over-claims (bound), claims faster than play (pace), rate limits (rate), uid probing (probe), suspended accounts (suspended).</p>
 <h2>Accounts</h2><div id="flagged-accounts">{}</div><h2>Devices</h2>{}<h2>Addresses</h2>{})",
       Time(frame, flagged.sinceMs), table(flagged.accounts, "Account", &flagged.accountRows),
       table(flagged.devices, "Device", nullptr), table(flagged.addresses, "Address", nullptr));

@@ -50,7 +50,7 @@ struct AccountView {
   std::optional<std::int64_t> before;  // the page's own cursor (unset: the newest page)
   bool more = false;                   // rows older than this page exist
   std::vector<Withdrawal> withdrawals;
-  std::vector<RefusalRow> refusals;
+  std::vector<RefusalFlag> refusals;  // counted per reason and day, newest first
 };
 
 struct Flagged {

@@ -57,6 +57,7 @@ EconomySetup SetupFor(const BackendConfig& config) {
                                                                  : config.keyPath);
   setup.levelSlices =
       LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE : config.levelsPath);
+  setup.pace = LoadPlayPace(config.wavesPath.empty() ? REDSLICE_WAVE_TABLE : config.wavesPath);
   return setup;
 }
 
@@ -99,7 +100,7 @@ BackendServer::BackendServer(BackendConfig config)
     : m_Config(std::move(config)),
       m_Store(m_Config.dbPath, m_Config.dbConnections),
       m_Economy(m_Store, SetupFor(m_Config)),
-      m_Watch(m_Store, m_Economy, m_Metrics) {
+      m_Watch(m_Metrics) {
   TransportLimits limits = m_Config.limits;
   limits.workers = m_Config.threads;
   m_Http = std::make_unique<HttpTransport>(
@@ -127,8 +128,9 @@ HttpResponse BackendServer::Route(const HttpRequest& request, std::string_view& 
       const auto paths = BackendProtocol::Paths();
       if (const auto known = std::find(paths.begin(), paths.end(), path); known != paths.end()) {
         route = *known;
-        std::string reply = m_Protocol->Answer(path, request.body, request.address);
-        m_Watch.Saw(path, request.body, reply, request.address);
+        std::string reply =
+            m_Protocol->Answer(path, request.body, {request.address, request.riskToken});
+        m_Watch.Saw(path, request.body, reply);
         return {200, kJson, std::move(reply)};
       }
     }

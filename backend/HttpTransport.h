@@ -15,8 +15,9 @@ struct HttpRequest {
   std::string path;    // the target without its query
   std::string query;   // what follows the "?", still encoded
   std::string body;
-  std::string address;  // the client's IP address
-  std::string cookie;   // the Cookie header, as sent
+  std::string address;    // the client's IP address
+  std::string riskToken;  // the "X-Risk-Token" header: a signed token from the device's layer
+  std::string cookie;     // the Cookie header, as sent
 };
 
 struct HttpResponse {

@@ -75,26 +75,33 @@ CREATE TABLE ad_views (
 ){without_rowid};
 )";
 
+// Level-end claims are paced from the account's last claim or login; refused requests that
+// named an account are counted per account, reason and day.
+constexpr std::string_view kPaceAndRefusals = R"(
+ALTER TABLE accounts ADD COLUMN play_mark BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE refusals (
+  uid      BIGINT  NOT NULL,
+  reason   TEXT    NOT NULL,
+  day      BIGINT  NOT NULL,
+  count    BIGINT  NOT NULL,
+  first_at BIGINT  NOT NULL,
+  last_at  BIGINT  NOT NULL,
+  device   TEXT    NOT NULL,
+  address  TEXT    NOT NULL,
+  PRIMARY KEY (uid, reason, day)
+){without_rowid};
+CREATE INDEX refusals_by_time ON refusals (last_at);
+)";
+
 // The operator console. Accounts can be suspended; operators' decisions name them in the
-// ledger; the risk checks' refusals are kept for review. The indexes serve the console's day
-// totals (covering), new accounts per day and an account's refusals.
+// ledger. The indexes serve the console's day totals (covering), new accounts per day and the
+// refusals counted from a day on.
 constexpr std::string_view kOperatorConsole = R"(
 ALTER TABLE accounts ADD COLUMN suspended BIGINT NOT NULL DEFAULT 0;
 CREATE INDEX accounts_by_created ON accounts (created_at);
 ALTER TABLE ledger ADD COLUMN decided_by TEXT;
 CREATE INDEX ledger_by_day ON ledger (day, kind, red_delta, gold_delta);
-CREATE TABLE refusals (
-  id         {rowid},
-  uid        BIGINT  NOT NULL,
-  device     TEXT    NOT NULL,
-  address    TEXT    NOT NULL,
-  path       TEXT    NOT NULL,
-  code       BIGINT  NOT NULL,
-  reason     TEXT    NOT NULL,
-  created_at BIGINT  NOT NULL
-);
-CREATE INDEX refusals_by_time ON refusals (created_at);
-CREATE INDEX refusals_by_uid ON refusals (uid, id);
+CREATE INDEX refusals_by_day ON refusals (day);
 CREATE TABLE operators (
   name       TEXT    PRIMARY KEY,
   password   TEXT    NOT NULL,
@@ -121,7 +128,8 @@ const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> migrations = {
       {1, kAccountsAndLedger},
       {2, kDevicesAndReview},
-      {3, kOperatorConsole},
+      {3, kPaceAndRefusals},
+      {4, kOperatorConsole},
   };
   return migrations;
 }

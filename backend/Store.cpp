@@ -20,6 +20,9 @@ enum Statement : std::size_t {
   kFindByDevice,
   kCreateAccount,
   kSetChannel,
+  kSetPlayMark,
+  kFlag,
+  kRefusalsOf,
   kCountToday,
   kCountEver,
   kCountUp,
@@ -38,12 +41,10 @@ enum Statement : std::size_t {
   kListInState,
   kSetWithdrawalState,
   kSetSuspended,
-  kAddRefusal,
   kSearchAccounts,
   kLedgerOf,
   kCountLedgerOf,
   kWithdrawalsOf,
-  kRefusalsOf,
   kDevicesSeenFor,
   kLedgerByDay,
   kCountAccountsCreated,
@@ -59,13 +60,13 @@ enum Statement : std::size_t {
 
 #define REDSLICE_ACCOUNT_COLUMNS                                                             \
   "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, ''), " \
-  "suspended"
-#define REDSLICE_REFUSAL_COLUMNS "id, uid, device, address, path, code, reason, created_at"
-// Refusals since ?1 by one column and reason; the reasons of a key are joined by the caller.
-#define REDSLICE_FLAGGED_BY(key, column, skip)                   \
-  "SELECT " key                                                  \
-  ", MAX(uid), reason, COUNT(*), MAX(created_at) FROM refusals " \
-  "WHERE created_at >= ?1 AND " column " != " skip " GROUP BY " column ", reason"
+  "play_mark, suspended"
+// Refusals counted from day ?1 on, by one column and reason; the reasons of a key are joined by
+// the caller.
+#define REDSLICE_FLAGGED_BY(key, column, skip)                        \
+  "SELECT " key                                                       \
+  ", MAX(uid), reason, SUM(count), MAX(last_at) FROM refusals WHERE " \
+  "day >= ?1 AND " column " != " skip " GROUP BY " column ", reason"
 #define REDSLICE_WITHDRAWAL_COLUMNS "id, uid, option_id, type, amount, state, created_at"
 
 // In the order of Statement. Conflicts a request can cause (a replayed key, nonce or view, an
@@ -79,6 +80,12 @@ const std::vector<std::string> kStatements = {
     "INSERT INTO accounts (uid, openid, nick_name, channel, device, created_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING RETURNING uid",
     "UPDATE accounts SET channel = ?2 WHERE uid = ?1",
+    "UPDATE accounts SET play_mark = ?2 WHERE uid = ?1",
+    "INSERT INTO refusals (uid, reason, day, count, first_at, last_at, device, address) "
+    "VALUES (?1, ?2, ?3, 1, ?4, ?4, ?5, ?6) ON CONFLICT (uid, reason, day) DO UPDATE "
+    "SET count = refusals.count + 1, last_at = ?4, device = ?5, address = ?6",
+    "SELECT uid, reason, device, address, day, last_at, count FROM refusals WHERE uid = ?1 "
+    "ORDER BY last_at DESC",
     "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3",
     "SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2",
     "INSERT INTO daily_counts (uid, kind, day, count) VALUES (?1, ?2, ?3, 1) "
@@ -108,10 +115,8 @@ const std::vector<std::string> kStatements = {
     "UPDATE withdrawals SET state = ?2, paid = CASE WHEN ?2 = 'paid' THEN 1 ELSE 0 END "
     "WHERE id = ?1",
     "UPDATE accounts SET suspended = ?2 WHERE uid = ?1 RETURNING uid",
-    "INSERT INTO refusals (uid, device, address, path, code, reason, created_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
     // The console's queries. A nickname fragment is matched literally: the caller escapes
-    // LIKE's wildcards with "\".
+    // LIKE's wildcards with "\\".
     "SELECT " REDSLICE_ACCOUNT_COLUMNS
     " FROM accounts WHERE uid = ?1 OR nick_name LIKE ?2 "
     "ESCAPE '\\' ORDER BY CASE WHEN uid = ?1 THEN 0 ELSE 1 END, created_at DESC LIMIT ?3",
@@ -122,15 +127,14 @@ const std::vector<std::string> kStatements = {
     "SELECT " REDSLICE_WITHDRAWAL_COLUMNS
     " FROM withdrawals WHERE uid = ?1 ORDER BY id DESC "
     "LIMIT ?2",
-    "SELECT " REDSLICE_REFUSAL_COLUMNS " FROM refusals WHERE uid = ?1 ORDER BY id DESC LIMIT ?2",
     "SELECT device FROM accounts WHERE uid = ?1 AND device IS NOT NULL "
     "UNION SELECT device FROM refusals WHERE uid = ?1 AND device != ''",
     // Read from the covering index ledger_by_day alone.
     "SELECT day, kind, COUNT(*), SUM(red_delta), SUM(gold_delta) FROM ledger "
     "WHERE day BETWEEN ?1 AND ?2 GROUP BY day, kind",
     "SELECT COUNT(*) FROM accounts WHERE created_at >= ?1 AND created_at < ?2",
-    "SELECT code, reason, COUNT(*), MAX(created_at) FROM refusals WHERE created_at >= ?1 "
-    "GROUP BY code, reason ORDER BY COUNT(*) DESC, code",
+    "SELECT reason, SUM(count), MAX(last_at) FROM refusals WHERE day >= ?1 GROUP BY reason "
+    "ORDER BY SUM(count) DESC, reason",
     REDSLICE_FLAGGED_BY("CAST(uid AS TEXT)", "uid", "0"),
     REDSLICE_FLAGGED_BY("device", "device", "''"),
     REDSLICE_FLAGGED_BY("address", "address", "''"),
@@ -142,7 +146,6 @@ const std::vector<std::string> kStatements = {
 };
 
 #undef REDSLICE_FLAGGED_BY
-#undef REDSLICE_REFUSAL_COLUMNS
 #undef REDSLICE_ACCOUNT_COLUMNS
 #undef REDSLICE_WITHDRAWAL_COLUMNS
 
@@ -166,8 +169,8 @@ constexpr std::string_view kAuditGranted =
     "COALESCE(SUM(CASE WHEN gold_delta > 0 THEN gold_delta ELSE 0 END), 0) FROM ledger";
 
 Account AccountFrom(const SqlRow& row) {
-  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3),  row.Int(4),
-                 row.Int(5), row.Int(6),  row.Int(7),  row.Text(8), row.Int(9) != 0};
+  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3), row.Int(4),      row.Int(5),
+                 row.Int(6), row.Int(7),  row.Text(8), row.Int(9), row.Int(10) != 0};
 }
 
 std::optional<Account> AccountOf(const SqlRows& rows) {
@@ -232,8 +235,51 @@ Store::Store(const std::string& target, int connections) : m_Db(OpenDatabase(tar
 
 Store::~Store() = default;
 
+namespace {
+// The flags of the job running on this thread (a job may run again after a retry: it starts
+// with none).
+thread_local std::vector<RefusalFlag>* t_Flags = nullptr;
+}  // namespace
+
 void Store::Run(const std::function<bool()>& job) {
-  m_Db->Run(job);
+  std::vector<RefusalFlag> flags;
+  m_Db->Run([&] {
+    flags.clear();
+    t_Flags = &flags;
+    struct Reset {
+      ~Reset() { t_Flags = nullptr; }
+    } reset;
+    return job();
+  });
+  if (!flags.empty()) WriteFlags(flags);
+}
+
+void Store::WriteFlags(const std::vector<RefusalFlag>& flags) {
+  try {
+    m_Db->Run([&] {
+      for (const RefusalFlag& flag : flags) {
+        Execute(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
+                        TextOf(flag.address)});
+      }
+      return true;
+    });
+  } catch (const StoreError& fault) {
+    // Counting a refusal never turns it into a failure: the request was refused either way.
+    fmt::print(stderr, "[backend] refusal not counted: {}\n", fault.what());
+  }
+}
+
+void Store::Flag(RefusalFlag flag) {
+  if (t_Flags) t_Flags->push_back(std::move(flag));
+}
+
+std::vector<RefusalFlag> Store::RefusalsOf(std::int64_t uid) {
+  std::vector<RefusalFlag> rows;
+  for (const SqlRow& row : Execute(kRefusalsOf, {uid})) {
+    rows.push_back(
+        {row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4), row.Int(5), row.Int(6)});
+  }
+  return rows;
 }
 
 SqlRows Store::Execute(std::size_t statement, std::initializer_list<SqlValue> params) {
@@ -261,6 +307,10 @@ bool Store::CreateAccount(std::int64_t uid, std::string_view openid, std::string
   return !Execute(kCreateAccount,
                   {uid, TextOf(openid), TextOf(nickName), TextOf(channel), TextOf(device), now})
               .empty();
+}
+
+void Store::SetPlayMark(std::int64_t uid, std::int64_t at) {
+  Execute(kSetPlayMark, {uid, at});
 }
 
 void Store::SetChannel(std::int64_t uid, std::string_view channel) {
@@ -376,11 +426,6 @@ bool Store::SetSuspended(std::int64_t uid, bool suspended) {
   return !Execute(kSetSuspended, {uid, std::int64_t{suspended}}).empty();
 }
 
-void Store::AddRefusal(const RefusalRow& row) {
-  Execute(kAddRefusal, {row.uid, TextOf(row.device), TextOf(row.address), TextOf(row.path),
-                        std::int64_t{row.code}, TextOf(row.reason), row.createdAt});
-}
-
 std::vector<Account> Store::SearchAccounts(std::string_view text, int limit) {
   std::string pattern = "%";
   for (const char c : text) {
@@ -421,15 +466,6 @@ std::vector<Withdrawal> Store::WithdrawalsOf(std::int64_t uid, int limit) {
   return rows;
 }
 
-std::vector<RefusalRow> Store::RefusalsOf(std::int64_t uid, int limit) {
-  std::vector<RefusalRow> rows;
-  for (const auto& row : Execute(kRefusalsOf, {uid, std::int64_t{limit}})) {
-    rows.push_back({row.Int(0), row.Int(1), row.Text(2), row.Text(3), row.Text(4),
-                    static_cast<int>(row.Int(5)), row.Text(6), row.Int(7)});
-  }
-  return rows;
-}
-
 std::vector<std::string> Store::DevicesSeenFor(std::int64_t uid) {
   std::vector<std::string> devices;
   for (const auto& row : Execute(kDevicesSeenFor, {uid})) devices.push_back(row.Text(0));
@@ -448,16 +484,15 @@ std::int64_t Store::CountAccountsCreated(std::int64_t fromMs, std::int64_t toMs)
   return FirstInt(Execute(kCountAccountsCreated, {fromMs, toMs}));
 }
 
-std::vector<RefusalGroup> Store::RefusalsByReason(std::int64_t fromMs) {
+std::vector<RefusalGroup> Store::RefusalsByReason(std::int64_t firstDay) {
   std::vector<RefusalGroup> groups;
-  for (const auto& row : Execute(kRefusalsByReason, {fromMs})) {
-    groups.push_back(
-        {fmt::format("{} {}", row.Int(0), row.Text(1)), 0, row.Int(2), row.Int(3), {}});
+  for (const auto& row : Execute(kRefusalsByReason, {firstDay})) {
+    groups.push_back({row.Text(0), 0, row.Int(1), row.Int(2), {}});
   }
   return groups;
 }
 
-std::vector<RefusalGroup> Store::FlaggedBy(RefusalGrouping grouping, std::int64_t fromMs,
+std::vector<RefusalGroup> Store::FlaggedBy(RefusalGrouping grouping, std::int64_t firstDay,
                                            int limit) {
   const Statement statement = grouping == RefusalGrouping::Account  ? kFlaggedAccounts
                               : grouping == RefusalGrouping::Device ? kFlaggedDevices
@@ -466,7 +501,7 @@ std::vector<RefusalGroup> Store::FlaggedBy(RefusalGrouping grouping, std::int64_
   // string aggregation differently).
   std::vector<RefusalGroup> groups;
   std::map<std::string, std::size_t> byKey;
-  for (const auto& row : Execute(statement, {fromMs})) {
+  for (const auto& row : Execute(statement, {firstDay})) {
     const auto [it, added] = byKey.try_emplace(row.Text(0), groups.size());
     if (added) groups.push_back({row.Text(0), 0, 0, 0, {}});
     RefusalGroup& group = groups[it->second];
@@ -478,8 +513,9 @@ std::vector<RefusalGroup> Store::FlaggedBy(RefusalGrouping grouping, std::int64_
   std::sort(groups.begin(), groups.end(), [](const RefusalGroup& a, const RefusalGroup& b) {
     return a.count != b.count ? a.count > b.count : a.lastAt > b.lastAt;
   });
-  if (groups.size() > static_cast<std::size_t>(limit))
+  if (groups.size() > static_cast<std::size_t>(limit)) {
     groups.resize(static_cast<std::size_t>(limit));
+  }
   return groups;
 }
 

@@ -24,7 +24,21 @@ struct Account {
   std::int64_t potGold = 0;
   std::int64_t createdAt = 0;  // ms since 1970
   std::string device;          // empty for accounts made before devices were recorded
+  std::int64_t playMark = 0;   // its last level-end claim or login: where the next claim's play
+                               // time is counted from
   bool suspended = false;      // an operator stopped its grants and withdrawals
+};
+
+// A refused request that named a known account, as the `refusals` table counts it (per
+// account, reason and day; `at` is the last one's time, `count` how many).
+struct RefusalFlag {
+  std::int64_t uid = 0;
+  std::string reason;
+  std::string device;   // the device its token named; empty without a verified token
+  std::string address;  // the client's address
+  std::int64_t day = 0;
+  std::int64_t at = 0;
+  std::int64_t count = 1;
 };
 
 // One movement of money. Balance deltas and pot deltas are both recorded so that every
@@ -65,19 +79,6 @@ struct Withdrawal {
   std::int64_t createdAt = 0;
 };
 
-// A request the risk checks refused, as the operator reviews it. `uid` is 0 and `device`
-// empty when the request named none that could be told.
-struct RefusalRow {
-  std::int64_t id = 0;
-  std::int64_t uid = 0;
-  std::string device;
-  std::string address;
-  std::string path;
-  int code = 0;
-  std::string reason;
-  std::int64_t createdAt = 0;
-};
-
 // One ledger row as the operator reads it.
 struct LedgerRow {
   std::int64_t id = 0;
@@ -100,13 +101,13 @@ struct DayKindTotal {
   std::int64_t gold = 0;
 };
 
-// Refusals grouped by what they share (an account, a device, an address, a reason).
+// Counted refusals grouped by what they share (an account, a device, an address, a reason).
 struct RefusalGroup {
   std::string key;
-  std::int64_t uid = 0;  // for groups by account
+  std::int64_t uid = 0;  // an account among them
   std::int64_t count = 0;
   std::int64_t lastAt = 0;
-  std::string reasons;  // the distinct reasons, comma-separated
+  std::string reasons;  // the distinct reasons, "; "-separated
 };
 
 enum class RefusalGrouping { Account, Device, Address };
@@ -150,6 +151,12 @@ class Store {
   bool CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
                      std::string_view channel, std::string_view device, std::int64_t now);
   void SetChannel(std::int64_t uid, std::string_view channel);
+  void SetPlayMark(std::int64_t uid, std::int64_t at);
+  // Counts a refusal in `refusals`. Written once the job is over, in a transaction of its own,
+  // so it stays when the job refuses (as it always does when it flags).
+  void Flag(RefusalFlag flag);
+  // The refusals counted for the account, newest first (what an operator reviews).
+  std::vector<RefusalFlag> RefusalsOf(std::int64_t uid);
   // Rows of `kind` for the account on `day`, or ever when `day` is unset.
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
   int CountAdVideoGrants(std::int64_t uid);
@@ -175,7 +182,6 @@ class Store {
   void SetWithdrawalState(std::int64_t id, WithdrawalState state);
   // False when the account does not exist.
   bool SetSuspended(std::int64_t uid, bool suspended);
-  void AddRefusal(const RefusalRow& row);
 
   // The operator console's queries (jobs too). Accounts by exact uid or nickname fragment.
   std::vector<Account> SearchAccounts(std::string_view text, int limit);
@@ -184,14 +190,14 @@ class Store {
                                   int limit);
   std::int64_t CountLedgerOf(std::int64_t uid);
   std::vector<Withdrawal> WithdrawalsOf(std::int64_t uid, int limit);
-  std::vector<RefusalRow> RefusalsOf(std::int64_t uid, int limit);
+  // The account's device and the devices its refused tokens named.
   std::vector<std::string> DevicesSeenFor(std::int64_t uid);
   std::vector<DayKindTotal> LedgerByDay(std::int64_t firstDay, std::int64_t lastDay);
   std::int64_t CountAccountsCreated(std::int64_t fromMs, std::int64_t toMs);
-  // Refusals since `fromMs` by reason (`key` "code reason").
-  std::vector<RefusalGroup> RefusalsByReason(std::int64_t fromMs);
-  // Refusals since `fromMs` grouped by account, device or address, most first.
-  std::vector<RefusalGroup> FlaggedBy(RefusalGrouping grouping, std::int64_t fromMs, int limit);
+  // Refusals counted from day `firstDay` on, by reason (`key`), most first.
+  std::vector<RefusalGroup> RefusalsByReason(std::int64_t firstDay);
+  // Refusals counted from day `firstDay` on, grouped by account, device or address, most first.
+  std::vector<RefusalGroup> FlaggedBy(RefusalGrouping grouping, std::int64_t firstDay, int limit);
   std::vector<std::pair<std::string, std::int64_t>> CountWithdrawalsByState();
   // The operator's stored password record (see OperatorAuth), or nothing.
   std::optional<std::string> OperatorPassword(std::string_view name);
@@ -205,6 +211,7 @@ class Store {
 
  private:
   SqlRows Execute(std::size_t statement, std::initializer_list<SqlValue> params);
+  void WriteFlags(const std::vector<RefusalFlag>& flags);
 
   std::unique_ptr<Database> m_Db;
 };

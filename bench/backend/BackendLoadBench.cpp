@@ -119,8 +119,10 @@ Tally RunConnection(const LoadTarget& target, int connection, Clock::time_point 
   for (std::int64_t i = 0; i < kMaxRequestsPerConnection && Clock::now() < deadline; ++i) {
     // As the native layer issues them: one completed view of the unit per grant.
     const std::string token = signer.VideoToken(WallClockMs(), kAdUnit);
+    // And, as the game sends with every request, a fresh token of the device in the header.
+    const httplib::Headers header = {{"X-Risk-Token", signer.RiskToken(WallClockMs())}};
     const auto start = Clock::now();
-    const auto result = client.Post("/fruit/user/getReward",
+    const auto result = client.Post("/fruit/user/getReward", header,
                                     GrantBody(target.Uid(connection), token), "application/json");
     tally.latencyMs.push_back(
         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -213,14 +215,14 @@ void BM_GrantInProcess(benchmark::State& state) {
     Economy economy(store, setup);
     const DeviceSigner signer(setup.key, "bench-device");
     const auto login = economy.LoginByCode(signer.WeChatCode(WallClockMs()),
-                                           signer.RiskToken(WallClockMs()), "", "127.0.0.1");
+                                           signer.RiskToken(WallClockMs()), "", {"127.0.0.1"});
     GrantRequest request;
     request.uid = std::get<AccountState>(login).account.uid;
     request.kind = LedgerKind::Other;
     request.adId = kAdUnit;
     for (auto _ : state) {
       request.token = signer.VideoToken(WallClockMs(), kAdUnit);
-      benchmark::DoNotOptimize(economy.Grant(request));
+      benchmark::DoNotOptimize(economy.Grant(request, {"127.0.0.1"}));
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["ledger_exact"] = store.Audit().mismatches == 0 ? 1 : 0;

@@ -117,9 +117,14 @@ class Backend:
         self.process.send_signal(signal.SIGTERM)
         check(self.process.wait(timeout=30) == 0, "the backend stops cleanly")
 
-    def post(self, path, body):
+    def post(self, path, body, signer=None):
+        """One protocol request; `signer` adds the fresh risk token the game sends in the
+        X-Risk-Token header of every request."""
+        headers = {"Content-Type": "application/json"}
+        if signer:
+            headers["X-Risk-Token"] = signer.sign("risk")
         request = urllib.request.Request(self.url + path, data=json.dumps(body).encode(),
-                                         headers={"Content-Type": "application/json"})
+                                         headers=headers)
         with urllib.request.urlopen(request, timeout=10) as reply:
             return json.loads(reply.read())
 
@@ -239,13 +244,13 @@ def make_money_and_withdrawals(backend, signer, uid):
     """A newcomer red packet and package, then one red and one gold withdrawal, both held."""
     message(backend.post("fruit/user/getReward",
                          {"uid": uid, "type": 5, "blackBox": signer.sign("risk", "reward-unit")}))
-    message(backend.post("fruit/user/newcomerPackage", {"uid": uid}))
+    message(backend.post("fruit/user/newcomerPackage", {"uid": uid}, signer))
     before = message(backend.post("fruit/user/getUserMessage",
                                   {"uid": uid, "blackBox": signer.sign("risk")}))["data"]
     red = backend.post("fruit/withdrawDeposit/returnMoney",
-                       {"uid": uid, "returnMoneyId": 1, "type": 1})
+                       {"uid": uid, "returnMoneyId": 1, "type": 1}, signer)
     gold = backend.post("fruit/withdrawDeposit/returnMoney",
-                        {"uid": uid, "returnMoneyId": 2, "type": 2})
+                        {"uid": uid, "returnMoneyId": 2, "type": 2}, signer)
     check(red["mid"] == 9 and gold["mid"] == 9, f"two withdrawals requested: {red} {gold}")
     check(not message(red)["data"]["returnMoneyStatus"], "the red withdrawal is held for review")
     return before
@@ -329,7 +334,7 @@ def main():
         check(console.shows("#notice", "rejected 1"), "the other rejected")
         console.shot("withdrawals-decided")
 
-        records = message(backend.post("fruit/withdrawDeposit/query", {"uid": uid}))["data"]
+        records = message(backend.post("fruit/withdrawDeposit/query", {"uid": uid}, game))["data"]
         check(sorted(r["status"] for r in records) == [False, True],
               f"the game's record request reports one paid, one not: {records}")
         after = message(backend.post("fruit/user/getUserMessage",
@@ -347,13 +352,14 @@ def main():
         grant = message(backend.post("fruit/user/getReward",
                                      {"uid": uid, "type": 2, "blackBox": game.sign("risk")}))
         withdraw = message(backend.post("fruit/withdrawDeposit/returnMoney",
-                                        {"uid": uid, "returnMoneyId": 2, "type": 2}))
+                                        {"uid": uid, "returnMoneyId": 2, "type": 2}, game))
         check(grant.get("msg") == SUSPENDED_TIP and withdraw.get("msg") == SUSPENDED_TIP,
               "a suspended account's grants and withdrawals are refused with a tip")
 
         console.open("/admin/flagged")
         flagged = console.text("#flagged-accounts")
-        check(str(uid) in flagged and "设备与账号不符" in flagged, "the foreign device is flagged")
+        check(str(uid) in flagged and "device" in flagged and "suspended" in flagged,
+              "the foreign device and the suspended account's refusals are flagged")
         console.shot("flagged")
 
         console.open("/admin/accounts?q=script")

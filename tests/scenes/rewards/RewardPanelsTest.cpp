@@ -133,10 +133,7 @@ class PanelPictures : public RewardPanels {
   PanelPictures() : RewardPanels(1) {}
   void Shoot(const std::string& name) {
     scene.Seconds(0.6);
-    const char* binary = std::getenv("REDSLICE_BINARY_DIR");
-    const auto dir = std::filesystem::path(binary ? binary : ".") / "tests/scenes/rewards";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(scene.App().SaveScreenshot((dir / (name + ".png")).string()));
+    scene.Shot("tests/scenes/rewards/" + name + ".png");
   }
 };
 

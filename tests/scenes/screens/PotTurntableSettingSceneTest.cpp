@@ -167,6 +167,29 @@ TEST(SettingScene, TheSoundSwitchSlidesAppliesAndIsSaved) {
   EXPECT_TRUE(UIManager::Instance().IsOpen<SettingPage>());
 }
 
+// After a restart with the sound saved off, the page shows the switch off (not an "on" switch
+// under an "off" knob, whose first flip only turned it off again), the build's version and the
+// user id with two spaces after the colon.
+TEST(SettingScene, ShowsTheSavedSwitchTheBuildsVersionAndTheUserID) {
+  ScreensScene scene(0.25f, false);
+  ConstValue::UserID = 123456;
+  Player().AudioSwitch = false;
+  scene.Tap(RectOf(*Menu().m_UserHead));
+  auto* page = UIManager::Instance().GetScript<SettingPage>();
+  ASSERT_TRUE(page && UIManager::Instance().IsOpen<SettingPage>());
+  ASSERT_TRUE(page->VersionLabel() && page->UserIDLabel());
+  EXPECT_EQ(page->VersionLabel()->text, std::string("v") + REDSLICE_PROJECT_VERSION);
+  EXPECT_EQ(page->UserIDLabel()->text, "ID:  123456");
+  EXPECT_FALSE(page->AudioToggle()->IsOn());
+  EXPECT_EQ(page->AudioHandle()->AnchoredPosition().x, -SettingPage::kHandleX);
+
+  scene.Tap(RectOf(*page->AudioToggle()));
+  scene.Seconds(0.5);
+  EXPECT_TRUE(page->AudioToggle()->IsOn());
+  EXPECT_TRUE(Player().AudioSwitch);
+  EXPECT_EQ(page->AudioHandle()->AnchoredPosition().x, SettingPage::kHandleX);
+}
+
 TEST(ScreensScreenshot, EveryScreenBehindTheSideButtonsAt1080x1920) {
   ScreensScene scene(1);
   scene.Login();

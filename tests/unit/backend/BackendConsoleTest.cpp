@@ -159,36 +159,35 @@ TEST_F(BackendSuspension, ASuspendedAccountGetsNoMoneyButStillLogsIn) {
   EXPECT_EQ(Audit().mismatches, 0);
 }
 
-TEST_F(BackendSuspension, RiskRefusalsLeaveRowsNamingTheDevice) {
+TEST_F(BackendSuspension, RefusalsAreFlaggedByAccountDeviceAndReason) {
   StartServer();
   const std::int64_t uid = Login("owner");
-  const std::string foreign = Signer("intruder").RiskToken(m_Now);
-  EXPECT_EQ(ErrorCodeOf(Grant(uid, 2, foreign)), 403);
-  EXPECT_EQ(ErrorCodeOf(Grant(uid, 2, "forged.token")), 401);
-  EXPECT_EQ(ErrorCodeOf(Post("fruit/withdrawDeposit/returnMoney",
-                             {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}})),
-            402)
-      << "a low balance is no risk refusal";
+  EXPECT_EQ(ErrorCodeOf(Grant(uid, 2, Signer("intruder").RiskToken(m_Now))), 403);
+  ASSERT_TRUE(m_Server->GetEconomy().SetSuspended(uid, true));
+  EXPECT_EQ(ErrorCodeOf(Grant(uid, 2, TokenFor(uid))), 403);
   Store& store = m_Server->GetStore();
-  std::vector<RefusalRow> rows;
+  std::vector<RefusalGroup> reasons, devices, accounts;
   store.Run([&] {
-    rows = store.RefusalsOf(uid, 10);
-    return false;
-  });
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].code, 401);
-  EXPECT_EQ(rows[0].device, "owner") << "a forged token's claim is not taken: the account's";
-  EXPECT_EQ(rows[1].code, 403);
-  EXPECT_EQ(rows[1].device, "intruder");
-  EXPECT_EQ(rows[1].address, "127.0.0.1");
-  EXPECT_EQ(rows[1].path, "fruit/user/getReward");
-  EXPECT_EQ(rows[1].reason, "设备与账号不符，请重新登录");
-  std::vector<RefusalGroup> devices;
-  store.Run([&] {
+    reasons = store.RefusalsByReason(0);
     devices = store.FlaggedBy(RefusalGrouping::Device, 0, 10);
+    accounts = store.FlaggedBy(RefusalGrouping::Account, 0, 10);
     return false;
   });
-  ASSERT_EQ(devices.size(), 2u);
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_EQ(reasons[0].key == "device" ? reasons[1].key : reasons[0].key, "suspended");
+  ASSERT_EQ(devices.size(), 2u) << "the intruder's and the owner's own";
+  EXPECT_EQ(devices[0].count + devices[1].count, 2);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].key, std::to_string(uid));
+  EXPECT_EQ(accounts[0].uid, uid);
+  EXPECT_EQ(accounts[0].count, 2);
+  EXPECT_NE(accounts[0].reasons.find("suspended"), std::string::npos) << accounts[0].reasons;
+  std::vector<std::string> seen;
+  store.Run([&] {
+    seen = store.DevicesSeenFor(uid);
+    return false;
+  });
+  EXPECT_EQ(seen.size(), 2u) << "its own and the one a refused token named";
 }
 
 TEST_F(BackendSuspension, AccountSearchMatchesUidsAndNicknameFragmentsLiterally) {
