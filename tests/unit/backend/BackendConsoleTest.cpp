@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <httplib.h>
+
+#include <regex>
+
 #include "AdminConsole.h"
 #include "BackendFixture.h"
 #include "BackendOptions.h"
@@ -133,6 +137,59 @@ TEST(BackendConsole, CommandLineNamesTheConsoleAndOperatorCommands) {
 }
 
 class BackendSuspension : public BackendFixture {};
+
+// The console over HTTP, as a client without a browser sees it.
+class BackendConsolePages : public BackendFixture {
+ protected:
+  struct LoginForm {
+    std::string cookie;
+    std::string csrf;
+  };
+  LoginForm OpenLoginForm() {
+    httplib::Client client("127.0.0.1", Port());
+    const auto page = client.Get("/admin/login");
+    EXPECT_TRUE(page && page->status == 200);
+    if (!page) return {};
+    const std::string set = page->get_header_value("Set-Cookie");
+    EXPECT_NE(set.find("HttpOnly"), std::string::npos) << set;
+    EXPECT_NE(set.find("SameSite=Strict"), std::string::npos) << set;
+    std::smatch csrf;
+    static const std::regex kCsrf(R"re(name="csrf" value="([0-9a-f]+)")re");
+    EXPECT_TRUE(std::regex_search(page->body, csrf, kCsrf));
+    return {set.substr(0, set.find(';')), csrf[1].str()};
+  }
+  // The status of a login attempt with `password` (303 on success).
+  int LogIn(const std::string& password, const std::string& csrf = "") {
+    const LoginForm form = OpenLoginForm();
+    httplib::Client client("127.0.0.1", Port());
+    const auto reply = client.Post(
+        "/admin/login", {{"Cookie", form.cookie}},
+        fmt::format("csrf={}&name=admin&password={}", csrf.empty() ? form.csrf : csrf, password),
+        "application/x-www-form-urlencoded");
+    return reply ? reply->status : 0;
+  }
+  int Status(const std::string& path) {
+    httplib::Client client("127.0.0.1", Port());
+    const auto reply = client.Get(path);
+    return reply ? reply->status : 0;
+  }
+};
+
+TEST_F(BackendConsolePages, LoginsAreCheckedAndFailuresLimited) {
+  StartServer();
+  const auto password = m_Server->FirstRunPassword();
+  ASSERT_TRUE(password) << "a fresh database gets its first operator";
+  EXPECT_EQ(Status("/admin"), 303) << "to the login page";
+  EXPECT_EQ(Status("/admin/accounts?q=1"), 303);
+  EXPECT_EQ(Status("/metrics"), 404) << "off unless asked for";
+  EXPECT_EQ(Status("/admin/console.css"), 200);
+  EXPECT_EQ(LogIn(*password, std::string(64, '0')), 403) << "the login form's token is checked";
+  EXPECT_EQ(LogIn(*password), 303);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(LogIn("wrong"), 401) << i;
+  EXPECT_EQ(LogIn(*password), 429) << "five failures a minute from one address";
+  AdvanceDays(1);
+  EXPECT_EQ(LogIn(*password), 303) << "and the limit refills";
+}
 
 TEST_F(BackendSuspension, ASuspendedAccountGetsNoMoneyButStillLogsIn) {
   StartServer();
