@@ -24,19 +24,17 @@ constexpr int kAccounts = 10'000;
 constexpr int kLedgerRows = 100'000;
 constexpr int kBusyRows = 5'000;  // the account page's account holds this many of them
 constexpr int kRefusals = 5'000;
+constexpr int kBusyRefusals = 100;  // of them on the account shown
 constexpr int kWithdrawals = 2'000;
 constexpr int kDays = 30;
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::int64_t kBusyUid = 1;
 constexpr const char* kKinds[] = {"bubble", "bottom", "fruitSlice", "other", "withdraw"};
+constexpr const char* kReasons[] = {"token", "stale", "device", "replay", "video", "rate"};
 
 // The indexes a variant goes without ("" keeps them all).
-constexpr const char* kDropped[] = {"",
-                                    "ledger_by_day",
-                                    "ledger_by_uid",
-                                    "accounts_by_created",
-                                    "refusals_by_time",
-                                    "refusals_by_uid"};
+constexpr const char* kDropped[] = {"", "ledger_by_day", "ledger_by_uid", "accounts_by_created",
+                                    "refusals_by_day"};
 
 void Exec(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
@@ -77,12 +75,15 @@ void Seed(const std::string& path, std::int64_t now) {
                          "day, created_at, state) VALUES ({}, 2, 2, 3000, 0, 1, 0, {}, '{}')",
                          1 + pick(kAccounts), when(), i % 20 == 0 ? "pending" : "paid"));
   }
+  // Counted per account, reason and day, as the risk checks count them.
   for (int i = 0; i < kRefusals; ++i) {
-    Exec(db, fmt::format(
-                 "INSERT INTO refusals (uid, device, address, path, code, reason, "
-                 "created_at) VALUES ({}, 'device-x{}', '10.0.0.{}', 'fruit/user/getReward', "
-                 "{}, 'reason {}', {})",
-                 1 + pick(kAccounts), pick(500), pick(200), i % 2 ? 403 : 401, pick(6), when()));
+    const std::int64_t at = when();
+    Exec(db, fmt::format("INSERT INTO refusals (uid, reason, day, count, first_at, last_at, "
+                         "device, address) VALUES ({}, '{}', {}, {}, {}, {}, 'device-x{}', "
+                         "'10.0.0.{}') ON CONFLICT DO NOTHING",
+                         i < kBusyRefusals ? kBusyUid : 1 + pick(kAccounts),
+                         kReasons[pick(std::size(kReasons))], at / kDayMs, 1 + pick(20), at, at,
+                         pick(500), pick(200)));
   }
   Exec(db, "COMMIT");
   sqlite3_close(db);
@@ -177,6 +178,6 @@ void BM_AccountPage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Dashboard)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AccountPage)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Dashboard)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AccountPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();

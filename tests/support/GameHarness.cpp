@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -84,6 +85,15 @@ bool GameHarness::Until(const std::function<bool()>& done, int maxFrames) {
     if (done()) return true;
   }
   return false;
+}
+
+bool GameHarness::UntilReply(const std::function<bool()>& done, double wallSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Frames(1);
+  }
+  return true;
 }
 
 void GameHarness::Seconds(double seconds) {

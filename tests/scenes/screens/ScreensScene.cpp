@@ -38,12 +38,7 @@ redslice::backend::DeviceSigner ScreensScene::Signer() const {
 }
 
 bool ScreensScene::Until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    m_Scene.Frames(1);
-  }
-  return true;
+  return m_Scene.UntilReply(done);
 }
 
 void ScreensScene::Login() {
