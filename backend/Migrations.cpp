@@ -93,6 +93,18 @@ CREATE TABLE refusals (
 CREATE INDEX refusals_by_time ON refusals (last_at);
 )";
 
+// The request rates that guard money (grants and level ends per account and device, sign-ups
+// per address) are token buckets kept here, written in the transaction of the request they
+// pass: a restart refills none of them, and instances on one database share them.
+constexpr std::string_view kRateBuckets = R"(
+CREATE TABLE rate_buckets (
+  name  TEXT    PRIMARY KEY,
+  level BIGINT  NOT NULL,
+  at    BIGINT  NOT NULL
+){without_rowid};
+CREATE INDEX rate_buckets_by_time ON rate_buckets (at);
+)";
+
 // The operator console. Accounts can be suspended; operators' decisions name them in the
 // ledger. The indexes serve the console's day totals (covering), new accounts per day and the
 // refusals counted from a day on.
@@ -126,10 +138,8 @@ void ExecuteScript(Database& database, std::string_view sql) {
 
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> migrations = {
-      {1, kAccountsAndLedger},
-      {2, kDevicesAndReview},
-      {3, kPaceAndRefusals},
-      {4, kOperatorConsole},
+      {1, kAccountsAndLedger}, {2, kDevicesAndReview}, {3, kPaceAndRefusals},
+      {4, kRateBuckets},       {5, kOperatorConsole},
   };
   return migrations;
 }
