@@ -290,7 +290,7 @@ bool Economy::TakeFromBucket(const std::string& name, int capacity, std::int64_t
                              std::int64_t now) {
   constexpr std::int64_t kOne = 1000;  // a request, in the bucket's thousandths
   const std::int64_t full = std::int64_t{capacity} * kOne;
-  RateBucket bucket = m_Store.LockBucket(name).value_or(RateBucket{full, now});
+  RateBucket bucket = m_Store.LockBucket(name, RateBucket{full, now});
   const std::int64_t elapsed = std::max<std::int64_t>(0, now - bucket.at);
   bucket.level =
       elapsed >= periodMs ? full : std::min(full, bucket.level + full * elapsed / periodMs);
