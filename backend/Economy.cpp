@@ -271,13 +271,14 @@ std::optional<Refusal> Economy::CheckCap(const Account& account, LedgerKind kind
   return std::nullopt;
 }
 
-std::optional<Refusal> Economy::CheckRates(const Account& account, std::string_view device,
-                                           std::int64_t now) {
-  const bool accountOk = TakeFromBucket(fmt::format("grant:{}", account.uid),
-                                        m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs, now);
-  const bool deviceOk = TakeFromBucket(fmt::format("grant-device:{}", device),
-                                       m_Rules.limits.grantsPerDevicePerMinute, kMinuteMs, now);
-  if (!accountOk || !deviceOk) return TooFrequent();
+std::optional<Refusal> Economy::CheckRates(const Account& account, std::int64_t now) {
+  // A device has one account and an account one device (both UNIQUE), so the two limits
+  // guard the same requests: one bucket, the tighter of them, costs one row instead of two.
+  const int perMinute =
+      std::min(m_Rules.limits.grantsPerAccountPerMinute, m_Rules.limits.grantsPerDevicePerMinute);
+  if (!TakeFromBucket(fmt::format("grant:{}", account.uid), perMinute, kMinuteMs, now)) {
+    return TooFrequent();
+  }
   return std::nullopt;
 }
 
@@ -285,7 +286,7 @@ bool Economy::TakeFromBucket(const std::string& name, int capacity, std::int64_t
                              std::int64_t now) {
   constexpr std::int64_t kOne = 1000;  // a request, in the bucket's thousandths
   const std::int64_t full = std::int64_t{capacity} * kOne;
-  RateBucket bucket = m_Store.LockBucket(name).value_or(RateBucket{full, now});
+  RateBucket bucket = m_Store.LockBucket(name, RateBucket{full, now});
   const std::int64_t elapsed = std::max<std::int64_t>(0, now - bucket.at);
   bucket.level =
       elapsed >= periodMs ? full : std::min(full, bucket.level + full * elapsed / periodMs);
@@ -405,7 +406,7 @@ Outcome<AccountState> Economy::Grant(const GrantRequest& request, const Caller& 
         if (m_Store.KeyUsed(key)) {
           return Refusal{kReplayCode, "奖励已领取，请勿重复提交", "replay"};
         }
-        if (auto refusal = CheckRates(account, account.device, now)) return *refusal;
+        if (auto refusal = CheckRates(account, now)) return *refusal;
         if (auto refusal = CheckVideo(account, request, token, now)) return *refusal;
         return PayDrawn(account, request.kind, request, key, now);
       });

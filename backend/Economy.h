@@ -128,8 +128,7 @@ class Economy {
                    std::int64_t now);
   std::optional<Refusal> CheckVideo(const Account& account, const GrantRequest& request,
                                     const tokens::SignedToken& token, std::int64_t now);
-  std::optional<Refusal> CheckRates(const Account& account, std::string_view device,
-                                    std::int64_t now);
+  std::optional<Refusal> CheckRates(const Account& account, std::int64_t now);
   Outcome<Account> AccountForDevice(std::string_view device, std::string_view channel,
                                     std::string_view address, std::int64_t now);
   Outcome<Withdrawal> Decide(std::int64_t id, bool approve);

@@ -72,7 +72,8 @@ const std::vector<std::string> kStatements = {
     "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING "
     "RETURNING 1",
     "DELETE FROM used_nonces WHERE expires_at < ?1",
-    "SELECT level, at FROM rate_buckets WHERE name = ?1{for_update}",
+    "INSERT INTO rate_buckets (name, level, at) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (name) DO UPDATE SET level = rate_buckets.level RETURNING level, at",
     "INSERT INTO rate_buckets (name, level, at) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (name) DO UPDATE SET level = ?2, at = ?3",
     "DELETE FROM rate_buckets WHERE at < ?1",
@@ -285,9 +286,8 @@ void Store::ForgetNonces(std::int64_t now) {
   Execute(kForgetNonces, {now});
 }
 
-std::optional<RateBucket> Store::LockBucket(std::string_view name) {
-  const SqlRows rows = Execute(kLockBucket, {TextOf(name)});
-  if (rows.empty()) return std::nullopt;
+RateBucket Store::LockBucket(std::string_view name, const RateBucket& fresh) {
+  const SqlRows rows = Execute(kLockBucket, {TextOf(name), fresh.level, fresh.at});
   return RateBucket{rows.front().Int(0), rows.front().Int(1)};
 }
 

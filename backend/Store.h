@@ -135,8 +135,10 @@ class Store {
   bool UseNonce(std::string_view nonce, std::int64_t expiresAt);
   // Drops the nonces that expired before `now`: an expired token is refused by its age.
   void ForgetNonces(std::int64_t now);
-  // The bucket named `name` (none: full), locked until the job ends; saved back after a take.
-  std::optional<RateBucket> LockBucket(std::string_view name);
+  // The bucket named `name`, made as `fresh` when there is none, locked until the job ends;
+  // saved back after a take. Made and locked in one statement, so two processes taking from a
+  // new bucket at once take one after the other.
+  RateBucket LockBucket(std::string_view name, const RateBucket& fresh);
   void SaveBucket(std::string_view name, const RateBucket& bucket);
   // Drops the buckets untouched since `before`: full again, as a missing one is.
   void ForgetBuckets(std::int64_t before);
