@@ -25,6 +25,13 @@ constexpr const char* kDefaultPingAddress = "8.8.8.8";
 // Deeper replies are logged as clipped text instead of a masked tree.
 constexpr int kMaxLoggedDepth = 64;
 
+// Kept over every NetManager of the run, so a listener that outlives one never sees an order
+// number start again.
+uint64_t NextRequestOrder() {
+  static uint64_t sent = 0;
+  return ++sent;
+}
+
 bool IsSecret(const std::string& key) {
   return key == "code" || key == "blackBox" || key == "wxOpenid";
 }
@@ -145,8 +152,14 @@ void NetManager::Internal_Post(const std::string& path, const std::string& json)
     OnError("NetManager: request not sent: " + why);
     return;
   }
+  const uint64_t order = NextRequestOrder();
   HttpUtils::Post(
-      url, json, [this](engine::web::WebRequest& request) { OnReceive(request); },
+      url, json,
+      [this, order](engine::web::WebRequest& request) {
+        m_AnsweringRequest = order;
+        OnReceive(request);
+        m_AnsweringRequest = 0;
+      },
       [this](const std::string& message) {
         OnError(message);
         // The player asked for something (a reward, a withdrawal) that will not come.

@@ -83,6 +83,10 @@ class NetManager : public Singletion<NetManager> {
 
   // One reply body: logged, decoded, dispatched (the completion of every POST ends here).
   void Internal_Receive(std::string_view text);
+  // While a POST's reply is handed to the listeners, that request's place in the order of
+  // sending (from 1, counted over the whole run); 0 otherwise. Replies finish in any order, so
+  // a listener applying the totals a reply carries keeps those of the latest request sent.
+  uint64_t AnsweringRequest() const { return m_AnsweringRequest; }
 
   // ---- connectivity monitor ----
 
@@ -159,6 +163,7 @@ class NetManager : public Singletion<NetManager> {
   bool m_IsTimeout = false;
   int m_Timeout = 3000;
   int m_CurrentTime = 0;
+  uint64_t m_AnsweringRequest = 0;
   bool m_ActiveDebug = true;
   double m_PingDelay = 0.1;  // seconds between polls of the probe
   std::unique_ptr<engine::web::PingProbe> m_Ping;

@@ -1,5 +1,7 @@
 #include "rewards/ADReward.h"
 
+#include <algorithm>
+
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
@@ -10,19 +12,6 @@
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
-namespace {
-
-struct Gain {
-  int64_t redPacket, gold;
-};
-
-// Against the balances held before the reply: the reply's balances are new totals.
-Gain GainOf(const NetProtocol::S2C_RedPacket& data) {
-  return {data.addRedPacket - ConstValue::RedPacket, data.addGoldIngot - ConstValue::Gold};
-}
-
-}  // namespace
-
 ADReward::ADReward() {
   NetManager& net = NetManager::Instance();
   net.AddListener<Message>(Protocol::BUBBLE_RED, {this, &ADReward::OnReceiveBubbleReward});
@@ -32,31 +21,42 @@ ADReward::ADReward() {
 }
 
 void ADReward::OnReceiveBubbleReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RewardPanelName, gain.redPacket, gain.gold);
   EventCenter::Instance().TriggerEvent(EventType::RefreshBubbleRedPacket,
                                        static_cast<int32_t>(message.data.qiPaoCount));
 }
 
 void ADReward::OnReceiveBottomReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RedPacketRewardPanelName, gain.redPacket, 0);
 }
 
 void ADReward::OnReceiveFruitReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   RewardSeams::GetRedPacketTaskProgress(gain.redPacket);
   EventCenter::Instance().TriggerEvent(EventType::CurrencyIncrement, ConstValue::RedPacket,
                                        ConstValue::Gold);
 }
 
 void ADReward::OnReceiveOtherReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RewardPanelName, gain.redPacket, gain.gold);
+}
+
+// The gain against the balances held before the reply: the reply's balances are new totals.
+// A reply to a request sent before the one whose totals were applied last carries older
+// totals, already counted in that later reply's gain: it changes nothing and gains nothing.
+ADReward::Gain ADReward::Internal_Apply(const NetProtocol::S2C_RedPacket& data) {
+  const uint64_t request = NetManager::Instance().AnsweringRequest();
+  if (request != 0 && request < m_AppliedRequest) {
+    engine::Log::Info("ADReward: a reply overtaken by a later request's totals, not applied");
+    return {0, 0};
+  }
+  m_AppliedRequest = std::max(m_AppliedRequest, request);
+  const Gain gain{data.addRedPacket - ConstValue::RedPacket, data.addGoldIngot - ConstValue::Gold};
+  UpdateLocalData(data);
+  return gain;
 }
 
 void ADReward::UpdateLocalData(const NetProtocol::S2C_RedPacket& data) {

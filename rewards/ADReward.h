@@ -18,7 +18,13 @@ class ADReward {
   void OnReceiveBottomReward(Protocol protocol, Message message);
   void OnReceiveFruitReward(Protocol protocol, Message message);
   void OnReceiveOtherReward(Protocol protocol, Message message);
+  struct Gain {
+    int64_t redPacket, gold;
+  };
+  Gain Internal_Apply(const NetProtocol::S2C_RedPacket& data);
   void UpdateLocalData(const NetProtocol::S2C_RedPacket& data);
   // Opens the named reward panel on Layer_Panel_4 with the gains.
   static void Internal_ShowGain(const char* panel, int64_t redPacket, int64_t gold);
+
+  uint64_t m_AppliedRequest = 0;  // the latest request whose reply's totals were applied
 };
