@@ -218,9 +218,10 @@ PageFrame AdminConsole::FrameFor(const Session& session, std::string_view query)
   // Notices are made here from counts, never from text in the address.
   const auto count = [&](std::string_view name) { return PositiveNumber(FormValue(query, name)); };
   if (FormValue(query, "done")) {
-    frame.notice =
-        fmt::format("Approved {}, rejected {}, not pending {}.", count("approved").value_or(0),
-                    count("rejected").value_or(0), count("skipped").value_or(0));
+    const bool approved = FormValue(query, "approved").has_value();
+    frame.notice = fmt::format("{} {} (not pending: {}).", approved ? "Approved" : "Rejected",
+                               count(approved ? "approved" : "rejected").value_or(0),
+                               count("skipped").value_or(0));
   }
   if (const auto suspended = FormValue(query, "suspended")) {
     frame.notice = *suspended == "1" ? "The account is suspended." : "The account is active again.";
