@@ -434,11 +434,13 @@ void Application::HandleWindowEvent(const SDL_Event& e) {
   }
 }
 
-// The wheel event carries window pixels; the pointer's place is taken through the same fit as
-// the mouse's other events.
+// Where the wheel turned: the mouse's place in the window now, through the same fit as the
+// pointer events (the mouse state is in window pixels whatever the logical size).
 void Application::HandleWheel(const SDL_Event& e) {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
   const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-  Input::Wheel(ToDesign(float(e.wheel.mouseX), float(e.wheel.mouseY)), flip * e.wheel.preciseY);
+  Input::Wheel(ToDesign(float(x), float(y)), flip * e.wheel.preciseY);
 }
 
 void Application::HandleKey(const SDL_Event& e) {
