@@ -50,10 +50,11 @@ void SDKManager::Rise(SDKListener::ReceiveTokenAction callback) {
   if (Call("Rise").Ok()) m_SDKReceive->onReceiveToken.push_back(std::move(callback));
 }
 
-void SDKManager::PlayStimulateAD(const std::string& adPosition,
+bool SDKManager::PlayStimulateAD(const std::string& adPosition,
                                  SDKListener::ADCompletedAction callback) {
-  if (Call("PlayStimulateAD", adPosition).Ok())
-    m_SDKReceive->onADCompleted.push_back(std::move(callback));
+  if (!Call("PlayStimulateAD", adPosition).Ok()) return false;
+  m_SDKReceive->onADCompleted.push_back(std::move(callback));
+  return true;
 }
 
 void SDKManager::PlayScreenAD() {

@@ -96,6 +96,10 @@ class Application {
     hooks_[static_cast<int>(phase)].push_back(std::move(hook));
   }
   void AddEventHook(EventHook hook) { eventHooks_.push_back(std::move(hook)); }
+  // Where a pointer event (mouse button or motion, finger) happened, in design pixels: the
+  // letterbox fit the game's input goes through, for event hooks that take the pointer. None
+  // for any other event.
+  std::optional<Vec2> PointerPosition(const SDL_Event& e) const;
   // The whole output, bars included, at its pixel size.
   bool SaveScreenshot(const std::string& path) const;
 

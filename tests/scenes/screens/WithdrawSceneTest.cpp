@@ -80,8 +80,11 @@ TEST(WithdrawScene, AWithdrawableOptionIsPaidByTheBackendAndListedAsPaid) {
   Choose(scene, panel, kRedOne);
   const engine::Button* withdraw =
       panel.Owner().GetTransform().Find("Card/Withdraw")->Owner().GetComponent<engine::Button>();
+  std::filesystem::remove(ConstValue::Path_Data_PlayerData);
   scene.Tap(RectOf(*withdraw));
   ASSERT_TRUE(scene.Until([&] { return ConstValue::RedPacket == before - 3000; }));
+  EXPECT_TRUE(std::filesystem::exists(ConstValue::Path_Data_PlayerData))
+      << "the save is written when the withdrawal is applied";
   EXPECT_TRUE(UIManager::Instance().IsOpen<WarmPromptPanel>());  // "提现到账"
   UIManager::Instance().GetScript<WarmPromptPanel>()->Close();
   scene.Seconds(0.5);  // a closing prompt takes input until it has gone

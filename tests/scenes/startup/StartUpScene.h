@@ -36,6 +36,9 @@ class StartUpScene {
   void Frames(int n);
   // Steps until `done` holds (checked after each frame); false after `maxFrames` without.
   bool RunUntil(const std::function<bool()>& done, int maxFrames);
+  // The same, bounded by `seconds` of wall-clock time (a frame every few milliseconds), for
+  // waits on the outside world, which frames do not shorten.
+  bool RunUntilWallClock(const std::function<bool()>& done, double seconds);
   // The loading page once it is open, else null.
   static LoadingPage* Loading();
   // A finger tap on the middle of a rectangle, through the event system.
