@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
 #include "core/TimeUtils.h"
@@ -59,15 +61,17 @@ void UseTestClock() {
   engine::Log::Warning("test clock: the game's clock runs {} ms off", ms);
 }
 
-// Two games on one data folder would overwrite each other's save.
-bool TakeDataFolder() {
+// Two games on one data folder would overwrite each other's save. A start from the desktop's
+// menu has no terminal to read, so a windowed start also says so in a message box.
+bool TakeDataFolder(bool headless) {
   std::string holder;
   if (engine::Files::LockDataFolder(&holder)) return true;
-  std::fprintf(stderr,
-               "redslice: another Redslice%s is already running on the data folder %s.\n"
-               "Close it first, or give this one its own folder with --data-dir.\n",
-               holder.empty() ? "" : (" (process " + holder + ")").c_str(),
-               engine::Files::DataFolder().c_str());
+  const std::string what = fmt::format(
+      "Redslice{} is already running on the data folder {}.\n"
+      "Close it first, or give this one its own folder with --data-dir.\n",
+      holder.empty() ? "" : " (process " + holder + ")", engine::Files::DataFolder());
+  std::fprintf(stderr, "redslice: another %s", what.c_str());
+  if (!headless) engine::Application::ShowMessage("Redslice is already running", "Another " + what);
   return false;
 }
 
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
-  if (!TakeDataFolder()) return 2;
+  if (!TakeDataFolder(options->headless)) return 2;
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
   UseTestClock();

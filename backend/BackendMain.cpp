@@ -10,6 +10,7 @@
 
 #include "BackendOptions.h"
 #include "BackendServer.h"
+#include "Database.h"
 #include "WithdrawReview.h"
 
 using namespace redslice::backend;
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
   try {
     // A fresh data folder is normal for a first run.
     const auto folder = std::filesystem::path(config->dbPath).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder);
+    if (!IsPostgresAddress(config->dbPath) && !folder.empty()) {
+      std::filesystem::create_directories(folder);
+    }
     BackendServer server(*config);
     server.Bind();
     std::thread stopper([&server, signals] {
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
       server.Stop();
     });
     fmt::print("redslice-backend listening on {} (database {})\n", server.BaseUrl(),
-               config->dbPath);
+               RedactedAddress(config->dbPath));
     std::fflush(stdout);
     server.Serve();
     // Serve returns only after a stop signal (or a failed listen loop); wake the stopper

@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "Database.h"
+
 namespace redslice::backend {
 
 namespace {
@@ -48,7 +50,16 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = ParseNumber(value, 0, 65535, config.port);
   } else if (name == "--db") {
     config.dbPath = value;
+    if (LooksLikeAddress(value) && !IsPostgresAddress(value)) {
+      error = fmt::format(
+          "--db '{}' is an address this backend does not serve: give an SQLite "
+          "file or a postgresql:// address",
+          RedactedAddress(value));
+      return false;
+    }
     ok = !value.empty();
+  } else if (name == "--db-connections") {
+    ok = ParseNumber(value, 1, 1000, config.dbConnections);
   } else if (name == "--host") {
     config.host = value;
     ok = !value.empty();
@@ -87,10 +98,12 @@ bool ValidReview(const std::vector<std::string>& review) {
 }  // namespace
 
 std::string BackendUsage() {
-  return "usage: redslice-backend --port P --db FILE [--host 127.0.0.1] [--public-url URL]\n"
-         "                        [--key FILE] [--levels FILE] [--rules FILE] [--seed N]\n"
-         "                        [--threads N] [--max-connections-per-address N]\n"
-         "       redslice-backend --db FILE [--key FILE] withdrawals list|approve ID|reject ID\n";
+  return "usage: redslice-backend --port P --db FILE|postgresql://... [--host 127.0.0.1]\n"
+         "                        [--public-url URL] [--key FILE] [--levels FILE] [--rules FILE]\n"
+         "                        [--seed N] [--threads N] [--db-connections N]\n"
+         "                        [--max-connections-per-address N]\n"
+         "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
+         "                        withdrawals list|approve ID|reject ID\n";
 }
 
 std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>& args,
@@ -118,6 +131,11 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
   }
   if (!sawPort || config.dbPath.empty()) {
     error = "--port and --db are required";
+    return std::nullopt;
+  }
+  // Instances sharing one database share its key: there is no file beside an address.
+  if (IsPostgresAddress(config.dbPath) && config.keyPath.empty()) {
+    error = "--key is required with a postgresql:// --db";
     return std::nullopt;
   }
   return command;

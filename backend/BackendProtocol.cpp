@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Database.h"
 #include "Replies.h"
 
 namespace redslice::backend {
@@ -64,17 +65,17 @@ struct BackendProtocol::Route {
 
 const std::vector<BackendProtocol::Route>& BackendProtocol::Routes() {
   static const std::vector<Route> routes = {
-      {"fruit/user/login", &BackendProtocol::Login},
-      {"fruit/user/getUserMessage", &BackendProtocol::TokenLogin},
-      {"fruit/user/getReward", &BackendProtocol::GetReward},
-      {"fruit/user/savingPot", &BackendProtocol::SavingPot},
-      {"fruit/user/newcomerPackage", &BackendProtocol::NewcomerPackage},
-      {"fruit/withdrawDeposit/query", &BackendProtocol::WithdrawRecords},
-      {"fruit/withdrawDeposit/returnMoney", &BackendProtocol::ReturnMoney},
-      {"fruit/user/getNow", &BackendProtocol::GetNow},
-      {"fruit/withdrawDeposit/getCount", &BackendProtocol::WithdrawCounts},
-      {"fruit/user/getQiPaoCount", &BackendProtocol::BubbleCount},
-      {"fruit/netease/check", &BackendProtocol::RiskCheck},
+      {wire::kPathLogin, &BackendProtocol::Login},
+      {wire::kPathUserMessage, &BackendProtocol::TokenLogin},
+      {wire::kPathReward, &BackendProtocol::GetReward},
+      {wire::kPathSavingPot, &BackendProtocol::SavingPot},
+      {wire::kPathNewcomerPackage, &BackendProtocol::NewcomerPackage},
+      {wire::kPathWithdrawRecords, &BackendProtocol::WithdrawRecords},
+      {wire::kPathReturnMoney, &BackendProtocol::ReturnMoney},
+      {wire::kPathGetNow, &BackendProtocol::GetNow},
+      {wire::kPathWithdrawCounts, &BackendProtocol::WithdrawCounts},
+      {wire::kPathBubbleCount, &BackendProtocol::BubbleCount},
+      {wire::kPathRiskCheck, &BackendProtocol::RiskCheck},
   };
   return routes;
 }
@@ -115,6 +116,10 @@ std::string BackendProtocol::Answer(std::string_view path, std::string_view body
     return reply;
   } catch (const BadRequest& bad) {
     return ErrorReply(400, fmt::format("请求参数错误：{}", bad.what()));
+  } catch (const StoreUnavailable& lost) {
+    // The job's transaction never committed; the next request opens a new connection.
+    fmt::print(stderr, "[backend] {} refused: {}\n", path, lost.what());
+    return ErrorReply(503, "服务器维护中，请稍后再试");
   } catch (const std::exception& fault) {
     fmt::print(stderr, "[backend] {} failed: {}\n", path, fault.what());
     return ErrorReply(500, "服务器繁忙，请稍后再试");

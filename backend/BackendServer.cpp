@@ -96,7 +96,7 @@ std::vector<int> LoadLevelSlices(const std::string& path) {
 
 BackendServer::BackendServer(BackendConfig config)
     : m_Config(std::move(config)),
-      m_Store(m_Config.dbPath),
+      m_Store(m_Config.dbPath, m_Config.dbConnections),
       m_Economy(m_Store, SetupFor(m_Config)) {
   TransportLimits limits = m_Config.limits;
   limits.workers = m_Config.threads;

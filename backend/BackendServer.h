@@ -15,8 +15,9 @@ namespace redslice::backend {
 
 struct BackendConfig {
   std::string host = "127.0.0.1";
-  int port = 8787;  // 0 picks a free port
-  std::string dbPath;
+  int port = 8787;         // 0 picks a free port
+  std::string dbPath;      // an SQLite file or a postgresql:// address
+  int dbConnections = 16;  // PostgreSQL connections of this process
   std::string keyPath;     // the key shared with the native layer; empty: "<dbPath>.key"
   std::string levelsPath;  // the game's level table; empty: the built-in path
   std::string publicUrl;   // base of the avatar addresses; empty: "http://host:port/"

@@ -131,9 +131,9 @@ Outcome<SignedToken> Economy::Accept(const std::optional<SignedToken>& token, To
     return Refusal{kForbiddenCode, "设备与账号不符，请重新登录"};
   }
   // Expired nonces are forgotten now and then: their tokens are refused by age anyway.
-  if (now >= m_NextForget) {
+  std::int64_t forgetAt = m_NextForget.load();
+  if (now >= forgetAt && m_NextForget.compare_exchange_strong(forgetAt, now + kMinuteMs)) {
     m_Store.ForgetNonces(now - maxAge - kClockSkewMs);
-    m_NextForget = now + kMinuteMs;
   }
   const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
   if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
@@ -151,17 +151,21 @@ Outcome<Account> Economy::AccountForDevice(std::string_view device, std::string_
   }
   if (!m_Signups.Take(address, now)) return Refusal{kCapCode, "注册过于频繁，请稍后再试"};
   const std::string openid = OpenidOf(device);
-  std::int64_t uid = RandomUid();
-  while (!m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
-    uid = RandomUid();
+  for (;;) {
+    const std::int64_t uid = RandomUid();
+    if (m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
+      return *m_Store.FindAccount(uid);
+    }
+    // Another process made the device's account first (its insert waited for that one's
+    // commit), or the uid was taken: the device's account is then the one to log in to.
+    if (auto account = m_Store.FindAccountByDevice(device)) return *account;
   }
-  return *m_Store.FindAccount(uid);
 }
 
 Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_view riskToken,
                                            std::string_view channel, std::string_view address) {
   const std::int64_t now = Now();
-  // The macs are checked before the writer's turn: they need no store.
+  // The macs are checked before the store's turn: they need no store.
   const auto signedCode = tokens::Verify(code, m_Key);
   const auto signedToken = tokens::Verify(riskToken, m_Key);
   Outcome<AccountState> outcome = Refusal{};
@@ -186,7 +190,7 @@ Outcome<T> Economy::InAccount(std::int64_t uid, Body&& body) {
   const std::int64_t now = Now();
   Outcome<T> outcome = Refusal{};
   m_Store.Run([&] {
-    const auto account = m_Store.FindAccount(uid);
+    const auto account = m_Store.LockAccount(uid);
     outcome = account ? Outcome<T>(body(*account, now)) : Outcome<T>(UnknownUser());
     // A refusal leaves the store as it was.
     return std::holds_alternative<T>(outcome);
@@ -308,7 +312,7 @@ Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const Grant
 }
 
 Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
-  // Work that needs no store runs before the writer's turn, on the caller's thread.
+  // Work that needs no store runs before the store's turn.
   const bool levelEnd = request.kind == LedgerKind::FruitSlice;
   const auto signedToken = levelEnd ? std::nullopt : tokens::Verify(request.token, m_Key);
   const std::string key = levelEnd ? std::string() : Sha256Hex(request.token);

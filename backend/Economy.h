@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -129,7 +130,7 @@ class Economy {
   std::mutex m_RandomMutex;
   std::mt19937_64 m_Random;
   RateLimiter m_Signups, m_AccountGrants, m_DeviceGrants, m_LevelEnds;
-  std::int64_t m_NextForget = 0;
+  std::atomic<std::int64_t> m_NextForget = 0;  // jobs run on many threads with PostgreSQL
 };
 
 }  // namespace redslice::backend

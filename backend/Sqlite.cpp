@@ -54,6 +54,14 @@ bool SqliteStatement::Step() {
   Fail(m_Db, "step");
 }
 
+int SqliteStatement::ColumnCount() const {
+  return sqlite3_column_count(m_Statement);
+}
+
+bool SqliteStatement::ColumnIsInteger(int column) const {
+  return sqlite3_column_type(m_Statement, column) == SQLITE_INTEGER;
+}
+
 std::int64_t SqliteStatement::ColumnInt(int column) const {
   return sqlite3_column_int64(m_Statement, column);
 }
@@ -101,10 +109,6 @@ void SqliteDb::Exec(std::string_view sql) {
 std::int64_t SqliteDb::QueryInt(std::string_view sql) {
   SqliteStatement statement(m_Db, sql);
   return statement.Step() ? statement.ColumnInt(0) : 0;
-}
-
-std::int64_t SqliteDb::LastInsertId() const {
-  return sqlite3_last_insert_rowid(m_Db);
 }
 
 }  // namespace redslice::backend

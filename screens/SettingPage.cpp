@@ -53,11 +53,11 @@ void SettingPage::AddListener() {
   if (engine::Toggle* toggle = m_AudioToggle.Get())
     UIExtension::AddListener(*toggle, EventAction<bool>(this, &SettingPage::OnAudioToggle));
   if (engine::Button* button = m_UserProtocolGotoButton.Get())
-    UIExtension::AddListener(*button,
-                             EventAction<>([this] { Internal_ShowProtocol(/*privacy=*/false); }));
+    UIExtension::AddListener(
+        *button, EventAction<>(this, [this] { Internal_ShowProtocol(/*privacy=*/false); }));
   if (engine::Button* button = m_PricacyProtocolGotoButton.Get())
-    UIExtension::AddListener(*button,
-                             EventAction<>([this] { Internal_ShowProtocol(/*privacy=*/true); }));
+    UIExtension::AddListener(
+        *button, EventAction<>(this, [this] { Internal_ShowProtocol(/*privacy=*/true); }));
   if (engine::Button* button = m_DeleteAccountButton.Get())
     UIExtension::AddListener(*button, EventAction<>([] { Internal_Prompt(Prompt_DeleteAccount); }));
   if (engine::Button* button = m_LogoutButton.Get())

@@ -22,9 +22,9 @@ void TaskItem::Init() {
   if (m_IsInit) return;
   m_IsInit = true;
   if (engine::Button* button = m_GotoButton.Get())
-    UIExtension::AddListener(*button, EventAction<>([this] { onGoto.Invoke(*this); }));
+    UIExtension::AddListener(*button, EventAction<>(this, [this] { onGoto.Invoke(*this); }));
   if (engine::Button* button = m_GetButton.Get())
-    UIExtension::AddListener(*button, EventAction<>([this] { onGet.Invoke(*this); }));
+    UIExtension::AddListener(*button, EventAction<>(this, [this] { onGet.Invoke(*this); }));
 }
 
 void TaskItem::BindData(Task& task) {

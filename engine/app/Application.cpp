@@ -70,6 +70,10 @@ WindowPlacement LivePlacement(SDL_Window* window) {
   return p;
 }
 
+// How long after opening a framing window manager may still move the window to where it puts
+// new frames.
+constexpr uint64_t kSettleMilliseconds = 3000;
+
 bool FullscreenOrMaximised(Uint32 flags) {
   return flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED);
 }
@@ -144,7 +148,28 @@ bool Application::OpenWindow(const std::optional<WindowPlacement>& remembered) {
     return false;
   }
   windowed_ = LivePlacement(window_);
+  if (remembered) pendingPlace_ = PendingPlace{x, y, SDL_GetTicks64() + kSettleMilliseconds};
   return true;
+}
+
+// A window manager that frames the window puts the frame, not the client area, where the
+// window asked to open, so a remembered place would slide down by the title bar on every
+// start. Once the frame's borders are known the place is asked for again, which SDL makes
+// the client area's.
+void Application::SettlePlace() {
+  if (!pendingPlace_ || !window_) return;
+  const PendingPlace want = *pendingPlace_;
+  int top = 0, left = 0;
+  const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0 &&
+                      (top > 0 || left > 0);
+  if (FullscreenOrMaximised(SDL_GetWindowFlags(window_)) || SDL_GetTicks64() > want.until) {
+    pendingPlace_.reset();
+    return;
+  }
+  if (!framed) return;
+  pendingPlace_.reset();
+  const WindowPlacement live = LivePlacement(window_);
+  if (live.x != want.x || live.y != want.y) SDL_SetWindowPosition(window_, want.x, want.y);
 }
 
 int Application::Run() {
@@ -219,16 +244,28 @@ void Application::Clear() {
 
 void Application::SetFullscreen(bool on) {
   if (!window_ || config_.headless || on == Fullscreen()) return;
-  if (!FullscreenOrMaximised(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
+  const Uint32 before = SDL_GetWindowFlags(window_);
+  if (!FullscreenOrMaximised(before)) windowed_ = LivePlacement(window_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("app: cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
     return;
   }
+  if (on) {
+    maximisedBeforeFullscreen_ = before & SDL_WINDOW_MAXIMIZED;
+    return;
+  }
   // Back to the window as it was: not every video driver or window manager restores it.
-  if (!on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+  if (maximisedBeforeFullscreen_) {
+    SDL_MaximizeWindow(window_);
+  } else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
     SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
+}
+
+bool Application::ShowMessage(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                  nullptr) == 0;
 }
 
 void Application::SetIcon(const std::string& path) {
@@ -269,6 +306,7 @@ void Application::PumpEvents() {
       Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
     if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
   }
+  SettlePlace();
 }
 
 Vec2 Application::ToDesign(float windowX, float windowY) const {

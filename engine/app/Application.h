@@ -102,6 +102,9 @@ class Application {
   std::optional<Vec2> PointerPosition(const SDL_Event& e) const;
   // The whole output, bars included, at its pixel size.
   bool SaveScreenshot(const std::string& path) const;
+  // A message box on the desktop, waiting for the player; false when none can be shown (no
+  // display). Needs no application.
+  static bool ShowMessage(const std::string& title, const std::string& text);
 
   // Simulated application events (tests and the desktop window's own events).
   void RaisePause(bool paused);
@@ -113,6 +116,7 @@ class Application {
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_Event& e);
   void HandleKey(const SDL_Event& e);
+  void SettlePlace();
   void Clear();
   void RunHooks(Phase phase);
   void FixedSteps();
@@ -127,6 +131,15 @@ class Application {
   Color bars_{0.035f, 0.025f, 0.02f, 1};
   // The last windowed (neither fullscreen nor maximised) place, what a restart restores.
   WindowPlacement windowed_;
+  // A remembered place that a framing window manager may not have honoured yet: where the
+  // client area belongs, asked for again once the frame is known, until `until` (SDL ticks).
+  struct PendingPlace {
+    int x = 0, y = 0;
+    uint64_t until = 0;
+  };
+  std::optional<PendingPlace> pendingPlace_;
+  // Leaving fullscreen brings a maximised window back maximised.
+  bool maximisedBeforeFullscreen_ = false;
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   std::vector<EventHook> eventHooks_;
   double fixedAccumulator_ = 0;

@@ -21,6 +21,7 @@
 #include "BackendProcess.h"
 #include "Digest.h"
 #include "Store.h"
+#include "tests/support/TestDatabase.h"
 
 namespace redslice::backend {
 namespace {
@@ -78,19 +79,23 @@ class BackendAbuse : public ::testing::Test {
     m_Dir = std::filesystem::temp_directory_path() / ("backend-abuse-" + std::to_string(getpid()));
     std::filesystem::remove_all(m_Dir);
     std::filesystem::create_directories(m_Dir);
+    m_Database = std::make_unique<testing_support::TestDatabase>(m_Dir);
     Launch();
   }
   void TearDown() override {
     m_Backend.reset();
+    m_Database.reset();
     std::filesystem::remove_all(m_Dir);
   }
   void Launch() {
     std::string error;
-    m_Backend =
-        BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath()}, error);
+    std::vector<std::string> args = {"--port", "0"};
+    const auto db = m_Database->Args();
+    args.insert(args.end(), db.begin(), db.end());
+    m_Backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error);
     ASSERT_TRUE(m_Backend) << error;
   }
-  std::string DbPath() const { return (m_Dir / "backend.db").string(); }
+  const std::string& DbPath() const { return m_Database->Target(); }
   DeviceSigner Device(const std::string& name) const {
     return DeviceSigner::FromKeyFile(m_Backend->KeyPath(), name);
   }
@@ -116,6 +121,7 @@ class BackendAbuse : public ::testing::Test {
   }
 
   std::filesystem::path m_Dir;
+  std::unique_ptr<testing_support::TestDatabase> m_Database;
   std::unique_ptr<BackendProcess> m_Backend;
 };
 

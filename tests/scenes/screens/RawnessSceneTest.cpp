@@ -6,6 +6,7 @@
 
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
+#include "engine/scene/World.h"
 #include "rewards/TaskManager.h"
 #include "screens/MainMenuPage.h"
 #include "screens/RawnessDataManager.h"
@@ -94,4 +95,27 @@ TEST(RawnessScene, OnTheThirdDayTheFirstThreeTabsOpen) {
   scene.Tap(RectOf(*page.Tab(2)));
   ASSERT_FALSE(page.TaskList().empty());
   for (const auto& row : page.TaskList()) EXPECT_EQ(row->TaskData()->Config()->Day, 3);
+}
+
+// The task reward panel's close calls back into the page that opened it. When the page is
+// destroyed first, the callback must be skipped, not run on the freed page (under ASan a use
+// after free).
+TEST(RawnessScene, APageDestroyedWhileItsRewardPanelIsOpenIsNotCalledBack) {
+  ScreensScene scene(0.25f, false);
+  RawnessPage& page = OpenPage(scene);
+  TaskManager::Instance().IncreaseTaskProgress(TaskType::Raffle, 1);
+  TaskItem* raffle = nullptr;
+  for (const auto& row : page.TaskList())
+    if (row->TaskData()->TaskType() == TaskType::Raffle) raffle = row.Get();
+  ASSERT_NE(raffle, nullptr);
+  scene.Tap(RectOf(*raffle->GetButton()));
+  ASSERT_TRUE(UIManager::Instance().IsOpen<TaskRewardPanel>());
+
+  const engine::Ref<RawnessPage> weak(&page);
+  engine::World::Get().Destroy(page.Owner());
+  scene.Seconds(0.1);
+  ASSERT_FALSE(weak);
+  UIManager::Instance().ClosePanel<TaskRewardPanel>();
+  scene.Seconds(0.5);
+  EXPECT_FALSE(UIManager::Instance().IsOpen<TaskRewardPanel>());
 }

@@ -10,17 +10,20 @@ void BackendFixture::SetUp() {
           ("redslice-backend-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(m_Dir);
   std::filesystem::create_directories(m_Dir);
+  m_Database = std::make_unique<testing_support::TestDatabase>(m_Dir);
 }
 
 void BackendFixture::TearDown() {
   StopServer();
+  m_Database.reset();
   std::filesystem::remove_all(m_Dir);
 }
 
 void BackendFixture::StartServer(const std::string& rules) {
   BackendConfig config;
   config.port = 0;
-  config.dbPath = (m_Dir / "backend.db").string();
+  config.dbPath = m_Database->Target();
+  config.keyPath = m_Database->KeyPath();
   Json merged = Json::parse(kTestRates);
   merged.merge_patch(Json::parse(rules));
   config.rulesText = merged.dump();
@@ -30,7 +33,7 @@ void BackendFixture::StartServer(const std::string& rules) {
   m_Server = std::make_unique<BackendServer>(std::move(config));
   m_Port = m_Server->Bind();
   std::string error;
-  m_Key = tokens::ReadKeyFile(DefaultKeyPath((m_Dir / "backend.db").string()), error).value();
+  m_Key = tokens::ReadKeyFile(m_Database->KeyPath(), error).value();
   m_ServeThread = std::thread([this] { m_Server->Serve(); });
 }
 

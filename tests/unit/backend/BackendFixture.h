@@ -16,6 +16,7 @@
 
 #include "BackendProcess.h"
 #include "BackendServer.h"
+#include "tests/support/TestDatabase.h"
 
 namespace redslice::backend::test {
 
@@ -66,9 +67,13 @@ class BackendFixture : public ::testing::Test {
   std::string TokenFor(std::int64_t uid) const;
 
   LedgerAudit Audit() { return m_Server->GetStore().Audit(); }
+  // The backend's --db value (an SQLite file or a PostgreSQL address) and its key file.
+  const std::string& DbTarget() const { return m_Database->Target(); }
+  std::vector<std::string> DbArgs() const { return m_Database->Args(); }
   int Port() const { return m_Port; }
 
   std::filesystem::path m_Dir;
+  std::unique_ptr<testing_support::TestDatabase> m_Database;
   std::atomic<std::int64_t> m_Now = kStartMs;
   std::unique_ptr<BackendServer> m_Server;
   std::thread m_ServeThread;

@@ -117,6 +117,7 @@ void WriteFirstSchemaDatabase(const std::string& path) {
 }
 
 TEST(BackendSchema, AnOlderDatabaseKeepsItsAccountsAndUids) {
+  if (testing_support::TestDatabase::PostgresSuite()) GTEST_SKIP() << "an SQLite file's upgrade";
   const auto dir = std::filesystem::temp_directory_path() /
                    ("redslice-backend-schema-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
@@ -141,6 +142,7 @@ TEST(BackendSchema, AnOlderDatabaseKeepsItsAccountsAndUids) {
 }
 
 TEST_F(BackendLogin, AnAccountWithoutADeviceAsksForAWeChatLogin) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "accounts without devices are older SQLite files";
   StopServer();
   for (const char* file : {"backend.db", "backend.db-wal", "backend.db-shm"}) {
     std::filesystem::remove(m_Dir / file);
