@@ -15,6 +15,7 @@
 #include "screens/MainMenuPage.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
+#include "screens/WithdrawRecordData.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "tests/scenes/screens/ScreensScene.h"
 #include "tests/support/Harness.h"
@@ -99,6 +100,7 @@ TEST(WithdrawScene, AWithdrawableOptionIsPaidByTheBackendAndListedAsPaid) {
   EXPECT_EQ(ConstValue::RedPacket, before - 3000);
 
   WithdrawRecordPanel& records = OpenRecords(scene);
+  EXPECT_NE(records.Owner().GetComponent<WithdrawRecordData>(), nullptr);
   ASSERT_TRUE(scene.Until([&] { return records.Items().size() == 1; }));
   const engine::SceneObject& row = records.Items()[0]->Owner();
   EXPECT_EQ(Text(row, "Money"), "+0.3元");

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "net/LoginManager.h"
 #include "net/NetManager.h"
+#include "rewards/TaskManager.h"
 #include "screens/LoadingPage.h"
 #include "screens/UserProtocolPanel.h"
 #include "tests/scenes/startup/StartUpScene.h"
@@ -87,8 +88,10 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   StartUpScene::Tap(*page.ProtocolToggle()->Owner().GetComponent<engine::RectTransform>());
   scene.Frames(6);
   ASSERT_TRUE(page.ProtocolToggle()->IsOn());
+  EXPECT_FALSE(TaskManager::Exists());
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
   ASSERT_TRUE(scene.RunUntil([&] { return page.LoggedIn(); }, 600));
+  EXPECT_TRUE(TaskManager::Exists()) << "InitGame wakes the task list with the other managers";
   EXPECT_GT(ConstValue::UserID, 0);
   const LoginData& record = LoginManager::Instance().Record();
   EXPECT_EQ(record.m_UserID, ConstValue::UserID);
