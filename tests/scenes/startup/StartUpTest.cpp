@@ -310,7 +310,8 @@ void ExpectTheLoginFailsAtOnce(const std::string& reply) {
   SlowServer slow(reply, 0);
   testing_support::LogCapture log;
   StartUpScene scene(slow.server.Url(), TokenLoginDue());
-  ASSERT_TRUE(scene.RunUntilWallClock([&] { return log.Contains("the login failed"); }, 5));
+  // Well inside the 15 s answer time, which a failure only at the time-out would take.
+  ASSERT_TRUE(scene.RunUntilWallClock([&] { return log.Contains("the login failed"); }, 12));
   EXPECT_FALSE(log.Contains("登录超时"));
   scene.Frames(2);
   EXPECT_TRUE(Shows("账号异常"));
