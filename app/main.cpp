@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
+#include "app/LocalBackend.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
@@ -18,6 +20,7 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/resources/Resources.h"
+#include "screens/SettingPage.h"
 #ifdef REDSLICE_NATIVE_LAYER
 #include "native/DesktopNativeLayer.h"
 #endif
@@ -75,6 +78,25 @@ bool TakeDataFolder(bool headless) {
   return false;
 }
 
+// The reference backend also answers the address lookup, so both follow the backend.
+bool UseBackend(const std::string& url) {
+  if (!ConstValue::SetHostHttpServer(url)) return false;
+  ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  return true;
+}
+
+// --risk-key, else $REDSLICE_RISK_KEY, else the key the launcher's own backend makes in the
+// data folder (as a player starts the game, nothing names one).
+std::string KeyFile(const LaunchOptions& o) {
+  if (!o.riskKey.empty()) return o.riskKey;
+#ifdef REDSLICE_NATIVE_LAYER
+  if (const char* fromEnvironment = std::getenv(desktop::DesktopNativeLayer::kKeyFileVariable);
+      fromEnvironment && *fromEnvironment)
+    return fromEnvironment;
+#endif
+  return engine::Files::DataPath(std::string(LocalBackend::DatabaseName) + ".key");
+}
+
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   engine::AppConfig c;
   c.headless = o.headless;
@@ -84,6 +106,8 @@ engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   c.width = o.width;
   c.height = o.height;
   if (!o.headless) c.windowSettings = engine::Files::DataPath("window.json");
+  if (!o.headless) c.rendererSettings = engine::Files::DataPath("renderer.json");
+  c.renderer = o.renderer;
   c.screenshots = o.screenshots;
   return c;
 }
@@ -117,19 +141,26 @@ int main(int argc, char** argv) {
     std::fputs(LaunchUsage(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("redslice %s\n", SettingPage::AppVersion());
+    return 0;
+  }
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
   if (!TakeDataFolder(options->headless)) return 2;
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
   UseTestClock();
   SetUpResources();
-  // The reference backend also answers the address lookup, so both follow --backend.
-  if (!options->backend.empty()) {
-    if (!ConstValue::SetHostHttpServer(options->backend)) {
-      std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
-      return 2;
-    }
-    ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  if (!options->backend.empty() && !UseBackend(options->backend)) {
+    std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
+    return 2;
+  }
+  // Declared before `app`, so it stops after the game's last requests.
+  std::unique_ptr<LocalBackend> localBackend;
+  if (options->backend.empty()) {
+    localBackend = LocalBackend::StartUnlessOneAnswers(ConstValue::Host_Http_Server,
+                                                       !KeyFile(*options).empty());
+    if (localBackend) UseBackend(localBackend->Url());
   }
   if (!options->inputFile.empty() && !engine::Input::LoadScript(options->inputFile)) {
     std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(),
@@ -144,7 +175,7 @@ int main(int argc, char** argv) {
   }
   if (auto icon = engine::Resources::Resolve("Icons/Redslice", {".svg"})) app.SetIcon(*icon);
 #ifdef REDSLICE_NATIVE_LAYER
-  desktop::DesktopNativeLayer::UseKeyFile(options->riskKey);
+  desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
   // Declared after `app`, so the layer (its textures, its class) goes first.
   auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
 #endif

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <random>
@@ -74,6 +75,9 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
   } else if (name == "--levels") {
     config.levelsPath = value;
     ok = !value.empty();
+  } else if (name == "--waves") {
+    config.wavesPath = value;
+    ok = !value.empty();
   } else if (name == "--max-connections-per-address") {
     ok = ParseNumber(value, 1, 100'000, config.limits.maxConnectionsPerAddress);
   } else if (name == "--seed") {
@@ -99,11 +103,12 @@ bool ValidReview(const std::vector<std::string>& review) {
 
 std::string BackendUsage() {
   return "usage: redslice-backend --port P --db FILE|postgresql://... [--host 127.0.0.1]\n"
-         "                        [--public-url URL] [--key FILE] [--levels FILE] [--rules FILE]\n"
-         "                        [--seed N] [--threads N] [--db-connections N]\n"
+         "                        [--public-url URL] [--key FILE] [--levels FILE] [--waves FILE]\n"
+         "                        [--rules FILE] [--seed N] [--threads N] [--db-connections N]\n"
          "                        [--max-connections-per-address N]\n"
          "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
-         "                        withdrawals list|approve ID|reject ID\n";
+         "                        withdrawals list|approve ID|reject ID\n"
+         "       redslice-backend --help\n";
 }
 
 std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>& args,
@@ -112,6 +117,12 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
   BackendConfig& config = command.config;
   config.seed = std::random_device{}();
   bool sawPort = false;
+  if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h";
+      }) != args.end()) {
+    command.help = true;
+    return command;
+  }
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (args[i] == "withdrawals") {
       command.review.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());

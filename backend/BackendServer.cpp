@@ -56,6 +56,7 @@ EconomySetup SetupFor(const BackendConfig& config) {
                                                                  : config.keyPath);
   setup.levelSlices =
       LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE : config.levelsPath);
+  setup.pace = LoadPlayPace(config.wavesPath.empty() ? REDSLICE_WAVE_TABLE : config.wavesPath);
   return setup;
 }
 
@@ -115,7 +116,8 @@ HttpResponse BackendServer::Handle(const HttpRequest& request) {
       const std::string_view path = std::string_view(request.path).substr(1);
       const auto paths = BackendProtocol::Paths();
       if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
-        return {200, kJson, m_Protocol->Answer(path, request.body, request.address)};
+        return {200, kJson,
+                m_Protocol->Answer(path, request.body, {request.address, request.riskToken})};
       }
     }
     if (request.method == "GET") {

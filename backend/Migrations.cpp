@@ -75,6 +75,24 @@ CREATE TABLE ad_views (
 ){without_rowid};
 )";
 
+// Level-end claims are paced from the account's last claim or login; refused requests that
+// named an account are counted per account, reason and day.
+constexpr std::string_view kPaceAndRefusals = R"(
+ALTER TABLE accounts ADD COLUMN play_mark BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE refusals (
+  uid      BIGINT  NOT NULL,
+  reason   TEXT    NOT NULL,
+  day      BIGINT  NOT NULL,
+  count    BIGINT  NOT NULL,
+  first_at BIGINT  NOT NULL,
+  last_at  BIGINT  NOT NULL,
+  device   TEXT    NOT NULL,
+  address  TEXT    NOT NULL,
+  PRIMARY KEY (uid, reason, day)
+){without_rowid};
+CREATE INDEX refusals_by_time ON refusals (last_at);
+)";
+
 // Runs each statement of `sql` on its own (PostgreSQL prepares one at a time).
 void ExecuteScript(Database& database, std::string_view sql) {
   while (!sql.empty()) {
@@ -94,6 +112,7 @@ const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> migrations = {
       {1, kAccountsAndLedger},
       {2, kDevicesAndReview},
+      {3, kPaceAndRefusals},
   };
   return migrations;
 }

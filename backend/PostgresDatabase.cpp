@@ -28,6 +28,15 @@ bool ConnectionClass(std::string_view state) {
          state == "25006";
 }
 
+// libpq's messages end in newlines and may span lines; a log line holds one.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\t') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 std::string ToText(const SqlValue& value) {
   if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
   return std::get<std::string>(value);
@@ -54,7 +63,8 @@ class PostgresDatabase::Connection {
     if (PQstatus(m_Conn) != CONNECTION_OK) {
       const std::string why = m_Conn ? PQerrorMessage(m_Conn) : "out of memory";
       Close();
-      throw StoreUnavailable(fmt::format("cannot reach PostgreSQL at {}: {}", m_Name, why));
+      throw StoreUnavailable(
+          fmt::format("cannot reach PostgreSQL at {}: {}", m_Name, OneLine(why)));
     }
   }
 
@@ -111,10 +121,10 @@ class PostgresDatabase::Connection {
     const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(m_Conn);
     PQclear(result);
     if (PQstatus(m_Conn) != CONNECTION_OK || ConnectionClass(state)) {
-      throw StoreUnavailable(fmt::format("PostgreSQL at {}: {}", m_Name, message));
+      throw StoreUnavailable(fmt::format("PostgreSQL at {}: {}", m_Name, OneLine(message)));
     }
-    if (state == "40001" || state == "40P01") throw RetryTransaction(message);
-    throw StoreError(fmt::format("{} ({})", message, sql.substr(0, 60)));
+    if (state == "40001" || state == "40P01") throw RetryTransaction(OneLine(message));
+    throw StoreError(fmt::format("{} ({})", OneLine(message), sql.substr(0, 60)));
   }
 
   static SqlRows RowsOf(PGresult* result) {

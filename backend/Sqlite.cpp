@@ -1,6 +1,8 @@
 #include "Sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -82,6 +84,12 @@ void SqliteStatement::Reset() {
 }
 
 SqliteDb::SqliteDb(const std::string& path) {
+  // Every uid, device and balance is in the file: made private before SQLite opens it, and
+  // SQLite gives its -wal and -shm files the database's mode.
+  if (!path.empty() && path != ":memory:") {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
     const std::string message = m_Db ? sqlite3_errmsg(m_Db) : "out of memory";

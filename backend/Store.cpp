@@ -16,6 +16,9 @@ enum Statement : std::size_t {
   kFindByDevice,
   kCreateAccount,
   kSetChannel,
+  kSetPlayMark,
+  kFlag,
+  kRefusalsOf,
   kCountToday,
   kCountEver,
   kCountUp,
@@ -35,8 +38,9 @@ enum Statement : std::size_t {
   kSetWithdrawalState,
 };
 
-#define REDSLICE_ACCOUNT_COLUMNS \
-  "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, '')"
+#define REDSLICE_ACCOUNT_COLUMNS                                                             \
+  "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, ''), " \
+  "play_mark"
 #define REDSLICE_WITHDRAWAL_COLUMNS "id, uid, option_id, type, amount, state, created_at"
 
 // In the order of Statement. Conflicts a request can cause (a replayed key, nonce or view, an
@@ -50,6 +54,12 @@ const std::vector<std::string> kStatements = {
     "INSERT INTO accounts (uid, openid, nick_name, channel, device, created_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING RETURNING uid",
     "UPDATE accounts SET channel = ?2 WHERE uid = ?1",
+    "UPDATE accounts SET play_mark = ?2 WHERE uid = ?1",
+    "INSERT INTO refusals (uid, reason, day, count, first_at, last_at, device, address) "
+    "VALUES (?1, ?2, ?3, 1, ?4, ?4, ?5, ?6) ON CONFLICT (uid, reason, day) DO UPDATE "
+    "SET count = refusals.count + 1, last_at = ?4, device = ?5, address = ?6",
+    "SELECT uid, reason, device, address, day, last_at, count FROM refusals WHERE uid = ?1 "
+    "ORDER BY last_at DESC",
     "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3",
     "SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2",
     "INSERT INTO daily_counts (uid, kind, day, count) VALUES (?1, ?2, ?3, 1) "
@@ -104,8 +114,8 @@ constexpr std::string_view kAuditGranted =
 std::optional<Account> AccountOf(const SqlRows& rows) {
   if (rows.empty()) return std::nullopt;
   const SqlRow& row = rows.front();
-  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3), row.Int(4),
-                 row.Int(5), row.Int(6),  row.Int(7),  row.Text(8)};
+  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3),  row.Int(4),
+                 row.Int(5), row.Int(6),  row.Int(7),  row.Text(8), row.Int(9)};
 }
 
 WithdrawalState StateNamed(std::string_view name) {
@@ -165,8 +175,51 @@ Store::Store(const std::string& target, int connections) : m_Db(OpenDatabase(tar
 
 Store::~Store() = default;
 
+namespace {
+// The flags of the job running on this thread (a job may run again after a retry: it starts
+// with none).
+thread_local std::vector<RefusalFlag>* t_Flags = nullptr;
+}  // namespace
+
 void Store::Run(const std::function<bool()>& job) {
-  m_Db->Run(job);
+  std::vector<RefusalFlag> flags;
+  m_Db->Run([&] {
+    flags.clear();
+    t_Flags = &flags;
+    struct Reset {
+      ~Reset() { t_Flags = nullptr; }
+    } reset;
+    return job();
+  });
+  if (!flags.empty()) WriteFlags(flags);
+}
+
+void Store::WriteFlags(const std::vector<RefusalFlag>& flags) {
+  try {
+    m_Db->Run([&] {
+      for (const RefusalFlag& flag : flags) {
+        Execute(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
+                        TextOf(flag.address)});
+      }
+      return true;
+    });
+  } catch (const StoreError& fault) {
+    // Counting a refusal never turns it into a failure: the request was refused either way.
+    fmt::print(stderr, "[backend] refusal not counted: {}\n", fault.what());
+  }
+}
+
+void Store::Flag(RefusalFlag flag) {
+  if (t_Flags) t_Flags->push_back(std::move(flag));
+}
+
+std::vector<RefusalFlag> Store::RefusalsOf(std::int64_t uid) {
+  std::vector<RefusalFlag> rows;
+  for (const SqlRow& row : Execute(kRefusalsOf, {uid})) {
+    rows.push_back(
+        {row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4), row.Int(5), row.Int(6)});
+  }
+  return rows;
 }
 
 SqlRows Store::Execute(std::size_t statement, std::initializer_list<SqlValue> params) {
@@ -194,6 +247,10 @@ bool Store::CreateAccount(std::int64_t uid, std::string_view openid, std::string
   return !Execute(kCreateAccount,
                   {uid, TextOf(openid), TextOf(nickName), TextOf(channel), TextOf(device), now})
               .empty();
+}
+
+void Store::SetPlayMark(std::int64_t uid, std::int64_t at) {
+  Execute(kSetPlayMark, {uid, at});
 }
 
 void Store::SetChannel(std::int64_t uid, std::string_view channel) {

@@ -23,6 +23,20 @@ struct Account {
   std::int64_t potGold = 0;
   std::int64_t createdAt = 0;  // ms since 1970
   std::string device;          // empty for accounts made before devices were recorded
+  std::int64_t playMark = 0;   // its last level-end claim or login: where the next claim's play
+                               // time is counted from
+};
+
+// A refused request that named a known account, as the `refusals` table counts it (per
+// account, reason and day; `at` is the last one's time, `count` how many).
+struct RefusalFlag {
+  std::int64_t uid = 0;
+  std::string reason;
+  std::string device;   // the device its token named; empty without a verified token
+  std::string address;  // the client's address
+  std::int64_t day = 0;
+  std::int64_t at = 0;
+  std::int64_t count = 1;
 };
 
 // One movement of money. Balance deltas and pot deltas are both recorded so that every
@@ -101,6 +115,12 @@ class Store {
   bool CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
                      std::string_view channel, std::string_view device, std::int64_t now);
   void SetChannel(std::int64_t uid, std::string_view channel);
+  void SetPlayMark(std::int64_t uid, std::int64_t at);
+  // Counts a refusal in `refusals`. Written once the job is over, in a transaction of its own,
+  // so it stays when the job refuses (as it always does when it flags).
+  void Flag(RefusalFlag flag);
+  // The refusals counted for the account, newest first (what an operator reviews).
+  std::vector<RefusalFlag> RefusalsOf(std::int64_t uid);
   // Rows of `kind` for the account on `day`, or ever when `day` is unset.
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
   int CountAdVideoGrants(std::int64_t uid);
@@ -130,6 +150,7 @@ class Store {
 
  private:
   SqlRows Execute(std::size_t statement, std::initializer_list<SqlValue> params);
+  void WriteFlags(const std::vector<RefusalFlag>& flags);
 
   std::unique_ptr<Database> m_Db;
 };

@@ -131,7 +131,7 @@ class DesktopNativeLayer::State {
   }
   // Codes and tokens must never repeat, not even across runs with the same --seed (the
   // backend refuses a replayed one), so their nonces come from the system's entropy.
-  std::string Issue(tokens::TokenKind kind) const;
+  std::string Issue(tokens::TokenKind kind, std::optional<tokens::AdView> view = {}) const;
   void Record(const char* method, engine::NativeArgs args) { events_.Append(method, args); }
 
   engine::NativeListenerRef listener_;
@@ -144,13 +144,14 @@ class DesktopNativeLayer::State {
   std::optional<tokens::AdView> lastView_;
 };
 
-std::string DesktopNativeLayer::State::Issue(tokens::TokenKind kind) const {
+std::string DesktopNativeLayer::State::Issue(tokens::TokenKind kind,
+                                             std::optional<tokens::AdView> view) const {
   tokens::SignedToken token;
   token.kind = kind;
   token.device = device_;
   token.issuedAt = NowMs();
   token.nonce = tokens::RandomHex(kNonceBytes);
-  if (kind == tokens::TokenKind::Risk) token.view = lastView_;
+  token.view = std::move(view);
   return tokens::Sign(token, key_);
 }
 
@@ -164,8 +165,11 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
   m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
   m.Add("Rise", [this] {
-    Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk));
+    Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk, lastView_));
   });
+  // The header token vouches for the device alone: a video is paid through a request's own
+  // token (its blackBox).
+  m.Add("RiskHeader", [this] { return Issue(tokens::TokenKind::Risk); });
   m.Add("PlayStimulateAD", [this](std::string position) {
     overlay_.PlayRewarded(position, [this, position] {
       const std::string unit = adUnits_.Pick();

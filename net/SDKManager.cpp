@@ -50,6 +50,10 @@ void SDKManager::Rise(SDKListener::ReceiveTokenAction callback) {
   if (Call("Rise").Ok()) m_SDKReceive->onReceiveToken.push_back(std::move(callback));
 }
 
+std::string SDKManager::RiskHeader() {
+  return Call<std::string>("RiskHeader").value;
+}
+
 bool SDKManager::PlayStimulateAD(const std::string& adPosition,
                                  SDKListener::ADCompletedAction callback) {
   if (!Call("PlayStimulateAD", adPosition).Ok()) return false;

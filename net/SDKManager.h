@@ -29,6 +29,9 @@ class SDKManager : public Singletion<SDKManager> {
   void OnLogin(const std::string& userID);
   // One risk token per call, answered to the callbacks in the order of the calls.
   void Rise(SDKListener::ReceiveTokenAction callback);
+  // A fresh risk token at once, for the header every backend request carries; "" when the
+  // native layer cannot give one.
+  std::string RiskHeader();
   // One completion per rewarded ad, answered to the callbacks in the order of the calls. False
   // when the native call failed: no video plays and no completion will ever come.
   bool PlayStimulateAD(const std::string& adPosition, SDKListener::ADCompletedAction callback);

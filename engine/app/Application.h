@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/RendererChoice.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/math/Math.h"
 
@@ -44,6 +45,10 @@ struct AppConfig {
   // A file remembering the window's place and size between runs ("" remembers nothing);
   // read only when neither a size nor a scale is asked for.
   std::string windowSettings;
+  // A window's renderer (RendererChoice.h); Auto takes what rendererSettings remembers, else
+  // probes the GL once and remembers a software one there ("" remembers nothing).
+  RendererKind renderer = RendererKind::Auto;
+  std::string rendererSettings;
   std::vector<std::pair<int64_t, std::string>> screenshots;  // frame → PNG path
   bool drawAll = false;  // headless: draw every frame, not only the screenshot frames
   std::string title = "Redslice";
@@ -112,6 +117,8 @@ class Application {
 
  private:
   bool OpenWindow(const std::optional<WindowPlacement>& remembered);
+  bool CreateRenderer();
+  bool CreateOwnRaster();
   void PumpEvents();
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_Event& e);

@@ -1,5 +1,6 @@
 #include "tests/support/TestDatabase.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,6 +62,18 @@ TestDatabase::TestDatabase(const std::filesystem::path& dir) : m_Dir(dir) {
 
 TestDatabase::~TestDatabase() {
   if (m_Cluster) m_Cluster->DropDatabase(m_Name);
+}
+
+bool TestDatabase::Exec(const std::string& sql, std::string& error) const {
+  if (m_Cluster) return m_Cluster->Sql(sql, error, m_Name);
+  sqlite3* db = nullptr;
+  char* message = nullptr;
+  const bool ok = sqlite3_open(m_Target.c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+  if (!ok) error = message ? message : (db ? sqlite3_errmsg(db) : "out of memory");
+  sqlite3_free(message);
+  sqlite3_close(db);
+  return ok;
 }
 
 std::vector<std::string> TestDatabase::Args() const {

@@ -30,6 +30,10 @@ class TestDatabase {
   const TestPostgres* Cluster() const { return m_Cluster.get(); }
   const std::string& Name() const { return m_Name; }
 
+  // Runs fixed SQL text of a test (what an older backend left behind, say) on the database,
+  // whichever storage it is; false with `error` set when it fails.
+  bool Exec(const std::string& sql, std::string& error) const;
+
   // Whether this run's backend tests use PostgreSQL.
   static bool PostgresSuite();
 

@@ -20,7 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "native/AdOverlay.h"
 #include "native/DesktopNativeLayer.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "screens/RedPacketPanel.h"
 #include "tests/scenes/rewards/RewardScene.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 
 using menu_test::MenuScene;
 using rewards_test::OpenPanel;
@@ -41,7 +41,7 @@ class OfferFlow : public ::testing::Test {
   }
   // The pop-up once its envelope has come to rest.
   RedPacketPanel* Resting() {
-    scene.RunUntil([] { return OpenPanel<RedPacketPanel>() != nullptr; }, 2 * kFps);
+    scene.Until([] { return OpenPanel<RedPacketPanel>() != nullptr; }, 2 * kFps);
     scene.Frames(12);
     return OpenPanel<RedPacketPanel>();
   }

@@ -64,10 +64,10 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   EXPECT_TRUE(IsOpen("AntiAddictionPage"));
   EXPECT_EQ(StartUpScene::Loading(), nullptr);
   int frames = 15;
-  ASSERT_TRUE(scene.RunUntil([&] { return ++frames, StartUpScene::Loading() != nullptr; }, 120));
+  ASSERT_TRUE(scene.Until([&] { return ++frames, StartUpScene::Loading() != nullptr; }, 120));
   EXPECT_NEAR(frames, 4 * 15, 3) << "the notice holds the screen for four seconds";
 
-  ASSERT_TRUE(scene.RunUntil(LoginUsable, 600)) << "the button wakes after the address lookup";
+  ASSERT_TRUE(scene.Until(LoginUsable, 600)) << "the button wakes after the address lookup";
   LoadingPage& page = *StartUpScene::Loading();
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
   scene.Frames(6);
@@ -90,7 +90,7 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   ASSERT_TRUE(page.ProtocolToggle()->IsOn());
   EXPECT_FALSE(TaskManager::Exists());
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
-  ASSERT_TRUE(scene.RunUntil([&] { return page.LoggedIn(); }, 600));
+  ASSERT_TRUE(scene.Until([&] { return page.LoggedIn(); }, 600));
   EXPECT_TRUE(TaskManager::Exists()) << "InitGame wakes the task list with the other managers";
   EXPECT_GT(ConstValue::UserID, 0);
   const LoginData& record = LoginManager::Instance().Record();
@@ -120,7 +120,7 @@ TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
   startup_test::StartUpOptions options;
   options.autoplay = true;
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("the login failed"); }, 1500));
+  ASSERT_TRUE(scene.Until([&] { return log.Contains("the login failed"); }, 1500));
   scene.Frames(2);
   ASSERT_NE(StartUpScene::Loading(), nullptr);
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
@@ -170,7 +170,7 @@ TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
   StartUpScene scene(server.Url(), options);
   // The answer time is the outside world's: 15 s on the wall clock, however fast frames come.
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(scene.RunUntilWallClock([&] { return log.Contains("登录超时"); }, 25));
+  ASSERT_TRUE(scene.UntilWallClock([&] { return log.Contains("登录超时"); }, 25));
   EXPECT_GE(std::chrono::steady_clock::now() - start,
             std::chrono::duration<double>(LoginManager::kAnswerTimeoutSeconds - 1));
   scene.Frames(2);
@@ -201,7 +201,7 @@ TEST(StartUp, ARepeatedLoginReplyStartsOneGame) {
   options.autoplay = true;
   options.save = [](PlayerData& save) { save.IsGuide = false; };
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.Until(
       [] { return StartUpScene::Loading() == nullptr && IsOpen("MainMenuPage"); }, 1500));
   const int64_t uid = ConstValue::UserID;
   const int64_t now = TimeUtils::NowMilliseconds();
@@ -244,7 +244,7 @@ TEST(StartUp, AKeptAccountTheBackendDoesNotKnowLeadsToTheWeChatLogin) {
                                                   TimeUtils::NowMilliseconds() + 3 * kDayMs));
   };
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.RunUntil([] { return IsOpen("MainMenuPage"); }, 1500));
+  ASSERT_TRUE(scene.Until([] { return IsOpen("MainMenuPage"); }, 1500));
   int tokenLogins = 0;
   for (const auto& [level, line] : log.Lines())
     tokenLogins += line.find("TokenLogin: logging in") != std::string::npos;
@@ -297,7 +297,7 @@ TEST(StartUp, ABackendThatAnswersIn300MsLogsInAtTheFirstTry) {
                   300);
   testing_support::LogCapture log;
   StartUpScene scene(slow.server.Url(), TokenLoginDue());
-  ASSERT_TRUE(scene.RunUntil([] { return IsOpen("MainMenuPage"); }, 200000));
+  ASSERT_TRUE(scene.Until([] { return IsOpen("MainMenuPage"); }, 200000));
   EXPECT_FALSE(log.Contains("登录超时"));
   EXPECT_FALSE(log.Contains("the login failed"));
 }
@@ -311,7 +311,7 @@ void ExpectTheLoginFailsAtOnce(const std::string& reply) {
   testing_support::LogCapture log;
   StartUpScene scene(slow.server.Url(), TokenLoginDue());
   // Well inside the 15 s answer time, which a failure only at the time-out would take.
-  ASSERT_TRUE(scene.RunUntilWallClock([&] { return log.Contains("the login failed"); }, 12));
+  ASSERT_TRUE(scene.UntilWallClock([&] { return log.Contains("the login failed"); }, 12));
   EXPECT_FALSE(log.Contains("登录超时"));
   scene.Frames(2);
   EXPECT_TRUE(Shows("账号异常"));

@@ -59,8 +59,12 @@ TEST_F(BackendLogin, SameDeviceSameAccountOtherDeviceNewAccount) {
 }
 
 TEST_F(BackendLogin, UnknownAccountIsRefused) {
-  const Json reply = Post("fruit/user/getUserMessage", {{"uid", 999999}, {"blackBox", "t"}});
-  EXPECT_EQ(ErrorCodeOf(reply), 404);
+  const std::string token = Signer("device-A").RiskToken(m_Now);
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getUserMessage", {{"uid", 999999}, {"blackBox", token}})),
+            404);
+  // Without a good token it is not even told whether the account exists.
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getUserMessage", {{"uid", 999999}, {"blackBox", "t"}})),
+            401);
 }
 
 TEST_F(BackendLogin, ServesAvatarPictureAndAddressLookup) {

@@ -18,6 +18,7 @@ class BackendExecutable : public BackendFixture {
   }
   std::string DbPath() const { return (m_Dir / "backend.db").string(); }
   // A free port, the test's database and key, then `more`.
+  // A free port, the test's database and key, then `more`.
   std::vector<std::string> Args(std::vector<std::string> more) const {
     std::vector<std::string> args = {"--port", "0"};
     const auto db = DbArgs();
@@ -25,9 +26,13 @@ class BackendExecutable : public BackendFixture {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
-  static Json PostTo(const BackendProcess& process, const std::string& path, const Json& body) {
+  // `riskToken` goes in the "X-Risk-Token" header, as the game sends one with every request.
+  static Json PostTo(const BackendProcess& process, const std::string& path, const Json& body,
+                     const std::string& riskToken = {}) {
     httplib::Client client("127.0.0.1", process.Port());
-    const auto result = client.Post("/" + path, body.dump(), "application/json");
+    httplib::Headers headers;
+    if (!riskToken.empty()) headers.emplace("X-Risk-Token", riskToken);
+    const auto result = client.Post("/" + path, headers, body.dump(), "application/json");
     return result ? Json::parse(result->body, nullptr, false) : Json();
   }
 };
@@ -75,9 +80,12 @@ TEST_F(BackendExecutable, TheOperatorReviewsHeldWithdrawalsFromTheCommandLine) {
                         {{"code", signer.WeChatCode(WallClockMs())},
                          {"blackBox", signer.RiskToken(WallClockMs())}}),
                  12)["uid"];
-    DataOf(PostTo(*process, "fruit/user/newcomerPackage", {{"uid", uid}}), 6);
+    DataOf(PostTo(*process, "fruit/user/newcomerPackage", {{"uid", uid}},
+                  signer.RiskToken(WallClockMs())),
+           6);
     const Json request = {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}};
-    EXPECT_EQ(DataOf(PostTo(*process, "fruit/withdrawDeposit/returnMoney", request),
+    EXPECT_EQ(DataOf(PostTo(*process, "fruit/withdrawDeposit/returnMoney", request,
+                            signer.RiskToken(WallClockMs())),
                      9)["returnMoneyStatus"],
               false);
     EXPECT_EQ(process->Stop(), 0);
@@ -112,6 +120,8 @@ TEST_F(BackendExecutable, RefusesBadCommandLinesAndUnusableFiles) {
     int exitCode;
   };
   const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--port", "0", "-h"}, 0},
       {{"--port", "0"}, 2},
       {{"--db", DbPath()}, 2},
       {{"--port", "70000", "--db", DbPath()}, 2},
