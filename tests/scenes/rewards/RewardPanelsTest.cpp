@@ -101,7 +101,8 @@ TEST_F(RewardPanels, AnOlderGrantArrivingLastDoesNotTakeTheTotalsBack) {
   server.Start();
   ConstValue::SetHostHttpServer(server.Url());
   MessageManager::Instance().C2S_FRUIT_SLICE(1);
-  ASSERT_TRUE(scene.UntilWallClock([&] { return received == 1; }, 10)) << "the older request is at the backend";
+  ASSERT_TRUE(scene.UntilWallClock([&] { return received == 1; }, 10))
+      << "the older request is at the backend";
   MessageManager::Instance().C2S_FRUIT_SLICE(1);
   ASSERT_TRUE(scene.UntilWallClock([&] { return increments.size() == 2; }, 10));
   EXPECT_EQ(ConstValue::RedPacket, 3000);
