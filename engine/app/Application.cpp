@@ -238,6 +238,7 @@ int Application::Run() {
 void Application::Step() {
   World& world = World::Get();
   Input::BeginFrame();
+  RunHooks(Phase::FrameStart);
   PumpEvents();
   Input::PlayScript(Time::UnscaledSinceStart());
   FixedSteps();
@@ -258,6 +259,7 @@ void Application::Step() {
   TakeScreenshots();
   if (draw) SDL_RenderPresent(renderer_);
   world.FlushDestroyed();
+  RunHooks(Phase::FrameEnd);
   Pace();
 }
 
@@ -355,12 +357,18 @@ void Application::PumpEvents() {
   if (!sdlStarted_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    bool consumed = false;
-    for (const EventHook& hook : eventHooks_)
-      Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
-    if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
+    bool pass = true;
+    if (eventTap_) Guarded("the event tap", [&] { pass = eventTap_(e); });
+    if (pass) DispatchEvent(e);
   }
   SettlePlace();
+}
+
+void Application::DispatchEvent(const SDL_Event& e) {
+  bool consumed = false;
+  for (const EventHook& hook : eventHooks_)
+    Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
+  if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
 }
 
 Vec2 Application::ToDesign(float windowX, float windowY) const {
@@ -518,6 +526,7 @@ void Application::Pace() {
     delta = std::min(0.25, double(now - frameStartTicks_) / freq);  // a stall is not a time jump
     frameStartTicks_ = now;
   }
+  if (frameTimeTap_) delta = frameTimeTap_(delta);
   Time::Advance(delta);
 }
 

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Simd.h"
 #include "engine/render/Texture.h"
 #include "engine/time/Time.h"
 
@@ -128,17 +129,7 @@ using TexelView = SoftwareRaster::TexelView;
 // Row `upper` towards row `lower` by wy / 256, n texels.
 void LerpRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t* out) {
   int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(short(256 - wy)),
-                take = _mm_set1_epi16(short(wy));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
-    const __m128i lo = Mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), keep, take);
-    const __m128i hi = Mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), keep, take);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
+  if (const kernels::RowLoops* loops = ActiveLoops()) i = loops->lerpRows(upper, lower, n, wy, out);
   for (; i < n; ++i) out[i] = Lerp(upper[i], lower[i], wy);
 }
 
@@ -341,7 +332,7 @@ void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, 
 #if defined(__SSE2__)
   // Two pixels at a time, each with its own weight: the arithmetic of Lerp, lane for lane.
   const __m128i whole = _mm_set1_epi16(256);
-  for (; i + 2 <= count; i += 2) {
+  for (; ActiveSimd() != Simd::Scalar && i + 2 <= count; i += 2) {
     const short w0 = short(weight[i]), w1 = short(weight[i + 1]);
     const __m128i take = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
     const __m128i sum = Mix(Widen(line[first[i] - lo], line[first[i + 1] - lo]),
@@ -387,8 +378,8 @@ bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const 
   filled_ += int64_t(right - left) * (bottom - top);
   const int n = right - left;
   if (Solid(pixels, part)) {  // a plain colour stretched (a panel's middle, a dimming veil)
-    std::fill(texels_.begin(), texels_.begin() + n, TexelRow(pixels, part.y)[part.x]);
-    for (int y = top; y < bottom; ++y) blender.Row(TargetRow(y) + left, texels_.data(), n);
+    const uint32_t texel = TexelRow(pixels, part.y)[part.x];
+    for (int y = top; y < bottom; ++y) blender.Fill(TargetRow(y) + left, texel, n);
     return true;
   }
   // Texel for texel along the rows: the texture's own rows, where no row is blended either.
@@ -542,6 +533,10 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
     if (px0 >= px1) continue;
     filled_ += px1 - px0;
     uint32_t* row = TargetRow(py) + px0;
+    if (uniform && sampling == Sampling::None) {  // one colour: a fill
+      flat.Fill(row, Texel::Pack(255, 255, 255, 255), px1 - px0);
+      continue;
+    }
     const float xc = float(px0) + 0.5f;
     const Span span{
         px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, view, rx0, ry0, rx1, ry1};

@@ -30,8 +30,12 @@ struct WebRequest::Transfer {
   bool done = false;
   bool failed = false;
   bool overCap = false;
+  uint64_t number = 0;  // in the tap's count; 0 when no tap saw it sent
+  bool replayed = false;
+  bool seenDone = false;  // the caller has been told it is done
 
   ~Transfer();
+  void TakeReplay();
   void Configure();
   void Finish(CURLcode result);
 };
@@ -92,6 +96,9 @@ class Multi {
   static inline bool gone = false;
 };
 
+WebTap* g_tap = nullptr;
+uint64_t g_sent = 0;
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<WebRequest::Transfer*>(user);
   size_t n = size * count;
@@ -117,7 +124,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 WebRequest::Transfer::~Transfer() {
-  if (sent && !done && !Multi::Gone()) Multi::Get().Remove(*this);
+  if (sent && !done && !replayed && !Multi::Gone()) Multi::Get().Remove(*this);
   if (easy) curl_easy_cleanup(easy);
   curl_slist_free_all(headerList);
 }
@@ -203,6 +210,11 @@ void WebRequest::Send() {
     return;
   }
   t.sent = true;
+  if (g_tap) {
+    t.number = ++g_sent;
+    g_tap->Sent(t.number, t.method, t.url, t.upload);
+    if ((t.replayed = g_tap->ReplacesNetwork())) return;
+  }
   t.easy = curl_easy_init();
   if (!t.easy) {
     t.done = t.failed = true;
@@ -214,8 +226,29 @@ void WebRequest::Send() {
 }
 
 bool WebRequest::IsDone() {
-  if (m_Transfer->sent && !m_Transfer->done) Multi::Get().Poll();
-  return m_Transfer->done;
+  Transfer& t = *m_Transfer;
+  if (t.sent && !t.done) {
+    if (t.replayed)
+      t.TakeReplay();
+    else
+      Multi::Get().Poll();
+  }
+  if (t.done && !t.seenDone) {
+    t.seenDone = true;
+    if (g_tap && t.number && !t.replayed)
+      g_tap->Ended(t.number, {t.failed, t.status, t.body, t.error});
+  }
+  return t.done;
+}
+
+void WebRequest::Transfer::TakeReplay() {
+  std::optional<WebReply> reply = g_tap ? g_tap->Due(number) : std::nullopt;
+  if (!reply) return;
+  done = true;
+  failed = reply->failed;
+  status = reply->status;
+  body = std::move(reply->body);
+  error = std::move(reply->error);
 }
 
 bool WebRequest::IsSent() const {
@@ -246,6 +279,11 @@ size_t WebRequest::BytesReceived() const {
 WebSettings& WebRequest::Settings() {
   static WebSettings settings;
   return settings;
+}
+
+void WebRequest::SetTap(WebTap* tap) {
+  g_tap = tap;
+  g_sent = 0;
 }
 
 size_t WebRequest::InFlight() {

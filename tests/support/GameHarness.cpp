@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -88,14 +87,13 @@ bool GameHarness::Until(const std::function<bool()>& done, int maxFrames) {
   return false;
 }
 
-bool GameHarness::UntilWallClock(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
+bool GameHarness::UntilReply(const std::function<bool()>& done, double wallSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
     Frames(1);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return false;
+  return true;
 }
 
 void GameHarness::Seconds(double seconds) {

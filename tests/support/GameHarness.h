@@ -50,9 +50,9 @@ class GameHarness {
   void Frames(int n);
   // Steps until `done` holds (checked after each frame); false after `maxFrames` without.
   bool Until(const std::function<bool()>& done, int maxFrames);
-  // The same, bounded by `seconds` of wall-clock time (a frame every few milliseconds), for
-  // waits on the outside world (a server's answer), which fast headless frames do not shorten.
-  bool UntilWallClock(const std::function<bool()>& done, double seconds);
+  // Steps until `done` holds, for at most `wallSeconds` of wall time: the bound for waits on
+  // the backend, whose replies come in wall time however fast the frames run.
+  bool UntilReply(const std::function<bool()>& done, double wallSeconds = 20);
   // Frames for `seconds` of game time, at the game's frame rate.
   void Seconds(double seconds);
   // A scripted finger tap on the middle of a rectangle, through the event system (down in the

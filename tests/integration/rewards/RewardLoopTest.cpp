@@ -82,7 +82,7 @@ class RewardLoop : public ::testing::Test {
     SDKManager::Instance().WeChatLogin([&](std::string c) { code = c; });
     ASSERT_TRUE(Scene().Until([&] { return code.has_value(); }, kFps));
     MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Token(), *code);
-    ASSERT_TRUE(Scene().Until([] { return ConstValue::UserID > 0; }, 10 * kFps));
+    ASSERT_TRUE(Scene().UntilReply([] { return ConstValue::UserID > 0; }));
   }
   std::string Token() {
     std::optional<std::string> token;
@@ -104,7 +104,7 @@ class RewardLoop : public ::testing::Test {
     answer.reset();
     MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", Token(),
                                               ConstValue::UserID);
-    EXPECT_TRUE(Scene().Until([] { return answer.has_value(); }, 10 * kFps));
+    EXPECT_TRUE(Scene().UntilReply([] { return answer.has_value(); }));
     return answer.value_or(std::pair<int64_t, int64_t>{-1, -1});
   }
   MenuScene& Scene() { return *m_Scene; }
@@ -149,7 +149,7 @@ TEST_F(RewardLoop, ACutRedPacketsOfferPaysThroughTheBackendAndTheCountersShowIts
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(RedPacketManager::Instance().QueuedCount(), 1u);
   Press(offer->OpenButton());
-  ASSERT_TRUE(Scene().Until([] { return Open<RewardPanel>() != nullptr; }, 10 * kFps))
+  ASSERT_TRUE(Scene().UntilReply([] { return Open<RewardPanel>() != nullptr; }))
       << "video → risk token → grant → reward panel";
   auto* reward = Open<RewardPanel>();
   EXPECT_GT(reward->RedPacket(), 0);
@@ -214,8 +214,7 @@ TEST_F(RewardLoop, TheBackendRefusingWhileAnOfferIsOpenLeavesTheBalanceAsItLastS
   ASSERT_NE(offer, nullptr);
   LogCapture log;
   Press(offer->OpenButton());
-  Scene().Seconds(1);
-  EXPECT_TRUE(log.Contains("Tip: ")) << "the refusal is shown";
+  EXPECT_TRUE(Scene().UntilReply([&] { return log.Contains("Tip: "); })) << "the refusal is shown";
   EXPECT_FALSE(Open<RewardPanel>());
   EXPECT_EQ(ConstValue::RedPacket, before.first);
   ConstValue::UserID -= 1000;

@@ -101,10 +101,10 @@ TEST_F(RewardPanels, AnOlderGrantArrivingLastDoesNotTakeTheTotalsBack) {
   server.Start();
   ConstValue::SetHostHttpServer(server.Url());
   MessageManager::Instance().C2S_FRUIT_SLICE(1);
-  ASSERT_TRUE(scene.UntilWallClock([&] { return received == 1; }, 10))
+  ASSERT_TRUE(scene.UntilReply([&] { return received == 1; }, 10))
       << "the older request is at the backend";
   MessageManager::Instance().C2S_FRUIT_SLICE(1);
-  ASSERT_TRUE(scene.UntilWallClock([&] { return increments.size() == 2; }, 10));
+  ASSERT_TRUE(scene.UntilReply([&] { return increments.size() == 2; }, 10));
   EXPECT_EQ(ConstValue::RedPacket, 3000);
   EXPECT_EQ(increments[0], std::make_pair(int64_t{3000}, int64_t{50}));
   EXPECT_EQ(increments[1], std::make_pair(int64_t{3000}, int64_t{50})) << "never back to 2000";

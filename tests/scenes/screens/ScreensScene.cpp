@@ -34,16 +34,11 @@ ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::strin
 }
 
 redslice::backend::DeviceSigner ScreensScene::Signer() const {
-  return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "screens-test-device");
+  return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), m_Device);
 }
 
 bool ScreensScene::Until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    m_Scene.Frames(1);
-  }
-  return true;
+  return m_Scene.UntilReply(done);
 }
 
 void ScreensScene::Login() {

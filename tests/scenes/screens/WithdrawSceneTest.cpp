@@ -185,6 +185,29 @@ TEST(WithdrawScene, AnUnreadableRecordListLeavesAnEmptyList) {
   EXPECT_TRUE(records.Owner().GetTransform().Find("Card/List/Empty")->Owner().ActiveSelf());
 }
 
+// "提现记录" sits inside the card's frame, not over it: its rectangle, taken into the card's
+// plane, keeps the frame's width from the card's edges.
+TEST(WithdrawScene, TheRecordButtonSitsInsideTheCardsFrame) {
+  ScreensScene scene(0.25f, false);
+  WithdrawPanel& panel = OpenWithdraw(scene);
+  const auto* card =
+      panel.Owner().GetTransform().Find("Card")->Owner().GetComponent<engine::RectTransform>();
+  const auto* record = panel.Owner()
+                           .GetTransform()
+                           .Find("Card/Record")
+                           ->Owner()
+                           .GetComponent<engine::RectTransform>();
+  engine::Affine2 toCard;
+  ASSERT_TRUE(card->LocalToScreen().Inverse(toCard));
+  const engine::Affine2 recordToScreen = record->LocalToScreen();
+  const engine::Rect r = record->GetRect(), c = card->GetRect();
+  const engine::Vec2 low = toCard.Apply(recordToScreen.Apply({r.x, r.y}));
+  const engine::Vec2 high = toCard.Apply(recordToScreen.Apply({r.x + r.width, r.y + r.height}));
+  constexpr float kFrame = 32;  // the red panel's gold frame and its inner line, design pixels
+  EXPECT_GE(low.x, c.x + kFrame);
+  EXPECT_LE(high.y, c.y + c.height - kFrame);
+}
+
 // The balances read as "<amount>=<yuan>元", and only a paid withdrawal of 0.5 yuan is reported
 // to the attribution channels ("_cust3"): not one held for review, not one of another amount.
 TEST(WithdrawScene, BalancesReadInYuanAndOnlyAPaidHalfYuanReportsToTheChannels) {

@@ -170,7 +170,7 @@ TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
   StartUpScene scene(server.Url(), options);
   // The answer time is the outside world's: 15 s on the wall clock, however fast frames come.
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(scene.UntilWallClock([&] { return log.Contains("登录超时"); }, 25));
+  ASSERT_TRUE(scene.UntilReply([&] { return log.Contains("登录超时"); }, 25));
   EXPECT_GE(std::chrono::steady_clock::now() - start,
             std::chrono::duration<double>(LoginManager::kAnswerTimeoutSeconds - 1));
   scene.Frames(2);
@@ -244,7 +244,7 @@ TEST(StartUp, AKeptAccountTheBackendDoesNotKnowLeadsToTheWeChatLogin) {
                                                   TimeUtils::NowMilliseconds() + 3 * kDayMs));
   };
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.Until([] { return IsOpen("MainMenuPage"); }, 1500));
+  ASSERT_TRUE(scene.UntilReply([] { return IsOpen("MainMenuPage"); }, 30));
   int tokenLogins = 0;
   for (const auto& [level, line] : log.Lines())
     tokenLogins += line.find("TokenLogin: logging in") != std::string::npos;
@@ -297,7 +297,7 @@ TEST(StartUp, ABackendThatAnswersIn300MsLogsInAtTheFirstTry) {
                   300);
   testing_support::LogCapture log;
   StartUpScene scene(slow.server.Url(), TokenLoginDue());
-  ASSERT_TRUE(scene.Until([] { return IsOpen("MainMenuPage"); }, 200000));
+  ASSERT_TRUE(scene.UntilReply([] { return IsOpen("MainMenuPage"); }));
   EXPECT_FALSE(log.Contains("登录超时"));
   EXPECT_FALSE(log.Contains("the login failed"));
 }
@@ -311,7 +311,7 @@ void ExpectTheLoginFailsAtOnce(const std::string& reply) {
   testing_support::LogCapture log;
   StartUpScene scene(slow.server.Url(), TokenLoginDue());
   // Well inside the 15 s answer time, which a failure only at the time-out would take.
-  ASSERT_TRUE(scene.UntilWallClock([&] { return log.Contains("the login failed"); }, 12));
+  ASSERT_TRUE(scene.UntilReply([&] { return log.Contains("the login failed"); }, 12));
   EXPECT_FALSE(log.Contains("登录超时"));
   scene.Frames(2);
   EXPECT_TRUE(Shows("账号异常"));
