@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace redslice::backend {
@@ -12,15 +13,26 @@ namespace redslice::backend {
 struct HttpRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // the target without its query
+  std::string query;   // what follows the "?", still encoded
   std::string body;
   std::string address;    // the client's IP address (behind a trusted proxy, the one it names)
   std::string riskToken;  // the "X-Risk-Token" header: a signed token from the device's layer
+  std::string cookie;     // the Cookie header, as sent
 };
 
 struct HttpResponse {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  HttpResponse() = default;
+  HttpResponse(int statusIn, std::string contentTypeIn, std::string bodyIn, Headers headersIn = {})
+      : status(statusIn),
+        contentType(std::move(contentTypeIn)),
+        body(std::move(bodyIn)),
+        headers(std::move(headersIn)) {}
+
   int status = 200;
   std::string contentType;
   std::string body;
+  Headers headers;  // more fields, in order
 };
 
 // What a client may hold or send. Slow clients cost a socket and a small buffer, never a
@@ -62,6 +74,8 @@ class HttpTransport {
   void Serve();
   // Safe from any thread, before, during or after Serve().
   void Stop();
+  // Connections held now, for the operator's monitoring.
+  int OpenConnections() const;
 
   class Impl;
 

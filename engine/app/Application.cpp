@@ -423,6 +423,9 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(0, *PointerPosition(e));
       break;
+    case SDL_MOUSEWHEEL:
+      HandleWheel(e);
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -464,6 +467,13 @@ void Application::HandleWindowEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// The wheel event carries window pixels; the pointer's place is taken through the same fit as
+// the mouse's other events.
+void Application::HandleWheel(const SDL_Event& e) {
+  const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  Input::Wheel(ToDesign(float(e.wheel.mouseX), float(e.wheel.mouseY)), flip * e.wheel.preciseY);
 }
 
 void Application::HandleKey(const SDL_Event& e) {

@@ -143,6 +143,7 @@ class Application {
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_Event& e);
   void HandleKey(const SDL_Event& e);
+  void HandleWheel(const SDL_Event& e);
   void SettlePlace();
   void Clear();
   void RunHooks(Phase phase);

@@ -25,6 +25,8 @@ struct State {
   size_t next = 0;
   std::vector<ScriptEvent> activeSwipes;
   Input::Tap tap;
+  float wheelSteps = 0;
+  Vec2 wheelPosition{};
 };
 
 State& S() {
@@ -86,6 +88,7 @@ const Pointer* Input::GetPointer(int index) {
 }
 
 void Input::BeginFrame() {
+  S().wheelSteps = 0;
   auto& pointers = S().pointers;
   std::erase_if(pointers, [](const Pointer& p) { return p.up; });
   for (Pointer& p : pointers) {
@@ -132,6 +135,19 @@ void Input::Apply(const PointerEvent& e) {
       }
       break;
   }
+}
+
+void Input::Wheel(Vec2 position, float steps) {
+  S().wheelSteps += steps;
+  S().wheelPosition = position;
+}
+
+float Input::WheelSteps() {
+  return S().wheelSteps;
+}
+
+Vec2 Input::WheelPosition() {
+  return S().wheelPosition;
 }
 
 bool Input::ParseScript(const std::string& text, const std::string& name) {

@@ -50,6 +50,12 @@ class Input {
   using Tap = std::function<bool(const PointerEvent&)>;
   static void SetTap(Tap tap);
   static void Apply(const PointerEvent& event);
+  // The mouse wheel: `steps` notches this frame (positive: away from the player, towards the
+  // top), at `position`. WheelSteps is 0 in a frame without a turn. It only scrolls views, so
+  // it does not pass the tap: sessions hold the pointers' events.
+  static void Wheel(Vec2 position, float steps);
+  static float WheelSteps();
+  static Vec2 WheelPosition();
 
   // Loads a script; logs each bad line and returns false when the file is unusable.
   static bool LoadScript(const std::string& path);

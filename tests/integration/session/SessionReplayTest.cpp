@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -67,23 +68,38 @@ class SessionReplay : public ::testing::Test {
   // the withdraw panel from the menu's counter, picks the 0.3 yuan red-packet option and
   // withdraws before the bot would close the panel. Replies arrive on wall time, so what is on
   // screen at a given game second varies between live runs: the finger tries every 20 s.
-  fs::path Record(testing_support::TestBackend& backend, int frames = kFrames) {
+  fs::path Record(testing_support::TestBackend& backend) {
     std::string taps;
-    for (int second = 60; second < frames / 15; second += 20)
+    for (int second = 60; second < kFrames / 15; second += 20)
       taps += fmt::format(
           "{0}.0 down 558 108\n{0}.1 up 558 108\n{0}.5 down 228 1088\n{0}.6 up 228 1088\n"
           "{0}.9 down 452 1520\n{1}.0 up 452 1520\n",
           second, second + 1);
     const fs::path script = m_Dir / "withdraw.txt";
     Write(script, taps);
+    fs::remove_all(m_Dir / "live");
     const fs::path session = m_Dir / "session.jsonl";
     const Outcome run = Game(
-        "--autoplay --input " + script.string() + " --frames " + std::to_string(frames) +
+        "--autoplay --input " + script.string() + " --frames " + std::to_string(kFrames) +
             " --data-dir " + (m_Dir / "live").string() + " --backend " + backend.BaseUrl() +
             " --risk-key " + backend.KeyPath() + " --record " + session.string() +
             " --screenshot " + std::to_string(kLastFrame) + ":" + (m_Dir / "live.png").string(),
         "record");
     EXPECT_EQ(run.code, 0) << run.err;
+    return session;
+  }
+
+  // A recording against a fresh backend whose text shows what the test needs. A live run
+  // on a loaded machine may miss it (its replies come on wall time while the game runs many
+  // times faster: a login can time out, a claim come too soon), so up to three are made.
+  fs::path RecordShowing(const std::function<bool(const std::string&)>& holds) {
+    fs::path session;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      testing_support::TestBackend backend("session-" + std::to_string(attempt));
+      if (!backend.Running()) continue;
+      session = Record(backend);
+      if (holds(Read(session))) break;
+    }  // the backend is gone: the replay has nothing to talk to
     return session;
   }
 
@@ -98,12 +114,9 @@ class SessionReplay : public ::testing::Test {
 };
 
 TEST_F(SessionReplay, AnAutoplaySessionReplaysOfflineToTheSameSaveAndTheSameLastFrame) {
-  fs::path session;
-  {
-    testing_support::TestBackend backend("session-replay");
-    ASSERT_TRUE(backend.Running());
-    session = Record(backend);
-  }  // the backend is gone: the replay has nothing to talk to
+  const fs::path session = RecordShowing([](const std::string& text) {
+    return text.find("fruit/withdrawDeposit/returnMoney") != std::string::npos;
+  });
   const std::string text = Read(session);
   EXPECT_NE(text.find("fruit/user/login"), std::string::npos);
   EXPECT_NE(text.find("fruit/user/getReward"), std::string::npos) << "an offer opened";
@@ -127,34 +140,35 @@ TEST_F(SessionReplay, AnAutoplaySessionReplaysOfflineToTheSameSaveAndTheSameLast
 }
 
 TEST_F(SessionReplay, AReplyAlteredInTheFileIsReportedAtTheFrameItArrived) {
-  fs::path session;
-  {
-    testing_support::TestBackend backend("session-altered");
-    ASSERT_TRUE(backend.Running());
-    session = Record(backend, 1200);
-  }
-  // The first grant of a red packet, one unit more (lines are searched by hand: a regular
-  // expression over a whole session overflows the stack).
+  // The login's reply (mid 12) with the next account id: the game takes the account in the
+  // frame the reply arrives, and a later total cannot hide it (a grant's amount can be: a
+  // withdraw's reply brings the balance the backend holds). Lines are searched by hand (a
+  // regular expression over a whole session overflows the stack).
+  const std::string login = "{\\\"mid\\\":12,";
+  const std::string key = "\\\"uid\\\":";
+  const fs::path session =
+      RecordShowing([&](const std::string& text) { return text.find(login) != std::string::npos; });
   std::string text = Read(session);
-  const std::string key = "\\\"addRedPacket\\\":";
   size_t line = 0, at = std::string::npos;
   for (; line < text.size(); line = text.find('\n', line) + 1) {
     const size_t end = text.find('\n', line);
     const std::string_view row(text.data() + line, end - line);
-    if (row.find("\"t\":\"reply\"") == std::string_view::npos) continue;
+    if (row.find("\"t\":\"reply\"") == std::string_view::npos ||
+        row.find(login) == std::string_view::npos)
+      continue;
     if (size_t k = row.find(key); k != std::string_view::npos) {
       at = line + k + key.size();
       break;
     }
   }
-  ASSERT_NE(at, std::string::npos) << "a grant was recorded";
+  ASSERT_NE(at, std::string::npos) << "a login was recorded";
   const std::string frame = text.substr(line + 5, text.find(',', line) - line - 5);
   const size_t digits = text.find_first_not_of("0123456789", at) - at;
   text.replace(at, digits, std::to_string(std::stoll(text.substr(at, digits)) + 1));
   Write(session, text);
 
   const Outcome replay = Replay(session, "altered");
-  EXPECT_EQ(replay.code, 3) << replay.err;
+  EXPECT_EQ(replay.code, 3) << "the reply of frame " << frame << " altered: " << replay.err;
   EXPECT_NE(replay.err.find("diverges from the recording at frame " + frame + ":"),
             std::string::npos)
       << replay.err;
