@@ -331,7 +331,7 @@ def main():
         check(console.shows("#notice", "Approved 1"), "one withdrawal approved")
         driver.find_element(By.ID, f"pick-{red_id}").click()
         driver.find_element(By.ID, "reject").click()
-        check(console.shows("#notice", "rejected 1"), "the other rejected")
+        check(console.shows("#notice", "Rejected 1"), "the other rejected")
         console.shot("withdrawals-decided")
 
         records = message(backend.post("fruit/withdrawDeposit/query", {"uid": uid}, game))["data"]
