@@ -357,6 +357,26 @@ Vec2 Application::ToDesign(float windowX, float windowY) const {
   return {lx, ly};
 }
 
+std::optional<Vec2> Application::PointerPosition(const SDL_Event& e) const {
+  switch (e.type) {
+    // With a logical size set, SDL already reports mouse positions in design pixels.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return Vec2{float(e.button.x), float(e.button.y)};
+    case SDL_MOUSEMOTION:
+      return Vec2{float(e.motion.x), float(e.motion.y)};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      return ToDesign(e.tfinger.x * w, e.tfinger.y * h);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 void Application::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -374,17 +394,14 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       HandleKey(e);
       break;
-    // With a logical size set, SDL already reports mouse positions in design pixels.
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        Input::PointerDown(0, {float(e.button.x), float(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown(0, *PointerPosition(e));
       break;
     case SDL_MOUSEMOTION:
-      Input::PointerMove(0, {float(e.motion.x), float(e.motion.y)});
+      Input::PointerMove(0, *PointerPosition(e));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        Input::PointerUp(0, {float(e.button.x), float(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(0, *PointerPosition(e));
       break;
     case SDL_MOUSEWHEEL:
       HandleWheel(e);
@@ -392,9 +409,7 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      int w = 0, h = 0;
-      SDL_GetWindowSize(window_, &w, &h);
-      Vec2 p = ToDesign(e.tfinger.x * w, e.tfinger.y * h);
+      Vec2 p = *PointerPosition(e);
       int id = 1 + int(e.tfinger.fingerId & 0x3fff);
       if (e.type == SDL_FINGERDOWN)
         Input::PointerDown(id, p);
