@@ -1,16 +1,27 @@
 #include "rewards/ADReward.h"
 
-#include <algorithm>
-
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "data/Wallet.h"
 #include "engine/log/Log.h"
 #include "net/NetManager.h"
 #include "rewards/IRewardPanels.h"
 #include "rewards/RewardSeams.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
+
+namespace {
+
+using Gain = ADReward::Gain;
+
+// Against the balances held before the reply: the reply's balances are new totals.
+Gain GainOf(const NetProtocol::S2C_RedPacket& data) {
+  return {data.addRedPacket - ConstValue::RedPacket, data.addGoldIngot - ConstValue::Gold};
+}
+
+}  // namespace
 
 ADReward::ADReward() {
   NetManager& net = NetManager::Instance();
@@ -23,13 +34,14 @@ ADReward::ADReward() {
 void ADReward::OnReceiveBubbleReward(Protocol, Message message) {
   const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RewardPanelName, gain.redPacket, gain.gold);
-  EventCenter::Instance().TriggerEvent(EventType::RefreshBubbleRedPacket,
-                                       static_cast<int32_t>(message.data.qiPaoCount));
+  Internal_RefreshBubbles(message.data.qiPaoCount);
+  DataManager::Instance().SaveData();
 }
 
 void ADReward::OnReceiveBottomReward(Protocol, Message message) {
   const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RedPacketRewardPanelName, gain.redPacket, 0);
+  DataManager::Instance().SaveData();
 }
 
 void ADReward::OnReceiveFruitReward(Protocol, Message message) {
@@ -37,35 +49,38 @@ void ADReward::OnReceiveFruitReward(Protocol, Message message) {
   RewardSeams::GetRedPacketTaskProgress(gain.redPacket);
   EventCenter::Instance().TriggerEvent(EventType::CurrencyIncrement, ConstValue::RedPacket,
                                        ConstValue::Gold);
+  DataManager::Instance().SaveData();
 }
 
 void ADReward::OnReceiveOtherReward(Protocol, Message message) {
   const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RewardPanelName, gain.redPacket, gain.gold);
+  DataManager::Instance().SaveData();
 }
 
-// The gain against the balances held before the reply: the reply's balances are new totals.
-// A reply to a request sent before the one whose totals were applied last carries older
-// totals, already counted in that later reply's gain: it changes nothing and gains nothing.
+// A reply older than the newest applied shows no gain: the newer one's totals (and its gain,
+// counted against the balances before both) already hold this reply's grant.
 ADReward::Gain ADReward::Internal_Apply(const NetProtocol::S2C_RedPacket& data) {
-  const uint64_t request = NetManager::Instance().AnsweringRequest();
-  if (request != 0 && request < m_AppliedRequest) {
-    engine::Log::Info("ADReward: a reply overtaken by a later request's totals, not applied");
-    return {0, 0};
-  }
-  m_AppliedRequest = std::max(m_AppliedRequest, request);
-  const Gain gain{data.addRedPacket - ConstValue::RedPacket, data.addGoldIngot - ConstValue::Gold};
-  UpdateLocalData(data);
-  return gain;
+  const Gain gain = GainOf(data);
+  return UpdateLocalData(data) ? gain : Gain{0, 0};
 }
 
-void ADReward::UpdateLocalData(const NetProtocol::S2C_RedPacket& data) {
-  ConstValue::RedPacket = data.addRedPacket;
-  ConstValue::Gold = data.addGoldIngot;
-  ConstValue::SavingPot_Gold = data.savePotGold;
-  ConstValue::SavingPot_RedPacket = data.savePotRed;
+// Without a count the bubbles stay as they are: reading it as 0 would hide them all.
+void ADReward::Internal_RefreshBubbles(std::optional<int32_t> count) {
+  if (!count) {
+    engine::Log::Warning("ADReward: bubble reply without \"qiPaoCount\"; the bubbles stay");
+    return;
+  }
+  EventCenter::Instance().TriggerEvent(EventType::RefreshBubbleRedPacket, *count);
+}
+
+bool ADReward::UpdateLocalData(const NetProtocol::S2C_RedPacket& data) {
+  if (!Wallet::Apply({data.addRedPacket, data.addGoldIngot, data.savePotRed, data.savePotGold},
+                     NetManager::Instance().ReplyOrder()))
+    return false;
   EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, data.savePotRed,
                                        data.savePotGold);
+  return true;
 }
 
 void ADReward::Internal_ShowGain(const char* panel, int64_t redPacket, int64_t gold) {

@@ -65,6 +65,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel, int layer);
   template <class F>
   void Internal_BusListeners(F&& apply);
+  void OnIconArrived(engine::Image& icon);
+  EventAction<engine::Image&> Internal_IconArrived();
   void OnDestroyEntity(LevelData* level);
   void OnPassLevel();
   void OnGameOver();
@@ -77,6 +79,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   int32_t Internal_ReportSlicedRedPackets();
   void Internal_ShowLevelRedPacket();
   void Internal_ShowDefeat();
+  void Internal_SaveLevelEnd();
   // The end of the level (or newcomer) red packet: opened, or closed and put aside.
   void Internal_OnLevelRedPacketClosed(bool pressed);
   void Internal_NextGame();
