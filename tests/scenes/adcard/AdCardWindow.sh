@@ -19,7 +19,8 @@ run() {
   local w=${1%x*} h=${1#*x} mode=$2 out="$work/$1-$2.out"
   "$exe" "$w" "$h" "$work/data-$1-$2" >"$out" 2>&1 &
   game=$!
-  for _ in $(seq 100); do grep -q "^close at" "$out" && break; sleep 0.05; done
+  # A loaded machine (a sanitizer build, a busy X server) may take a while to show it.
+  for _ in $(seq 600); do grep -q "^close at" "$out" && break; sleep 0.05; done
   grep -q "^close at" "$out" || fail "$1: no card ($(cat "$out"))"
   if [ "$mode" = close ]; then
     local wid x y

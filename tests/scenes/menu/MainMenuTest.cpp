@@ -360,12 +360,12 @@ TEST(MainMenu, TheAvatarIsDownloadedOntoTheHeadAndABlankAddressOrAFailedDownload
   testing_support::LogCapture log;
   ConstValue::UserHead = server.Url("missing.png");
   page.RefreshView();
-  ASSERT_TRUE(scene.Until([&] { return log.Contains("404"); }, 3000));
+  ASSERT_TRUE(scene.UntilReply([&] { return log.Contains("404"); }));
   EXPECT_FALSE(changed()) << "a failed download changes nothing";
 
   ConstValue::UserHead = server.Url("head.png");
   page.RefreshView();
-  ASSERT_TRUE(scene.Until(changed, 3000));
+  ASSERT_TRUE(scene.UntilReply(changed));
   EXPECT_EQ(head->sprite->Size(), (engine::Vec2{20, 10}));
   EXPECT_EQ(head->sprite->Pivot(), (engine::Vec2{0, 0}));
 }

@@ -92,10 +92,13 @@ TEST_F(RewardPanels, AnOtherRewardShowsItsGainsAndTheClaimCountsTheCountersUpOnc
 // must not take the balances (and the counters counting up to them) back.
 TEST_F(RewardPanels, AnOlderGrantArrivingLastDoesNotTakeTheTotalsBack) {
   std::atomic<int> received{0};
+  std::atomic<bool> newerApplied{false};
   web_test::LocalServer server;
   server.Http().Post("/fruit/user/getReward", [&](const httplib::Request&, httplib::Response& res) {
     const bool older = received++ == 0;
-    if (older) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The older reply waits for the newer one to be applied (bounded: 20 s).
+    for (int i = 0; older && !newerApplied && i < 2000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     res.set_content(Reply(3, older ? 2000 : 3000, 50), "application/json");
   });
   server.Start();
@@ -104,6 +107,8 @@ TEST_F(RewardPanels, AnOlderGrantArrivingLastDoesNotTakeTheTotalsBack) {
   ASSERT_TRUE(scene.UntilReply([&] { return received == 1; }, 10))
       << "the older request is at the backend";
   MessageManager::Instance().C2S_FRUIT_SLICE(1);
+  ASSERT_TRUE(scene.UntilReply([&] { return increments.size() == 1; }, 10));
+  newerApplied = true;
   ASSERT_TRUE(scene.UntilReply([&] { return increments.size() == 2; }, 10));
   EXPECT_EQ(ConstValue::RedPacket, 3000);
   EXPECT_EQ(increments[0], std::make_pair(int64_t{3000}, int64_t{50}));

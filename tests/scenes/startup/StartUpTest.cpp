@@ -67,7 +67,7 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   ASSERT_TRUE(scene.Until([&] { return ++frames, StartUpScene::Loading() != nullptr; }, 120));
   EXPECT_NEAR(frames, 4 * 15, 3) << "the notice holds the screen for four seconds";
 
-  ASSERT_TRUE(scene.Until(LoginUsable, 600)) << "the button wakes after the address lookup";
+  ASSERT_TRUE(scene.UntilReply(LoginUsable)) << "the button wakes after the address lookup";
   LoadingPage& page = *StartUpScene::Loading();
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
   scene.Frames(6);
@@ -90,7 +90,7 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   ASSERT_TRUE(page.ProtocolToggle()->IsOn());
   EXPECT_FALSE(TaskManager::Exists());
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
-  ASSERT_TRUE(scene.Until([&] { return page.LoggedIn(); }, 600));
+  ASSERT_TRUE(scene.UntilReply([&] { return page.LoggedIn(); }));
   EXPECT_TRUE(TaskManager::Exists()) << "InitGame wakes the task list with the other managers";
   EXPECT_GT(ConstValue::UserID, 0);
   const LoginData& record = LoginManager::Instance().Record();
@@ -120,7 +120,7 @@ TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
   startup_test::StartUpOptions options;
   options.autoplay = true;
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.Until([&] { return log.Contains("the login failed"); }, 1500));
+  ASSERT_TRUE(scene.UntilReply([&] { return log.Contains("the login failed"); }, 30));
   scene.Frames(2);
   ASSERT_NE(StartUpScene::Loading(), nullptr);
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
@@ -201,8 +201,8 @@ TEST(StartUp, ARepeatedLoginReplyStartsOneGame) {
   options.autoplay = true;
   options.save = [](PlayerData& save) { save.IsGuide = false; };
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.Until(
-      [] { return StartUpScene::Loading() == nullptr && IsOpen("MainMenuPage"); }, 1500));
+  ASSERT_TRUE(scene.UntilReply(
+      [] { return StartUpScene::Loading() == nullptr && IsOpen("MainMenuPage"); }, 30));
   const int64_t uid = ConstValue::UserID;
   const int64_t now = TimeUtils::NowMilliseconds();
   auto again = [&](int64_t gold) {
