@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -69,6 +70,10 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = ParseNumber<std::uint64_t>(value, 0, UINT64_MAX, config.seed);
   } else if (name == "--threads") {
     ok = ParseNumber(value, 1, 1024, config.threads);
+  } else if (name == "--web-root") {
+    config.webRoot = value;
+    std::error_code ec;
+    ok = std::filesystem::is_directory(value, ec);
   } else {
     error = fmt::format("unknown option '{}'", name);
     return false;
@@ -90,6 +95,7 @@ std::string BackendUsage() {
   return "usage: redslice-backend --port P --db FILE [--host 127.0.0.1] [--public-url URL]\n"
          "                        [--key FILE] [--levels FILE] [--rules FILE] [--seed N]\n"
          "                        [--threads N] [--max-connections-per-address N]\n"
+         "                        [--web-root DIR] [--web-attestation]\n"
          "       redslice-backend --db FILE [--key FILE] withdrawals list|approve ID|reject ID\n";
 }
 
@@ -108,6 +114,12 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
       }
       sawPort = true;  // a review serves nothing
       break;
+    }
+    // The one option without a value.
+    if (args[i] == "--web-attestation") {
+      config.webAttestation = true;
+      --i;  // the loop steps over a value this option does not have
+      continue;
     }
     if (i + 1 >= args.size()) {
       error = fmt::format("option '{}' needs a value", args[i]);

@@ -8,6 +8,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cctype>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,12 @@
 #include <vector>
 
 namespace redslice::backend {
+
+std::string HttpRequest::Header(std::string_view lowerName) const {
+  for (const auto& [name, value] : headers)
+    if (name == lowerName) return value;
+  return {};
+}
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -132,6 +139,11 @@ class Session : public std::enable_shared_from_this<Session> {
     request->path = target.substr(0, target.find('?'));
     request->body = std::move(m_Parser->get().body());
     request->address = m_Address;
+    for (const auto& field : message) {
+      std::string name(field.name_string());
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+      request->headers.emplace_back(std::move(name), std::string(field.value()));
+    }
     const bool keepAlive = m_Parser->keep_alive();
     asio::post(m_Owner.workers, [self = shared_from_this(), request, keepAlive] {
       HttpResponse response = self->m_Owner.handler(*request);
@@ -147,6 +159,7 @@ class Session : public std::enable_shared_from_this<Session> {
         static_cast<http::status>(response.status), 11);
     if (!response.contentType.empty())
       message->set(http::field::content_type, response.contentType);
+    for (const auto& [name, value] : response.headers) message->set(name, value);
     message->body() = std::move(response.body);
     message->keep_alive(keepAlive);
     message->prepare_payload();

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace redslice::backend {
 
@@ -13,12 +16,18 @@ struct HttpRequest {
   std::string path;    // the target without its query
   std::string body;
   std::string address;  // the client's IP address
+  // Header names in lower case, in the order they came.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The first value of the header `lowerName`; "" when absent.
+  std::string Header(std::string_view lowerName) const;
 };
 
 struct HttpResponse {
   int status = 200;
   std::string contentType;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers = {};  // beside the content type
 };
 
 // What a client may hold or send. Slow clients cost a socket and a small buffer, never a

@@ -146,7 +146,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view data) {
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  Persist();
+  return true;
 }
 
 void Files::FailNextRenameForTesting() {

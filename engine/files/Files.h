@@ -26,6 +26,11 @@ class Files {
   // Returns false (and logs) when the file could not be written; the previous file is intact.
   static bool WriteAtomic(const std::string& path, std::string_view data);
   static bool Rename(const std::string& from, const std::string& to);
+  // Makes the data folder's latest writes survive the process where the platform needs a step
+  // for that: nothing on the desktop (WriteAtomic fsyncs), a sync of the folder to IndexedDB
+  // in the browser. WriteAtomic and Rename call it; code writing data files otherwise calls it
+  // after its write.
+  static void Persist();
   static bool EnsureFolder(const std::string& path);
 
   // Test seam: the next WriteAtomic fails after the temporary file is written, before the
