@@ -147,7 +147,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view data) {
 
 bool Files::Rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;
-  Persist();
+  Persist(to);
   return true;
 }
 

@@ -25,6 +25,23 @@ EM_JS(int, redslice_sync_data_folder, (), {
   });
   return 1;
 });
+// The file itself, straight into IDBFS's store (its own entry format), in a transaction begun
+// now: the folder sync above first reads the whole store, which a page being unloaded (a
+// reload right after a save) does not live to finish.
+EM_JS(void, redslice_store_data_file, (const char* file), {
+  const state = Module.redsliceStorage || (Module.redsliceStorage = {});
+  const path = UTF8ToString(file);
+  const mount = FS.lookupPath(path).node.mount;
+  const db = mount && mount.type === IDBFS ? IDBFS.dbs[mount.mountpoint] : null;
+  if (state.unreadable || !db) return;
+  try {
+    const stat = FS.stat(path);
+    const store = db.transaction([IDBFS.DB_STORE_NAME], "readwrite").objectStore(IDBFS.DB_STORE_NAME);
+    store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+  } catch (error) {
+    console.error("files: cannot keep " + path + " in IndexedDB:", error);
+  }
+});
 // clang-format on
 
 }  // namespace
@@ -33,7 +50,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void redslice_persist_again() {
   Files::Persist();
 }
 
-void Files::Persist() {
+void Files::Persist(const std::string& file) {
+  if (!file.empty() && Exists(file)) redslice_store_data_file(file.c_str());
   static bool told = false;
   if (!redslice_sync_data_folder() && !std::exchange(told, true))
     Log::Error("files: the stored data folder could not be read; nothing is written back to it");

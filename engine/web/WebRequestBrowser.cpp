@@ -6,30 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log/Log.h"
-#include "engine/web/WebRequest.h"
+#include "engine/web/WebTransfer.h"
 
 // The browser side of WebRequest: emscripten Fetch (an XMLHttpRequest under it), with the
 // desktop's limits. The total time-out is the request's own; the connect time-out and the
 // reply-size cap are watched here, since a page sees neither the connection nor a stream.
 namespace engine::web {
 
-struct WebRequest::Transfer {
-  Method method = Method::Get;
-  std::string url;
-  std::string upload;
-  std::vector<std::pair<std::string, std::string>> headers;
-  WebSettings limits = WebRequest::Settings();
-
+struct WebRequest::Transfer : web_detail::TransferState {
   emscripten_fetch_t* fetch = nullptr;
   std::chrono::steady_clock::time_point started;
-
-  std::string body;
-  std::string error;
-  long status = 0;
-  bool sent = false;
-  bool done = false;
-  bool failed = false;
 
   ~Transfer();
   void Start();
@@ -148,44 +134,19 @@ void WebRequest::Transfer::Watch() {
     Fail("no answer from " + url + " within " + std::to_string(limits.connectTimeoutMs) + " ms");
 }
 
+WebRequest web_detail::NewRequest() {
+  return WebRequest(std::make_unique<WebRequest::Transfer>());
+}
+web_detail::TransferState& web_detail::StateOf(WebRequest::Transfer& transfer) {
+  return transfer;
+}
+
 WebRequest::WebRequest(std::unique_ptr<Transfer> transfer) : m_Transfer(std::move(transfer)) {}
 WebRequest::WebRequest(WebRequest&&) noexcept = default;
 WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
 WebRequest::~WebRequest() = default;
 
-WebRequest WebRequest::Get(std::string url) {
-  auto t = std::make_unique<Transfer>();
-  t->url = std::move(url);
-  return WebRequest(std::move(t));
-}
-
-WebRequest WebRequest::Post(std::string url, std::string body) {
-  auto t = std::make_unique<Transfer>();
-  t->method = Method::Post;
-  t->url = std::move(url);
-  t->upload = std::move(body);
-  return WebRequest(std::move(t));
-}
-
-WebRequest& WebRequest::SetHeader(std::string_view name, std::string_view value) {
-  auto& headers = m_Transfer->headers;
-  std::erase_if(headers, [&](const auto& h) { return h.first == name; });
-  headers.emplace_back(name, value);
-  return *this;
-}
-
-WebRequest& WebRequest::SetLimits(const WebSettings& limits) {
-  m_Transfer->limits = limits;
-  return *this;
-}
-
-void WebRequest::Send() {
-  Transfer& t = *m_Transfer;
-  if (t.sent) {
-    Log::Warning("WebRequest: {} was already sent", t.url);
-    return;
-  }
-  t.sent = true;
+void web_detail::Start(WebRequest::Transfer& t) {
   if (!t.url.starts_with("http://") && !t.url.starts_with("https://")) {
     t.Fail("only http and https are spoken: " + t.url);
     return;
@@ -198,35 +159,9 @@ bool WebRequest::IsDone() {
   return m_Transfer->done;
 }
 
-bool WebRequest::IsSent() const {
-  return m_Transfer->sent;
-}
-bool WebRequest::Failed() const {
-  return m_Transfer->failed;
-}
-long WebRequest::Status() const {
-  return m_Transfer->status;
-}
-const std::string& WebRequest::Body() const {
-  return m_Transfer->body;
-}
-const std::string& WebRequest::Error() const {
-  return m_Transfer->error;
-}
-const std::string& WebRequest::Url() const {
-  return m_Transfer->url;
-}
-WebRequest::Method WebRequest::GetMethod() const {
-  return m_Transfer->method;
-}
 size_t WebRequest::BytesReceived() const {
   const Transfer& t = *m_Transfer;
   return t.fetch ? size_t(t.fetch->dataOffset + t.fetch->numBytes) : t.body.size();
-}
-
-WebSettings& WebRequest::Settings() {
-  static WebSettings settings;
-  return settings;
 }
 
 size_t WebRequest::InFlight() {
