@@ -59,6 +59,9 @@ const char* LaunchUsage() {
          "  --scale S             window scale (default fits the screen)\n"
          "  --window-size WxH     window (or headless output) size in pixels; the picture is\n"
          "                        letterboxed inside it\n"
+         "  --renderer R          auto, accelerated (the GPU) or software (the game's own\n"
+         "                        raster); auto probes the GL once and remembers a software one\n"
+         "  --version             the game's version\n"
          "  --help                this text\n";
 }
 
@@ -84,6 +87,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       o.gallery = true;
     else if (arg == "--help" || arg == "-h")
       o.help = true;
+    else if (arg == "--version")
+      o.version = true;
     else if (arg == "--frames")
       ok = value(v) && ParseNumber(v, o.frames) && o.frames >= 0;
     else if (arg == "--data-dir")
@@ -100,7 +105,11 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && ParseNumber(v, o.scale) && o.scale > 0 && o.scale <= 4;
     else if (arg == "--window-size")
       ok = value(v) && ParseSize(v, o.width, o.height);
-    else if (arg == "--screenshot")
+    else if (arg == "--renderer") {
+      auto kind = value(v) ? engine::RendererChoice::Parse(v) : std::nullopt;
+      ok = kind.has_value();
+      if (ok) o.renderer = *kind;
+    } else if (arg == "--screenshot")
       ok = value(v) && ParseScreenshot(v, o.screenshots.emplace_back());
     else {
       error = "unknown option " + std::string(arg);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/RendererChoice.h"
+
 struct LaunchOptions {
   bool headless = false;
   bool drawAll = false;
@@ -20,7 +22,9 @@ struct LaunchOptions {
   std::optional<uint64_t> seed;
   float scale = 0;
   int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
+  engine::RendererKind renderer = engine::RendererKind::Auto;
   bool help = false;
+  bool version = false;
 };
 
 // Null (with the reason in error) on an unknown or malformed option.

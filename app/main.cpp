@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
+#include "app/LocalBackend.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
@@ -16,6 +20,7 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/resources/Resources.h"
+#include "screens/SettingPage.h"
 #ifdef REDSLICE_NATIVE_LAYER
 #include "native/DesktopNativeLayer.h"
 #endif
@@ -59,16 +64,37 @@ void UseTestClock() {
   engine::Log::Warning("test clock: the game's clock runs {} ms off", ms);
 }
 
-// Two games on one data folder would overwrite each other's save.
-bool TakeDataFolder() {
+// Two games on one data folder would overwrite each other's save. A start from the desktop's
+// menu has no terminal to read, so a windowed start also says so in a message box.
+bool TakeDataFolder(bool headless) {
   std::string holder;
   if (engine::Files::LockDataFolder(&holder)) return true;
-  std::fprintf(stderr,
-               "redslice: another Redslice%s is already running on the data folder %s.\n"
-               "Close it first, or give this one its own folder with --data-dir.\n",
-               holder.empty() ? "" : (" (process " + holder + ")").c_str(),
-               engine::Files::DataFolder().c_str());
+  const std::string what = fmt::format(
+      "Redslice{} is already running on the data folder {}.\n"
+      "Close it first, or give this one its own folder with --data-dir.\n",
+      holder.empty() ? "" : " (process " + holder + ")", engine::Files::DataFolder());
+  std::fprintf(stderr, "redslice: another %s", what.c_str());
+  if (!headless) engine::Application::ShowMessage("Redslice is already running", "Another " + what);
   return false;
+}
+
+// The reference backend also answers the address lookup, so both follow the backend.
+bool UseBackend(const std::string& url) {
+  if (!ConstValue::SetHostHttpServer(url)) return false;
+  ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  return true;
+}
+
+// --risk-key, else $REDSLICE_RISK_KEY, else the key the launcher's own backend makes in the
+// data folder (as a player starts the game, nothing names one).
+std::string KeyFile(const LaunchOptions& o) {
+  if (!o.riskKey.empty()) return o.riskKey;
+#ifdef REDSLICE_NATIVE_LAYER
+  if (const char* fromEnvironment = std::getenv(desktop::DesktopNativeLayer::kKeyFileVariable);
+      fromEnvironment && *fromEnvironment)
+    return fromEnvironment;
+#endif
+  return engine::Files::DataPath(std::string(LocalBackend::DatabaseName) + ".key");
 }
 
 engine::AppConfig ToAppConfig(const LaunchOptions& o) {
@@ -80,6 +106,8 @@ engine::AppConfig ToAppConfig(const LaunchOptions& o) {
   c.width = o.width;
   c.height = o.height;
   if (!o.headless) c.windowSettings = engine::Files::DataPath("window.json");
+  if (!o.headless) c.rendererSettings = engine::Files::DataPath("renderer.json");
+  c.renderer = o.renderer;
   c.screenshots = o.screenshots;
   return c;
 }
@@ -113,19 +141,26 @@ int main(int argc, char** argv) {
     std::fputs(LaunchUsage(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("redslice %s\n", SettingPage::AppVersion());
+    return 0;
+  }
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
-  if (!TakeDataFolder()) return 2;
+  if (!TakeDataFolder(options->headless)) return 2;
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
   if (options->seed) engine::Random::Seed(*options->seed);
   UseTestClock();
   SetUpResources();
-  // The reference backend also answers the address lookup, so both follow --backend.
-  if (!options->backend.empty()) {
-    if (!ConstValue::SetHostHttpServer(options->backend)) {
-      std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
-      return 2;
-    }
-    ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
+  if (!options->backend.empty() && !UseBackend(options->backend)) {
+    std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
+    return 2;
+  }
+  // Declared before `app`, so it stops after the game's last requests.
+  std::unique_ptr<LocalBackend> localBackend;
+  if (options->backend.empty()) {
+    localBackend = LocalBackend::StartUnlessOneAnswers(ConstValue::Host_Http_Server,
+                                                       !KeyFile(*options).empty());
+    if (localBackend) UseBackend(localBackend->Url());
   }
   if (!options->inputFile.empty() && !engine::Input::LoadScript(options->inputFile)) {
     std::fprintf(stderr, "redslice: cannot use input script %s\n%s", options->inputFile.c_str(),
@@ -140,7 +175,7 @@ int main(int argc, char** argv) {
   }
   if (auto icon = engine::Resources::Resolve("Icons/Redslice", {".svg"})) app.SetIcon(*icon);
 #ifdef REDSLICE_NATIVE_LAYER
-  desktop::DesktopNativeLayer::UseKeyFile(options->riskKey);
+  desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
   // Declared after `app`, so the layer (its textures, its class) goes first.
   auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
 #endif

@@ -1,15 +1,19 @@
 // redslice-backend: the reference backend the game talks to. See README.md.
 #include <fmt/format.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <thread>
 
 #include "BackendOptions.h"
 #include "BackendServer.h"
+#include "Database.h"
 #include "WithdrawReview.h"
 
 using namespace redslice::backend;
@@ -26,6 +30,19 @@ sigset_t StopSignals() {
   return signals;
 }
 
+// Makes the folders of `path` that are missing, each readable by this user only (the database
+// in it holds every account). Folders already there keep their modes.
+void MakePrivateFolders(const std::filesystem::path& path) {
+  std::filesystem::path made;
+  for (const auto& part : path) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw std::runtime_error(
+          fmt::format("cannot make the folder '{}': {}", made.string(), std::strerror(errno)));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +51,10 @@ int main(int argc, char** argv) {
   if (!command) {
     fmt::print(stderr, "redslice-backend: {}\n{}", error, BackendUsage());
     return 2;
+  }
+  if (command->help) {
+    fmt::print("{}", BackendUsage());
+    return 0;
   }
   const BackendConfig* config = &command->config;
   if (!command->review.empty()) {
@@ -50,7 +71,7 @@ int main(int argc, char** argv) {
   try {
     // A fresh data folder is normal for a first run.
     const auto folder = std::filesystem::path(config->dbPath).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder);
+    if (!IsPostgresAddress(config->dbPath) && !folder.empty()) MakePrivateFolders(folder);
     BackendServer server(*config);
     server.Bind();
     std::thread stopper([&server, signals] {
@@ -59,7 +80,7 @@ int main(int argc, char** argv) {
       server.Stop();
     });
     fmt::print("redslice-backend listening on {} (database {})\n", server.BaseUrl(),
-               config->dbPath);
+               RedactedAddress(config->dbPath));
     std::fflush(stdout);
     server.Serve();
     // Serve returns only after a stop signal (or a failed listen loop); wake the stopper

@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "Database.h"
 
 namespace redslice::backend {
 
@@ -49,7 +52,16 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = ParseNumber(value, 0, 65535, config.port);
   } else if (name == "--db") {
     config.dbPath = value;
+    if (LooksLikeAddress(value) && !IsPostgresAddress(value)) {
+      error = fmt::format(
+          "--db '{}' is an address this backend does not serve: give an SQLite "
+          "file or a postgresql:// address",
+          RedactedAddress(value));
+      return false;
+    }
     ok = !value.empty();
+  } else if (name == "--db-connections") {
+    ok = ParseNumber(value, 1, 1000, config.dbConnections);
   } else if (name == "--host") {
     config.host = value;
     ok = !value.empty();
@@ -63,6 +75,9 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = !value.empty();
   } else if (name == "--levels") {
     config.levelsPath = value;
+    ok = !value.empty();
+  } else if (name == "--waves") {
+    config.wavesPath = value;
     ok = !value.empty();
   } else if (name == "--max-connections-per-address") {
     ok = ParseNumber(value, 1, 100'000, config.limits.maxConnectionsPerAddress);
@@ -92,11 +107,14 @@ bool ValidReview(const std::vector<std::string>& review) {
 }  // namespace
 
 std::string BackendUsage() {
-  return "usage: redslice-backend --port P --db FILE [--host 127.0.0.1] [--public-url URL]\n"
-         "                        [--key FILE] [--levels FILE] [--rules FILE] [--seed N]\n"
-         "                        [--threads N] [--max-connections-per-address N]\n"
-         "                        [--web-root DIR] [--web-attestation]\n"
-         "       redslice-backend --db FILE [--key FILE] withdrawals list|approve ID|reject ID\n";
+  return "usage: redslice-backend --port P --db FILE|postgresql://... [--host 127.0.0.1]\n"
+         "                        [--public-url URL] [--key FILE] [--levels FILE] [--waves FILE]\n"
+         "                        [--rules FILE] [--seed N] [--threads N] [--db-connections N]\n"
+         "                        [--max-connections-per-address N] [--web-root DIR]\n"
+         "                        [--web-attestation]\n"
+         "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
+         "                        withdrawals list|approve ID|reject ID\n"
+         "       redslice-backend --help\n";
 }
 
 std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>& args,
@@ -105,6 +123,12 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
   BackendConfig& config = command.config;
   config.seed = std::random_device{}();
   bool sawPort = false;
+  if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h";
+      }) != args.end()) {
+    command.help = true;
+    return command;
+  }
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (args[i] == "withdrawals") {
       command.review.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
@@ -130,6 +154,11 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
   }
   if (!sawPort || config.dbPath.empty()) {
     error = "--port and --db are required";
+    return std::nullopt;
+  }
+  // Instances sharing one database share its key: there is no file beside an address.
+  if (IsPostgresAddress(config.dbPath) && config.keyPath.empty()) {
+    error = "--key is required with a postgresql:// --db";
     return std::nullopt;
   }
   return command;

@@ -13,6 +13,7 @@ namespace redslice::backend {
 struct BackendCommand {
   BackendConfig config;
   std::vector<std::string> review;
+  bool help = false;  // --help or -h: the usage, nothing served
 };
 
 // The command line: `redslice-backend --port P --db FILE [options]` to serve, or

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
+#include "Database.h"
 #include "Replies.h"
 
 namespace redslice::backend {
@@ -44,8 +47,32 @@ constexpr RewardKind kRewardKinds[] = {
     {5, LedgerKind::NewcomerRed, Protocol::BUBBLE_RED},
 };
 
-bool IsUnknownAccountReply(std::string_view reply) {
-  return reply.starts_with(R"({"mid":11,"message":{"code":404,)");
+// A refusal that tells a prober something: an unknown account, or a token that does not
+// vouch for the account named.
+bool IsProbeReply(std::string_view reply) {
+  constexpr std::string_view kRefusal = R"({"mid":11,"message":{"code":40)";
+  if (!reply.starts_with(kRefusal) || reply.size() < kRefusal.size() + 2) return false;
+  const char digit = reply[kRefusal.size()];
+  return reply[kRefusal.size() + 1] == ',' && (digit == '1' || digit == '3' || digit == '4');
+}
+
+// The member whose name or text holds a NUL, at any depth: C strings further on (logs, the
+// console, another storage's driver) would cut it short, so it is refused, never passed on.
+std::optional<std::string> MemberWithNul(const Json& value, const std::string& name = {}) {
+  const auto hasNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (value.is_string() && hasNul(value.get_ref<const std::string&>())) return name;
+  if (value.is_object()) {
+    for (const auto& item : value.items()) {
+      if (hasNul(item.key())) return name.empty() ? "name" : name;
+      if (auto inner = MemberWithNul(item.value(), item.key())) return inner;
+    }
+  }
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (auto inner = MemberWithNul(item, name)) return inner;
+    }
+  }
+  return std::nullopt;
 }
 
 const RewardKind& RewardKindOf(std::int64_t type) {
@@ -59,22 +86,22 @@ const RewardKind& RewardKindOf(std::int64_t type) {
 
 struct BackendProtocol::Route {
   std::string_view path;
-  std::string (BackendProtocol::*handler)(const Json&, std::string_view address);
+  std::string (BackendProtocol::*handler)(const Json&, const Caller& caller);
 };
 
 const std::vector<BackendProtocol::Route>& BackendProtocol::Routes() {
   static const std::vector<Route> routes = {
-      {"fruit/user/login", &BackendProtocol::Login},
-      {"fruit/user/getUserMessage", &BackendProtocol::TokenLogin},
-      {"fruit/user/getReward", &BackendProtocol::GetReward},
-      {"fruit/user/savingPot", &BackendProtocol::SavingPot},
-      {"fruit/user/newcomerPackage", &BackendProtocol::NewcomerPackage},
-      {"fruit/withdrawDeposit/query", &BackendProtocol::WithdrawRecords},
-      {"fruit/withdrawDeposit/returnMoney", &BackendProtocol::ReturnMoney},
-      {"fruit/user/getNow", &BackendProtocol::GetNow},
-      {"fruit/withdrawDeposit/getCount", &BackendProtocol::WithdrawCounts},
-      {"fruit/user/getQiPaoCount", &BackendProtocol::BubbleCount},
-      {"fruit/netease/check", &BackendProtocol::RiskCheck},
+      {wire::kPathLogin, &BackendProtocol::Login},
+      {wire::kPathUserMessage, &BackendProtocol::TokenLogin},
+      {wire::kPathReward, &BackendProtocol::GetReward},
+      {wire::kPathSavingPot, &BackendProtocol::SavingPot},
+      {wire::kPathNewcomerPackage, &BackendProtocol::NewcomerPackage},
+      {wire::kPathWithdrawRecords, &BackendProtocol::WithdrawRecords},
+      {wire::kPathReturnMoney, &BackendProtocol::ReturnMoney},
+      {wire::kPathGetNow, &BackendProtocol::GetNow},
+      {wire::kPathWithdrawCounts, &BackendProtocol::WithdrawCounts},
+      {wire::kPathBubbleCount, &BackendProtocol::BubbleCount},
+      {wire::kPathRiskCheck, &BackendProtocol::RiskCheck},
   };
   return routes;
 }
@@ -94,8 +121,7 @@ std::string BackendProtocol::AvatarUrl(std::int64_t uid) const {
   return fmt::format("{}avatar/{}.bmp", m_PublicUrl, uid);
 }
 
-std::string BackendProtocol::Answer(std::string_view path, std::string_view body,
-                                    std::string_view address) {
+std::string BackendProtocol::Answer(std::string_view path, std::string_view body, Caller caller) {
   const auto route = std::find_if(Routes().begin(), Routes().end(),
                                   [&](const Route& r) { return r.path == path; });
   if (route == Routes().end()) return ErrorReply(404, "接口不存在");
@@ -104,42 +130,47 @@ std::string BackendProtocol::Answer(std::string_view path, std::string_view body
                            ? Json::object()
                            : Json::parse(body, nullptr, false);
   if (!request.is_object()) return ErrorReply(400, "请求格式错误");
+  if (const auto member = MemberWithNul(request)) {
+    return ErrorReply(400, fmt::format("请求参数错误：{}", *member));
+  }
   const bool namesAccount = request.contains("uid");
   const std::int64_t now = m_Economy.Now();
-  if (namesAccount && !m_Misses.Allows(address, now)) {
-    return ErrorReply(429, "请求过于频繁，请稍后再试");
-  }
+  caller.probing = namesAccount && !m_Misses.Allows(caller.address, now);
   try {
-    std::string reply = (this->*(route->handler))(request, address);
-    if (namesAccount && IsUnknownAccountReply(reply)) m_Misses.Take(address, now);
+    std::string reply = (this->*(route->handler))(request, caller);
+    if (namesAccount && IsProbeReply(reply)) m_Misses.Take(caller.address, now);
     return reply;
   } catch (const BadRequest& bad) {
     return ErrorReply(400, fmt::format("请求参数错误：{}", bad.what()));
+  } catch (const StoreUnavailable& lost) {
+    // The job's transaction never committed; the next request opens a new connection.
+    fmt::print(stderr, "[backend] {} refused: {}\n", path, lost.what());
+    return ErrorReply(503, "服务器维护中，请稍后再试");
   } catch (const std::exception& fault) {
     fmt::print(stderr, "[backend] {} failed: {}\n", path, fault.what());
     return ErrorReply(500, "服务器繁忙，请稍后再试");
   }
 }
 
-std::string BackendProtocol::Login(const Json& request, std::string_view address) {
+std::string BackendProtocol::Login(const Json& request, const Caller& caller) {
   const std::string code = RequireText(request, "code", kTokenBytes);
   const std::string channel = OptionalText(request, "channel", kTextBytes);
   const std::string token = OptionalText(request, "blackBox", kTokenBytes);
   CheckInformational(request, {"eventId", "eventType", "ipAddress", "appId", "appName"});
-  return ReplyTo(Protocol::LOGIN, m_Economy.LoginByCode(code, token, channel, address),
+  return ReplyTo(Protocol::LOGIN, m_Economy.LoginByCode(code, token, channel, caller),
                  [&](const AccountState& s) { return LoginData(s, AvatarUrl(s.account.uid)); });
 }
 
-std::string BackendProtocol::TokenLogin(const Json& request, std::string_view) {
+std::string BackendProtocol::TokenLogin(const Json& request, const Caller& caller) {
   const std::int64_t uid = RequireUid(request);
   const std::string token = OptionalText(request, "blackBox", kTokenBytes);
   CheckInformational(request, {"eventId", "eventType", "ipAddress"});
   return ReplyTo(
-      Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid, token),
+      Protocol::USER_MESSAGE, m_Economy.LoginByUid(uid, token, caller),
       [&](const AccountState& s) { return UserMessageData(s, AvatarUrl(s.account.uid)); });
 }
 
-std::string BackendProtocol::GetReward(const Json& request, std::string_view) {
+std::string BackendProtocol::GetReward(const Json& request, const Caller& caller) {
   const RewardKind& reward = RewardKindOf(RequireInt(request, "type", 0, 255));
   GrantRequest grant;
   grant.uid = RequireUid(request);
@@ -157,46 +188,49 @@ std::string BackendProtocol::GetReward(const Json& request, std::string_view) {
       grant.adId = RequireInt(request, "adId");
     }
   }
-  return ReplyTo(reward.reply, m_Economy.Grant(grant), RedPacketData);
+  return ReplyTo(reward.reply, m_Economy.Grant(grant, caller), RedPacketData);
 }
 
-std::string BackendProtocol::SavingPot(const Json& request, std::string_view) {
-  return ReplyTo(Protocol::SAVING_POT, m_Economy.TakeSavingPot(RequireUid(request)), SavingPotData);
+std::string BackendProtocol::SavingPot(const Json& request, const Caller& caller) {
+  return ReplyTo(Protocol::SAVING_POT, m_Economy.TakeSavingPot(RequireUid(request), caller),
+                 SavingPotData);
 }
 
-std::string BackendProtocol::NewcomerPackage(const Json& request, std::string_view) {
+std::string BackendProtocol::NewcomerPackage(const Json& request, const Caller& caller) {
   const std::int64_t uid = RequireUid(request);
   CheckInformational(request, {"channel"});
-  return ReplyTo(Protocol::NEWCOMER_PACKAGE, m_Economy.TakeNewcomerPackage(uid),
+  return ReplyTo(Protocol::NEWCOMER_PACKAGE, m_Economy.TakeNewcomerPackage(uid, caller),
                  NewcomerPackageData);
 }
 
-std::string BackendProtocol::WithdrawRecords(const Json& request, std::string_view) {
-  return ReplyTo(Protocol::WITHDRAW_DEPOSIT_MESSAGE, m_Economy.WithdrawRecords(RequireUid(request)),
-                 WithdrawRecordsData);
+std::string BackendProtocol::WithdrawRecords(const Json& request, const Caller& caller) {
+  return ReplyTo(Protocol::WITHDRAW_DEPOSIT_MESSAGE,
+                 m_Economy.WithdrawRecords(RequireUid(request), caller), WithdrawRecordsData);
 }
 
-std::string BackendProtocol::ReturnMoney(const Json& request, std::string_view) {
+std::string BackendProtocol::ReturnMoney(const Json& request, const Caller& caller) {
   const std::int64_t uid = RequireUid(request);
   const auto option = static_cast<int>(RequireInt(request, "returnMoneyId", 0, INT32_MAX));
   const auto type = static_cast<int>(RequireInt(request, "type", 0, INT32_MAX));
   CheckInformational(request, {"channel", "appId"});
-  return ReplyTo(Protocol::RETURN_MONEY, m_Economy.Withdraw(uid, option, type), ReturnMoneyData);
+  return ReplyTo(Protocol::RETURN_MONEY, m_Economy.Withdraw(uid, option, type, caller),
+                 ReturnMoneyData);
 }
 
-std::string BackendProtocol::GetNow(const Json&, std::string_view) {
+std::string BackendProtocol::GetNow(const Json&, const Caller&) {
   Json data;
   data["nowTime"] = m_Economy.Now();
   return SuccessReply(Protocol::GET_NOW, data);
 }
 
-std::string BackendProtocol::WithdrawCounts(const Json& request, std::string_view) {
+std::string BackendProtocol::WithdrawCounts(const Json& request, const Caller& caller) {
   return ReplyTo(Protocol::RETURN_MONEY_DATA,
-                 m_Economy.RemainingWithdrawCounts(RequireUid(request)), WithdrawCountsData);
+                 m_Economy.RemainingWithdrawCounts(RequireUid(request), caller),
+                 WithdrawCountsData);
 }
 
-std::string BackendProtocol::BubbleCount(const Json& request, std::string_view) {
-  return ReplyTo(Protocol::QI_PAO_MESSAGE, m_Economy.StateOfAccount(RequireUid(request)),
+std::string BackendProtocol::BubbleCount(const Json& request, const Caller& caller) {
+  return ReplyTo(Protocol::QI_PAO_MESSAGE, m_Economy.StateOfAccount(RequireUid(request), caller),
                  [](const AccountState& s) {
                    Json data;
                    data["qiPaoCount"] = s.bubbleLeft;
@@ -205,10 +239,10 @@ std::string BackendProtocol::BubbleCount(const Json& request, std::string_view) 
 }
 
 // The device check has no record of its own on the game's side: any known account passes.
-std::string BackendProtocol::RiskCheck(const Json& request, std::string_view) {
+std::string BackendProtocol::RiskCheck(const Json& request, const Caller& caller) {
   const std::int64_t uid = RequireUid(request);
   CheckInformational(request, {"eventId", "eventType", "blackBox", "ipAddress"});
-  return ReplyTo(Protocol::YI_DUN_CHECK, m_Economy.StateOfAccount(uid),
+  return ReplyTo(Protocol::YI_DUN_CHECK, m_Economy.StateOfAccount(uid, caller),
                  [](const AccountState&) { return Json::object(); });
 }
 

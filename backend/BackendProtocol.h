@@ -19,31 +19,33 @@ class BackendProtocol {
 
   // The POST paths, without the leading "/".
   static std::vector<std::string_view> Paths();
-  // Never throws: bad input and store faults become error replies. `address` is the
-  // client's, for the limits kept per address.
-  std::string Answer(std::string_view path, std::string_view body, std::string_view address);
+  // Never throws: bad input and store faults become error replies. `caller` holds the
+  // client's address (for the limits kept per address) and its header token.
+  std::string Answer(std::string_view path, std::string_view body, Caller caller);
   std::string AvatarUrl(std::int64_t uid) const;
 
  private:
   struct Route;
   static const std::vector<Route>& Routes();
 
-  std::string Login(const Json& request, std::string_view address);
-  std::string TokenLogin(const Json& request, std::string_view address);
-  std::string GetReward(const Json& request, std::string_view address);
-  std::string SavingPot(const Json& request, std::string_view address);
-  std::string NewcomerPackage(const Json& request, std::string_view address);
-  std::string WithdrawRecords(const Json& request, std::string_view address);
-  std::string ReturnMoney(const Json& request, std::string_view address);
-  std::string GetNow(const Json& request, std::string_view address);
-  std::string WithdrawCounts(const Json& request, std::string_view address);
-  std::string BubbleCount(const Json& request, std::string_view address);
-  std::string RiskCheck(const Json& request, std::string_view address);
+  std::string Login(const Json& request, const Caller& caller);
+  std::string TokenLogin(const Json& request, const Caller& caller);
+  std::string GetReward(const Json& request, const Caller& caller);
+  std::string SavingPot(const Json& request, const Caller& caller);
+  std::string NewcomerPackage(const Json& request, const Caller& caller);
+  std::string WithdrawRecords(const Json& request, const Caller& caller);
+  std::string ReturnMoney(const Json& request, const Caller& caller);
+  std::string GetNow(const Json& request, const Caller& caller);
+  std::string WithdrawCounts(const Json& request, const Caller& caller);
+  std::string BubbleCount(const Json& request, const Caller& caller);
+  std::string RiskCheck(const Json& request, const Caller& caller);
 
   Economy& m_Economy;
   std::string m_PublicUrl;  // ends in "/"
-  // Requests naming accounts that do not exist, per client address: past the limit every
-  // account request from that address is refused for a while, so uids cannot be probed.
+  // Requests naming accounts that do not exist (or refused for their token), per client
+  // address: past the limit only requests with a good token from the named account's device
+  // are served from that address for a while, so uids cannot be probed, while the players who
+  // share the address (behind one NAT or proxy) are not locked out.
   RateLimiter m_Misses;
 };
 

@@ -60,6 +60,7 @@ EconomySetup SetupFor(const BackendConfig& config) {
   setup.key = tokens::LoadOrCreateKeyFile(KeyPathOf(config));
   setup.levelSlices =
       LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE : config.levelsPath);
+  setup.pace = LoadPlayPace(config.wavesPath.empty() ? REDSLICE_WAVE_TABLE : config.wavesPath);
   return setup;
 }
 
@@ -100,7 +101,7 @@ std::vector<int> LoadLevelSlices(const std::string& path) {
 
 BackendServer::BackendServer(BackendConfig config)
     : m_Config(std::move(config)),
-      m_Store(m_Config.dbPath),
+      m_Store(m_Config.dbPath, m_Config.dbConnections),
       m_Economy(m_Store, SetupFor(m_Config)) {
   TransportLimits limits = m_Config.limits;
   limits.workers = m_Config.threads;
@@ -124,7 +125,8 @@ HttpResponse BackendServer::Handle(const HttpRequest& request) {
       const std::string_view path = std::string_view(request.path).substr(1);
       const auto paths = BackendProtocol::Paths();
       if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
-        return {200, kJson, m_Protocol->Answer(path, request.body, request.address)};
+        return {200, kJson,
+                m_Protocol->Answer(path, request.body, {request.address, request.riskToken})};
       }
     }
     if (request.method == "GET") {

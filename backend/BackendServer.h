@@ -16,10 +16,12 @@ namespace redslice::backend {
 
 struct BackendConfig {
   std::string host = "127.0.0.1";
-  int port = 8787;  // 0 picks a free port
-  std::string dbPath;
+  int port = 8787;         // 0 picks a free port
+  std::string dbPath;      // an SQLite file or a postgresql:// address
+  int dbConnections = 16;  // PostgreSQL connections of this process
   std::string keyPath;     // the key shared with the native layer; empty: "<dbPath>.key"
   std::string levelsPath;  // the game's level table; empty: the built-in path
+  std::string wavesPath;   // the game's launch table; empty: the built-in path
   std::string publicUrl;   // base of the avatar addresses; empty: "http://host:port/"
   std::string rulesText;   // JSON merged over the built-in rules; empty: built-in only
   std::uint64_t seed = 0;

@@ -33,6 +33,16 @@ Refusal UnknownUser() {
   return {404, "账号不存在，请重新登录"};
 }
 
+Refusal TooFrequent(std::string_view reason = "rate") {
+  return {kCapCode, "操作过于频繁，请稍后再试", reason};
+}
+
+// Accounts made before devices were recorded: closed until a WeChat login makes the device's
+// own account.
+Refusal Unbound() {
+  return {kForbiddenCode, "请重新微信登录", "unbound"};
+}
+
 std::string CapMessage(LedgerKind kind) {
   switch (kind) {
     case LedgerKind::Bubble:
@@ -92,6 +102,7 @@ Economy::Economy(Store& store, EconomySetup setup)
       m_Clock(std::move(setup.clock)),
       m_Key(std::move(setup.key)),
       m_LevelSlices(std::move(setup.levelSlices)),
+      m_Pace(std::move(setup.pace)),
       m_Random(setup.seed),
       m_Signups(m_Rules.limits.signupsPerAddressPerHour, kHourMs),
       m_AccountGrants(m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs),
@@ -122,23 +133,25 @@ AccountState Economy::StateOf(const Account& account, std::int64_t now) {
 
 Outcome<SignedToken> Economy::Accept(const std::optional<SignedToken>& token, TokenKind kind,
                                      std::optional<std::string_view> device, std::int64_t now) {
-  if (!token || token->kind != kind) return Refusal{kForgedCode, "风控校验失败，请稍后再试"};
+  if (!token || token->kind != kind) {
+    return Refusal{kForgedCode, "风控校验失败，请稍后再试", "token"};
+  }
   const std::int64_t maxAge = std::int64_t{m_Rules.limits.tokenMaxAgeSeconds} * 1000;
   if (token->issuedAt < now - maxAge || token->issuedAt > now + kClockSkewMs) {
-    return Refusal{kForgedCode, "校验已过期，请重试"};
+    return Refusal{kForgedCode, "校验已过期，请重试", "stale"};
   }
   if (device && token->device != *device) {
-    return Refusal{kForbiddenCode, "设备与账号不符，请重新登录"};
+    return Refusal{kForbiddenCode, "设备与账号不符，请重新登录", "device"};
   }
   // Expired nonces are forgotten now and then: their tokens are refused by age anyway.
-  if (now >= m_NextForget) {
+  std::int64_t forgetAt = m_NextForget.load();
+  if (now >= forgetAt && m_NextForget.compare_exchange_strong(forgetAt, now + kMinuteMs)) {
     m_Store.ForgetNonces(now - maxAge - kClockSkewMs);
-    m_NextForget = now + kMinuteMs;
   }
   const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
   if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
     return Refusal{kReplayCode,
-                   kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录"};
+                   kind == TokenKind::Risk ? "请勿重复提交" : "登录码已使用，请重新登录", "replay"};
   }
   return *token;
 }
@@ -151,17 +164,21 @@ Outcome<Account> Economy::AccountForDevice(std::string_view device, std::string_
   }
   if (!m_Signups.Take(address, now)) return Refusal{kCapCode, "注册过于频繁，请稍后再试"};
   const std::string openid = OpenidOf(device);
-  std::int64_t uid = RandomUid();
-  while (!m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
-    uid = RandomUid();
+  for (;;) {
+    const std::int64_t uid = RandomUid();
+    if (m_Store.CreateAccount(uid, openid, NickNameOf(openid), channel, device, now)) {
+      return *m_Store.FindAccount(uid);
+    }
+    // Another process made the device's account first (its insert waited for that one's
+    // commit), or the uid was taken: the device's account is then the one to log in to.
+    if (auto account = m_Store.FindAccountByDevice(device)) return *account;
   }
-  return *m_Store.FindAccount(uid);
 }
 
 Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_view riskToken,
-                                           std::string_view channel, std::string_view address) {
+                                           std::string_view channel, const Caller& caller) {
   const std::int64_t now = Now();
-  // The macs are checked before the writer's turn: they need no store.
+  // The macs are checked before the store's turn: they need no store.
   const auto signedCode = tokens::Verify(code, m_Key);
   const auto signedToken = tokens::Verify(riskToken, m_Key);
   Outcome<AccountState> outcome = Refusal{};
@@ -172,8 +189,9 @@ Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_vi
       const std::string& device = std::get<SignedToken>(wechat).device;
       const auto risk = Accept(signedToken, TokenKind::Risk, device, now);
       if (const auto* refusal = std::get_if<Refusal>(&risk)) return *refusal;
-      const auto account = AccountForDevice(device, channel, address, now);
+      const auto account = AccountForDevice(device, channel, caller.address, now);
       if (const auto* refusal = std::get_if<Refusal>(&account)) return *refusal;
+      m_Store.SetPlayMark(std::get<Account>(account).uid, now);
       return StateOf(std::get<Account>(account), now);
     }();
     return std::holds_alternative<AccountState>(outcome);
@@ -182,33 +200,62 @@ Outcome<AccountState> Economy::LoginByCode(std::string_view code, std::string_vi
 }
 
 template <typename T, typename Body>
-Outcome<T> Economy::InAccount(std::int64_t uid, Body&& body) {
+Outcome<T> Economy::InBoundAccount(std::int64_t uid, std::string_view riskToken,
+                                   const Caller& caller, Body&& body) {
+  // The mac needs no store: checked before the writer's turn, on the caller's thread.
+  const auto signedToken = tokens::Verify(riskToken, m_Key);
+  // A token that does not verify is refused before the account is looked up, so it tells
+  // nothing of whether the account exists (nor flags one that does); past the probe limit it
+  // is not even told why.
+  if (!signedToken) {
+    return caller.probing ? TooFrequent("probe")
+                          : Refusal{kForgedCode, "风控校验失败，请稍后再试", "token"};
+  }
   const std::int64_t now = Now();
   Outcome<T> outcome = Refusal{};
   m_Store.Run([&] {
-    const auto account = m_Store.FindAccount(uid);
-    outcome = account ? Outcome<T>(body(*account, now)) : Outcome<T>(UnknownUser());
-    // A refusal leaves the store as it was.
+    const auto account = m_Store.LockAccount(uid);
+    outcome = [&]() -> Outcome<T> {
+      if (!account) return caller.probing ? TooFrequent("probe") : UnknownUser();
+      const auto token = account->device.empty()
+                             ? Outcome<SignedToken>(Unbound())
+                             : Accept(signedToken, TokenKind::Risk, account->device, now);
+      if (const auto* refusal = std::get_if<Refusal>(&token)) {
+        // A probing address learns nothing of the account either.
+        return caller.probing ? TooFrequent("probe") : *refusal;
+      }
+      return body(*account, std::get<SignedToken>(token), now);
+    }();
+    if (const auto* refusal = std::get_if<Refusal>(&outcome); refusal && account) {
+      FlagRefusal(*account, *refusal, signedToken, caller, now);
+    }
+    // A refusal leaves the store as it was (but for its flag).
     return std::holds_alternative<T>(outcome);
   });
   return outcome;
 }
 
-Outcome<AccountState> Economy::LoginByUid(std::int64_t uid, std::string_view riskToken) {
-  const auto signedToken = tokens::Verify(riskToken, m_Key);
-  return InAccount<AccountState>(
-      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
-        // Accounts made before devices were recorded are bound by their next WeChat login.
-        if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
-        const auto risk = Accept(signedToken, TokenKind::Risk, account.device, now);
-        if (const auto* refusal = std::get_if<Refusal>(&risk)) return *refusal;
+void Economy::FlagRefusal(const Account& account, const Refusal& refusal,
+                          const std::optional<SignedToken>& token, const Caller& caller,
+                          std::int64_t now) {
+  if (refusal.reason.empty()) return;
+  m_Store.Flag({account.uid, std::string(refusal.reason), token ? token->device : std::string(),
+                std::string(caller.address), Today(now), now});
+}
+
+Outcome<AccountState> Economy::LoginByUid(std::int64_t uid, std::string_view riskToken,
+                                          const Caller& caller) {
+  return InBoundAccount<AccountState>(
+      uid, riskToken, caller, [&](const Account& account, const SignedToken&, std::int64_t now) {
+        m_Store.SetPlayMark(account.uid, now);
         return StateOf(account, now);
       });
 }
 
-Outcome<AccountState> Economy::StateOfAccount(std::int64_t uid) {
-  return InAccount<AccountState>(
-      uid, [&](const Account& account, std::int64_t now) { return StateOf(account, now); });
+Outcome<AccountState> Economy::StateOfAccount(std::int64_t uid, const Caller& caller) {
+  return InBoundAccount<AccountState>(uid, caller.riskToken, caller,
+                                      [&](const Account& account, const SignedToken&,
+                                          std::int64_t now) { return StateOf(account, now); });
 }
 
 std::optional<Refusal> Economy::CheckCap(const Account& account, LedgerKind kind,
@@ -228,30 +275,30 @@ std::optional<Refusal> Economy::CheckRates(const Account& account, std::string_v
                                            std::int64_t now) {
   const bool accountOk = m_AccountGrants.Take(std::to_string(account.uid), now);
   const bool deviceOk = m_DeviceGrants.Take(device, now);
-  if (!accountOk || !deviceOk) return Refusal{kCapCode, "操作过于频繁，请稍后再试"};
+  if (!accountOk || !deviceOk) return TooFrequent();
   return std::nullopt;
 }
 
 std::optional<Refusal> Economy::CheckVideo(const Account& account, const GrantRequest& request,
                                            const SignedToken& token, std::int64_t now) {
   if (!m_Rules.Grant(request.kind).adVideo) return std::nullopt;
-  if (!token.view) return Refusal{kForbiddenCode, "请先完整观看视频"};
+  if (!token.view) return Refusal{kForbiddenCode, "请先完整观看视频", "video"};
   if (request.adId) {
     std::int64_t unit = 0;
     const std::string& text = token.view->unit;
     const auto [end, rc] = std::from_chars(text.data(), text.data() + text.size(), unit);
     if (rc != std::errc() || end != text.data() + text.size() || unit != *request.adId) {
-      return Refusal{kForbiddenCode, "视频与奖励不符"};
+      return Refusal{kForbiddenCode, "视频与奖励不符", "video"};
     }
   }
   if (!m_Store.UseAdView(token.device + ":" + token.view->view, account.uid, now)) {
-    return Refusal{kReplayCode, "该视频的奖励已领取"};
+    return Refusal{kReplayCode, "该视频的奖励已领取", "replay"};
   }
   return std::nullopt;
 }
 
 Outcome<AccountState> Economy::Settle(const LedgerEntry& entry, std::int64_t now) {
-  if (!m_Store.Record(entry)) return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
+  if (!m_Store.Record(entry)) return Refusal{kReplayCode, "奖励已领取，请勿重复提交", "replay"};
   return StateOf(*m_Store.FindAccount(entry.uid), now);
 }
 
@@ -294,55 +341,71 @@ Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const Grant
   }
   const int per = m_Rules.fruitSlice.perRedPacket;
   if (request.claim > FruitSliceBound(account) || (per > 0 && request.claim % per != 0)) {
-    return Refusal{kForbiddenCode, "关卡奖励超出本关上限"};
+    return Refusal{kForbiddenCode, "关卡奖励超出本关上限", "bound"};
+  }
+  if (m_Rules.fruitSlice.pacedToPlay && now - account.playMark < PlayTimeFor(request.claim)) {
+    return TooFrequent("pace");
   }
   const std::int64_t day = Today(now);
   if (auto refusal = CheckCap(account, LedgerKind::FruitSlice, day)) return *refusal;
-  if (!m_LevelEnds.Take(std::to_string(account.uid), now)) {
-    return Refusal{kCapCode, "操作过于频繁，请稍后再试"};
-  }
+  if (!m_LevelEnds.Take(std::to_string(account.uid), now)) return TooFrequent();
   LedgerEntry entry = EntryFor(account.uid, LedgerKind::FruitSlice, day, now);
   entry.adId = request.adId;
   entry.red = request.claim;
+  m_Store.SetPlayMark(account.uid, now);
   return Settle(entry, now);
 }
 
-Outcome<AccountState> Economy::Grant(const GrantRequest& request) {
+// Every level has its start countdown and the wait before its report, and no one slices a
+// fruit before it is thrown; only what was still in the air from the level before may be
+// sliced early.
+std::int64_t Economy::PlayTimeFor(std::int64_t claim) const {
+  const FruitSliceRule& rule = m_Rules.fruitSlice;
+  const std::int64_t slices = rule.perRedPacket > 0 ? claim / rule.perRedPacket : claim;
+  return rule.leadInMs + m_Pace.ThrowTimeMs(slices - rule.carrySlices);
+}
+
+Outcome<AccountState> Economy::Grant(const GrantRequest& request, const Caller& caller) {
+  // The level end carries no token of its own: the header's vouches for the device.
+  if (request.kind == LedgerKind::FruitSlice) {
+    return InBoundAccount<AccountState>(
+        request.uid, caller.riskToken, caller,
+        [&](const Account& account, const SignedToken&, std::int64_t now) {
+          return PayFruitSlice(account, request, now);
+        });
+  }
   // Work that needs no store runs before the writer's turn, on the caller's thread.
-  const bool levelEnd = request.kind == LedgerKind::FruitSlice;
-  const auto signedToken = levelEnd ? std::nullopt : tokens::Verify(request.token, m_Key);
-  const std::string key = levelEnd ? std::string() : Sha256Hex(request.token);
-  return InAccount<AccountState>(
-      request.uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
-        if (levelEnd) return PayFruitSlice(account, request, now);
-        if (account.device.empty()) return Refusal{kForbiddenCode, "请重新微信登录"};
-        const auto token = Accept(signedToken, TokenKind::Risk, account.device, now);
-        if (const auto* refusal = std::get_if<Refusal>(&token)) return *refusal;
+  const std::string key = Sha256Hex(request.token);
+  return InBoundAccount<AccountState>(
+      request.uid, request.token, caller,
+      [&](const Account& account, const SignedToken& token,
+          std::int64_t now) -> Outcome<AccountState> {
         // Checked before anything is drawn; the key's UNIQUE constraint in Record is the
         // backstop.
         if (m_Store.KeyUsed(key)) {
-          return Refusal{kReplayCode, "奖励已领取，请勿重复提交"};
+          return Refusal{kReplayCode, "奖励已领取，请勿重复提交", "replay"};
         }
         if (auto refusal = CheckRates(account, account.device, now)) return *refusal;
-        if (auto refusal = CheckVideo(account, request, std::get<SignedToken>(token), now)) {
-          return *refusal;
-        }
+        if (auto refusal = CheckVideo(account, request, token, now)) return *refusal;
         return PayDrawn(account, request.kind, request, key, now);
       });
 }
 
-Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid) {
-  return InAccount<AccountState>(uid, [&](const Account& account, std::int64_t now) {
-    GrantRequest request;
-    request.uid = uid;
-    request.kind = LedgerKind::NewcomerPackage;
-    return PayDrawn(account, request.kind, request, {}, now);
-  });
+Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid, const Caller& caller) {
+  return InBoundAccount<AccountState>(
+      uid, caller.riskToken, caller,
+      [&](const Account& account, const SignedToken&, std::int64_t now) {
+        GrantRequest request;
+        request.uid = uid;
+        request.kind = LedgerKind::NewcomerPackage;
+        return PayDrawn(account, request.kind, request, {}, now);
+      });
 }
 
-Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid) {
-  return InAccount<AccountState>(
-      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid, const Caller& caller) {
+  return InBoundAccount<AccountState>(
+      uid, caller.riskToken, caller,
+      [&](const Account& account, const SignedToken&, std::int64_t now) -> Outcome<AccountState> {
         const std::int64_t day = Today(now);
         if (m_Store.CountKind(uid, LedgerKind::SavingPot, day) > 0) {
           return Refusal{kCapCode, "今天已经提取过啦，请明天再来叭！"};
@@ -361,9 +424,11 @@ Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid) {
       });
 }
 
-Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type) {
-  return InAccount<AccountState>(
-      uid, [&](const Account& account, std::int64_t now) -> Outcome<AccountState> {
+Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type,
+                                        const Caller& caller) {
+  return InBoundAccount<AccountState>(
+      uid, caller.riskToken, caller,
+      [&](const Account& account, const SignedToken&, std::int64_t now) -> Outcome<AccountState> {
         const WithdrawOption* option = m_Rules.FindWithdraw(optionId);
         if (!option || option->type != type) return Refusal{400, "提现选项不存在"};
         const bool red = option->type == kWithdrawRedPacket;
@@ -378,8 +443,8 @@ Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type
           return Refusal{403, fmt::format("累计观看{}次广告，即可提现", option->minAdGrants)};
         }
         // Held withdrawals are debited now, so the money is reserved while an operator looks.
-        const bool instant = option->amount < m_Rules.instantWithdrawBelow &&
-                             !account.device.empty() && !m_Store.HasRejectedWithdrawal(uid);
+        const bool instant =
+            option->amount < m_Rules.instantWithdrawBelow && !m_Store.HasRejectedWithdrawal(uid);
         LedgerEntry entry = EntryFor(uid, LedgerKind::Withdraw, day, now);
         (red ? entry.red : entry.gold) = -option->amount;
         const auto ledgerId = m_Store.Record(entry);
@@ -391,22 +456,28 @@ Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type
       });
 }
 
-Outcome<std::vector<WithdrawCount>> Economy::RemainingWithdrawCounts(std::int64_t uid) {
-  return InAccount<std::vector<WithdrawCount>>(uid, [&](const Account&, std::int64_t now) {
-    const std::int64_t day = Today(now);
-    std::vector<WithdrawCount> counts;
-    for (const auto& option : m_Rules.withdraw) {
-      const int used = m_Store.CountWithdrawals(uid, option.id, day);
-      counts.push_back({option.countName, std::max(0, option.dailyCount - used)});
-    }
-    return counts;
-  });
+Outcome<std::vector<WithdrawCount>> Economy::RemainingWithdrawCounts(std::int64_t uid,
+                                                                     const Caller& caller) {
+  using Counts = std::vector<WithdrawCount>;
+  return InBoundAccount<Counts>(
+      uid, caller.riskToken, caller, [&](const Account&, const SignedToken&, std::int64_t now) {
+        const std::int64_t day = Today(now);
+        std::vector<WithdrawCount> counts;
+        for (const auto& option : m_Rules.withdraw) {
+          const int used = m_Store.CountWithdrawals(uid, option.id, day);
+          counts.push_back({option.countName, std::max(0, option.dailyCount - used)});
+        }
+        return counts;
+      });
 }
 
-Outcome<std::vector<WithdrawalRecord>> Economy::WithdrawRecords(std::int64_t uid) {
-  return InAccount<std::vector<WithdrawalRecord>>(uid, [&](const Account&, std::int64_t) {
-    return m_Store.ListWithdrawals(uid, m_Rules.recordLimit);
-  });
+Outcome<std::vector<WithdrawalRecord>> Economy::WithdrawRecords(std::int64_t uid,
+                                                                const Caller& caller) {
+  using Records = std::vector<WithdrawalRecord>;
+  return InBoundAccount<Records>(uid, caller.riskToken, caller,
+                                 [&](const Account&, const SignedToken&, std::int64_t) {
+                                   return m_Store.ListWithdrawals(uid, m_Rules.recordLimit);
+                                 });
 }
 
 std::vector<Withdrawal> Economy::Withdrawals(std::optional<WithdrawalState> state) {

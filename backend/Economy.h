@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "PlayPace.h"
 #include "RateLimiter.h"
 #include "Rules.h"
 #include "SignedToken.h"
@@ -22,6 +24,18 @@ namespace redslice::backend {
 struct Refusal {
   int code = 0;
   std::string msg;
+  // Why, in a word, for the `refusals` table (empty: not worth flagging, such as a low
+  // balance or a day's cap used up).
+  std::string_view reason = {};
+};
+
+// Who sent a request, as far as the transport can tell.
+struct Caller {
+  std::string_view address = {};    // the client's address
+  std::string_view riskToken = {};  // the request's "X-Risk-Token" header (may be empty)
+  // The address is past its limit of requests naming unknown accounts: only a request whose
+  // token is good for the account's own device is still served.
+  bool probing = false;
 };
 
 template <typename T>
@@ -55,6 +69,7 @@ struct EconomySetup {
   std::uint64_t seed = 0;
   std::string key;               // shared with the native layer; signs tokens and codes
   std::vector<int> levelSlices;  // slices that clear each level, in level order; may be empty
+  PlayPace pace;                 // how fast the game throws what can be sliced
 };
 
 struct WithdrawCount {
@@ -72,18 +87,23 @@ class Economy {
   // account of its device (made on first use, at most so many per client address an hour);
   // `riskToken` must come from the same device.
   Outcome<AccountState> LoginByCode(std::string_view code, std::string_view riskToken,
-                                    std::string_view channel, std::string_view address);
-  // The token login: the risk token must come from the account's device.
-  Outcome<AccountState> LoginByUid(std::int64_t uid, std::string_view riskToken);
+                                    std::string_view channel, const Caller& caller);
+  // The token login: the risk token (its `blackBox`) must come from the account's device.
+  Outcome<AccountState> LoginByUid(std::int64_t uid, std::string_view riskToken,
+                                   const Caller& caller);
+  // Every call below serves only an account bound to a device, and only when the request's
+  // token (`blackBox` for the grants that carry one, else the caller's header token) is a
+  // fresh one from that device.
   // The account's state, for the requests that carry only the uid.
-  Outcome<AccountState> StateOfAccount(std::int64_t uid);
-  Outcome<AccountState> Grant(const GrantRequest& request);
-  Outcome<AccountState> TakeNewcomerPackage(std::int64_t uid);
+  Outcome<AccountState> StateOfAccount(std::int64_t uid, const Caller& caller);
+  Outcome<AccountState> Grant(const GrantRequest& request, const Caller& caller);
+  Outcome<AccountState> TakeNewcomerPackage(std::int64_t uid, const Caller& caller);
   // Paid is false (and nothing moves) when the pot is empty.
-  Outcome<AccountState> TakeSavingPot(std::int64_t uid);
-  Outcome<AccountState> Withdraw(std::int64_t uid, int optionId, int type);
-  Outcome<std::vector<WithdrawCount>> RemainingWithdrawCounts(std::int64_t uid);
-  Outcome<std::vector<WithdrawalRecord>> WithdrawRecords(std::int64_t uid);
+  Outcome<AccountState> TakeSavingPot(std::int64_t uid, const Caller& caller);
+  Outcome<AccountState> Withdraw(std::int64_t uid, int optionId, int type, const Caller& caller);
+  Outcome<std::vector<WithdrawCount>> RemainingWithdrawCounts(std::int64_t uid,
+                                                              const Caller& caller);
+  Outcome<std::vector<WithdrawalRecord>> WithdrawRecords(std::int64_t uid, const Caller& caller);
   // The operator's review of held withdrawals; each decision is a ledger row.
   std::vector<Withdrawal> Withdrawals(std::optional<WithdrawalState> state);
   Outcome<Withdrawal> ApproveWithdrawal(std::int64_t id);
@@ -92,16 +112,21 @@ class Economy {
   const Rules& GetRules() const { return m_Rules; }
 
  private:
-  // Runs `body(account, now)` in one transaction on an existing account; commits unless it
-  // refuses.
+  // Runs `body(account, token, now)` in one transaction on an existing account bound to a
+  // device, once `riskToken` is accepted as a fresh one from that device; commits unless it
+  // refuses. A refusal of a known account is flagged in the store.
   template <typename T, typename Body>
-  Outcome<T> InAccount(std::int64_t uid, Body&& body);
+  Outcome<T> InBoundAccount(std::int64_t uid, std::string_view riskToken, const Caller& caller,
+                            Body&& body);
   std::int64_t Today(std::int64_t now) const;
   // A risk token or code whose mac verified under the key (`token` is empty when it did not),
   // of `kind`, young enough, from `device` (when given) and never used; its nonce is then used.
   Outcome<tokens::SignedToken> Accept(const std::optional<tokens::SignedToken>& token,
                                       tokens::TokenKind kind,
                                       std::optional<std::string_view> device, std::int64_t now);
+  void FlagRefusal(const Account& account, const Refusal& refusal,
+                   const std::optional<tokens::SignedToken>& token, const Caller& caller,
+                   std::int64_t now);
   std::optional<Refusal> CheckVideo(const Account& account, const GrantRequest& request,
                                     const tokens::SignedToken& token, std::int64_t now);
   std::optional<Refusal> CheckRates(const Account& account, std::string_view device,
@@ -117,6 +142,8 @@ class Economy {
                                  std::int64_t now);
   Outcome<AccountState> PayFruitSlice(const Account& account, const GrantRequest& request,
                                       std::int64_t now);
+  // The shortest time in which play can have sliced what a level-end claim reports.
+  std::int64_t PlayTimeFor(std::int64_t claim) const;
   std::optional<Refusal> CheckCap(const Account& account, LedgerKind kind, std::int64_t day);
   Outcome<AccountState> Settle(const LedgerEntry& entry, std::int64_t now);
   std::int64_t Draw(AmountRange range);
@@ -126,10 +153,11 @@ class Economy {
   Clock m_Clock;
   std::string m_Key;
   std::vector<int> m_LevelSlices;
+  PlayPace m_Pace;
   std::mutex m_RandomMutex;
   std::mt19937_64 m_Random;
   RateLimiter m_Signups, m_AccountGrants, m_DeviceGrants, m_LevelEnds;
-  std::int64_t m_NextForget = 0;
+  std::atomic<std::int64_t> m_NextForget = 0;  // jobs run on many threads with PostgreSQL
 };
 
 }  // namespace redslice::backend

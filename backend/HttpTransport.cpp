@@ -70,6 +70,9 @@ namespace {
 
 using Parser = http::request_parser<http::string_body>;
 
+// The fresh risk token every request of the game carries beside its JSON record.
+constexpr const char* kRiskTokenHeader = "X-Risk-Token";
+
 // One client connection: header, then body, each under its own deadline; the complete
 // request goes to a worker, the reply comes back to this connection's strand.
 class Session : public std::enable_shared_from_this<Session> {
@@ -94,6 +97,11 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnHeader(beast::error_code ec) {
     if (ec) return Fail(ec);
     const auto& header = m_Parser->get();
+    // Only chunked framing is understood. A body in any other coding would otherwise be taken
+    // for the next request on the connection (a desync behind a proxy that reads it as a body).
+    if (header.count(http::field::transfer_encoding) > 0 && !m_Parser->chunked()) {
+      return Reply(m_Owner.errorBody(400), false);
+    }
     // A client that waits for leave to send its body gets it (curl does for larger bodies).
     if (beast::iequals(header[http::field::expect], "100-continue")) {
       auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
@@ -139,6 +147,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request->path = target.substr(0, target.find('?'));
     request->body = std::move(m_Parser->get().body());
     request->address = m_Address;
+    request->riskToken = std::string(message[kRiskTokenHeader]);
     for (const auto& field : message) {
       std::string name(field.name_string());
       for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -15,7 +15,8 @@ struct HttpRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // the target without its query
   std::string body;
-  std::string address;  // the client's IP address
+  std::string address;    // the client's IP address
+  std::string riskToken;  // the "X-Risk-Token" header: a signed token from the device's layer
   // Header names in lower case, in the order they came.
   std::vector<std::pair<std::string, std::string>> headers;
 

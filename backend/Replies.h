@@ -7,28 +7,12 @@
 
 #include "Economy.h"
 #include "RequestFields.h"
+#include "WireProtocol.h"
 
 namespace redslice::backend {
 
 // Protocol ids as the game numbers them; a reply's "mid" is one of these.
-enum class Protocol : std::uint32_t {
-  BUBBLE_RED = 1,
-  BOTTOM_RED = 2,
-  FRUIT_SLICE = 3,
-  OTHER_RED = 4,
-  SAVING_POT = 5,
-  NEWCOMER_PACKAGE = 6,
-  USER_MESSAGE = 7,
-  WITHDRAW_DEPOSIT_MESSAGE = 8,
-  RETURN_MONEY = 9,
-  GET_NOW = 10,
-  THROW_EXCEPTION = 11,
-  LOGIN = 12,
-  STATISTICS = 13,
-  RETURN_MONEY_DATA = 14,
-  QI_PAO_MESSAGE = 15,
-  YI_DUN_CHECK = 16,
-};
+using Protocol = wire::Protocol;
 
 // The `data` records, members in the order the game declares them. Money is in 1/10000 yuan
 // except the withdraw-record `money`, which is yuan.

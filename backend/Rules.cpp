@@ -29,7 +29,7 @@ constexpr std::string_view kDefaultRules = R"({
     "newcomerPackage": {"red": [0, 0],       "gold": [3000, 3000], "once": true}
   },
   "fruitSlice": {"maxClaim": 600, "dailyCap": 300, "perRedPacket": 2, "extraRedPackets": 10,
-                 "perMinute": 20},
+                 "perMinute": 20, "pacedToPlay": true, "leadInMs": 5000, "carrySlices": 5},
   "limits": {"signupsPerAddressPerHour": 20, "grantsPerAccountPerMinute": 60,
              "grantsPerDevicePerMinute": 60, "unknownUidsPerAddressPerMinute": 20,
              "tokenMaxAgeSeconds": 600},
@@ -144,6 +144,9 @@ Rules ParseRules(const json& table) {
   rules.fruitSlice.extraRedPackets =
       static_cast<int>(Int(fruit, "fruitSlice", "extraRedPackets", 0, 1000));
   rules.fruitSlice.perMinute = static_cast<int>(Int(fruit, "fruitSlice", "perMinute", 1, 100'000));
+  rules.fruitSlice.pacedToPlay = Flag(fruit, "pacedToPlay");
+  rules.fruitSlice.leadInMs = Int(fruit, "fruitSlice", "leadInMs", 0, 3'600'000);
+  rules.fruitSlice.carrySlices = static_cast<int>(Int(fruit, "fruitSlice", "carrySlices", 0, 1000));
   const json& limits = Member(table, "", "limits");
   const auto limit = [&](const char* name, std::int64_t max) {
     return static_cast<int>(Int(limits, "limits", name, 1, max));

@@ -44,13 +44,19 @@ struct GrantRule {
 // token, so the backend bounds it by what a level can give: `perRedPacket` for each of the
 // level's slices (from the level table, plus `extraRedPackets` for the red packets thrown in
 // and a last swipe past the quota), `maxClaim` when there is no level table, a daily cap and a
-// rate per account.
+// rate per account. Claims are also paced to play: one comes at least `leadInMs` (the start
+// countdown and the wait before the report, which every level has) plus the time the launch
+// table needs to throw the claim's slices less `carrySlices` (fruit still in the air from the
+// level before, sliced during the countdown) after the account's previous claim or login.
 struct FruitSliceRule {
   std::int64_t maxClaim = 0;
   int dailyCap = 0;
   int perRedPacket = 2;
   int extraRedPackets = 0;
   int perMinute = 0;
+  bool pacedToPlay = true;
+  std::int64_t leadInMs = 0;
+  int carrySlices = 0;
 };
 
 // Request rates: each is the size of a bucket that refills evenly over its period.

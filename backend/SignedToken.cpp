@@ -5,12 +5,12 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
@@ -138,12 +138,38 @@ std::optional<SignedToken> FromJson(const Json& payload) {
 }  // namespace
 
 std::optional<std::string> ReadKeyFile(const std::string& path, std::string& error) {
-  std::ifstream file(path);
-  std::string hex;
-  if (!file || !std::getline(file, hex)) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = fmt::format("cannot read key file '{}'", path);
     return std::nullopt;
   }
+  // As ssh does with a private key: a key someone else could have written signs what they
+  // like, so it is refused rather than used.
+  struct stat info {};
+  const bool statted = ::fstat(fd, &info) == 0;
+  if (statted && info.st_uid != ::geteuid()) {
+    ::close(fd);
+    error =
+        fmt::format("key file '{}' is owned by another user (uid {}): refused", path, info.st_uid);
+    return std::nullopt;
+  }
+  if (statted && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    error = fmt::format(
+        "key file '{}' is writable by its group or by others (mode {:04o}): refused; "
+        "'chmod 600' it",
+        path, info.st_mode & 07777);
+    return std::nullopt;
+  }
+  std::string text(kKeyBytes * 2 + 2, '\0');
+  const ssize_t got = statted ? ::read(fd, text.data(), text.size()) : -1;
+  ::close(fd);
+  if (got <= 0) {
+    error = fmt::format("cannot read key file '{}'", path);
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(got));
+  const std::string hex = text.substr(0, text.find('\n'));
   auto key = FromHex(hex);
   if (!key || key->size() != kKeyBytes) {
     error = fmt::format("key file '{}' does not hold {} hex digits", path, kKeyBytes * 2);

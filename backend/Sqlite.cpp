@@ -1,6 +1,8 @@
 #include "Sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -54,6 +56,14 @@ bool SqliteStatement::Step() {
   Fail(m_Db, "step");
 }
 
+int SqliteStatement::ColumnCount() const {
+  return sqlite3_column_count(m_Statement);
+}
+
+bool SqliteStatement::ColumnIsInteger(int column) const {
+  return sqlite3_column_type(m_Statement, column) == SQLITE_INTEGER;
+}
+
 std::int64_t SqliteStatement::ColumnInt(int column) const {
   return sqlite3_column_int64(m_Statement, column);
 }
@@ -74,6 +84,12 @@ void SqliteStatement::Reset() {
 }
 
 SqliteDb::SqliteDb(const std::string& path) {
+  // Every uid, device and balance is in the file: made private before SQLite opens it, and
+  // SQLite gives its -wal and -shm files the database's mode.
+  if (!path.empty() && path != ":memory:") {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
     const std::string message = m_Db ? sqlite3_errmsg(m_Db) : "out of memory";
@@ -101,10 +117,6 @@ void SqliteDb::Exec(std::string_view sql) {
 std::int64_t SqliteDb::QueryInt(std::string_view sql) {
   SqliteStatement statement(m_Db, sql);
   return statement.Step() ? statement.ColumnInt(0) : 0;
-}
-
-std::int64_t SqliteDb::LastInsertId() const {
-  return sqlite3_last_insert_rowid(m_Db);
 }
 
 }  // namespace redslice::backend

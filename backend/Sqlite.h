@@ -2,20 +2,20 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "Database.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace redslice::backend {
 
-// Any failure of the database itself (not of the caller's input): the request that hit it is
-// answered with an internal error and its transaction rolled back.
-class SqliteError : public std::runtime_error {
+// A failure SQLite reports.
+class SqliteError : public StoreError {
  public:
-  using std::runtime_error::runtime_error;
+  using StoreError::StoreError;
 };
 
 // One prepared statement. Values are only ever bound, never spliced into SQL text.
@@ -35,6 +35,8 @@ class SqliteStatement {
   // reported as false with ConstraintFailed() set, so callers can tell a replay from a fault.
   bool Step();
   bool ConstraintFailed() const { return m_ConstraintFailed; }
+  int ColumnCount() const;
+  bool ColumnIsInteger(int column) const;
   std::int64_t ColumnInt(int column) const;
   std::string ColumnText(int column) const;
   bool ColumnIsNull(int column) const;
@@ -63,7 +65,7 @@ class StatementScope {
   SqliteStatement& m_Statement;
 };
 
-// One connection. Not thread-safe by itself: Store serialises every use.
+// One connection. Not thread-safe by itself: SqliteDatabase serialises every use.
 class SqliteDb {
  public:
   explicit SqliteDb(const std::string& path);
@@ -74,7 +76,6 @@ class SqliteDb {
   // Runs fixed SQL text of this program (schema, pragmas); never input.
   void Exec(std::string_view sql);
   std::int64_t QueryInt(std::string_view sql);
-  std::int64_t LastInsertId() const;
   sqlite3* Handle() const { return m_Db; }
 
  private:

@@ -2,92 +2,120 @@
 
 #include <fmt/format.h>
 
+#include "Migrations.h"
+
 namespace redslice::backend {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
-// Jobs committed together at most; more wait for the next commit.
-constexpr std::size_t kMaxBatch = 512;
+// The statements, by index into kStatements.
+enum Statement : std::size_t {
+  kFindAccount,
+  kLockAccount,
+  kFindByOpenid,
+  kFindByDevice,
+  kCreateAccount,
+  kSetChannel,
+  kSetPlayMark,
+  kFlag,
+  kRefusalsOf,
+  kCountToday,
+  kCountEver,
+  kCountUp,
+  kCountAdVideo,
+  kKeyUsed,
+  kUseNonce,
+  kForgetNonces,
+  kUseAdView,
+  kInsertLedger,
+  kMoveBalances,
+  kInsertWithdrawal,
+  kCountWithdrawals,
+  kCountRejected,
+  kListWithdrawals,
+  kFindWithdrawal,
+  kListInState,
+  kSetWithdrawalState,
+};
 
-constexpr std::string_view kSchema = R"(
-CREATE TABLE IF NOT EXISTS accounts (
-  uid        INTEGER PRIMARY KEY AUTOINCREMENT,
-  openid     TEXT    NOT NULL UNIQUE,
-  nick_name  TEXT    NOT NULL,
-  channel    TEXT    NOT NULL DEFAULT '',
-  red        INTEGER NOT NULL DEFAULT 0 CHECK (red >= 0),
-  gold       INTEGER NOT NULL DEFAULT 0 CHECK (gold >= 0),
-  pot_red    INTEGER NOT NULL DEFAULT 0 CHECK (pot_red >= 0),
-  pot_gold   INTEGER NOT NULL DEFAULT 0 CHECK (pot_gold >= 0),
-  ad_videos  INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS ledger (
-  id             INTEGER PRIMARY KEY,
-  uid            INTEGER NOT NULL REFERENCES accounts (uid),
-  kind           TEXT    NOT NULL,
-  grant_key      TEXT    UNIQUE,
-  ad_id          INTEGER,
-  red_delta      INTEGER NOT NULL,
-  gold_delta     INTEGER NOT NULL,
-  pot_red_delta  INTEGER NOT NULL,
-  pot_gold_delta INTEGER NOT NULL,
-  ad_video       INTEGER NOT NULL,
-  day            INTEGER NOT NULL,
-  created_at     INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS ledger_by_uid ON ledger (uid);
-CREATE TABLE IF NOT EXISTS daily_counts (
-  uid   INTEGER NOT NULL,
-  kind  TEXT    NOT NULL,
-  day   INTEGER NOT NULL,
-  count INTEGER NOT NULL,
-  PRIMARY KEY (uid, kind, day)
-) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS withdrawals (
-  id         INTEGER PRIMARY KEY,
-  uid        INTEGER NOT NULL REFERENCES accounts (uid),
-  option_id  INTEGER NOT NULL,
-  type       INTEGER NOT NULL,
-  amount     INTEGER NOT NULL,
-  paid       INTEGER NOT NULL,
-  ledger_id  INTEGER NOT NULL REFERENCES ledger (id),
-  day        INTEGER NOT NULL,
-  created_at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS withdrawals_by_uid ON withdrawals (uid, option_id, day);
-)";
+#define REDSLICE_ACCOUNT_COLUMNS                                                             \
+  "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, ''), " \
+  "play_mark"
+#define REDSLICE_WITHDRAWAL_COLUMNS "id, uid, option_id, type, amount, state, created_at"
 
-// Version 2: accounts belong to one device; token nonces and rewarded-video views are used
-// once; withdrawals can wait for review. Uids made from here on are random (the accounts
-// already there keep theirs).
-constexpr std::string_view kSchemaV2 = R"(
-ALTER TABLE accounts ADD COLUMN device TEXT;
-CREATE UNIQUE INDEX accounts_by_device ON accounts (device);
-ALTER TABLE withdrawals ADD COLUMN state TEXT NOT NULL DEFAULT 'paid';
-CREATE INDEX withdrawals_by_state ON withdrawals (state, id);
-CREATE TABLE used_nonces (
-  nonce      TEXT    PRIMARY KEY,
-  expires_at INTEGER NOT NULL
-) WITHOUT ROWID;
-CREATE INDEX used_nonces_by_expiry ON used_nonces (expires_at);
-CREATE TABLE ad_views (
-  view       TEXT    PRIMARY KEY,
-  uid        INTEGER NOT NULL,
-  created_at INTEGER NOT NULL
-) WITHOUT ROWID;
-)";
+// In the order of Statement. Conflicts a request can cause (a replayed key, nonce or view, an
+// account made twice at once) are ON CONFLICT clauses, so they are answers, not failures that
+// would end the transaction.
+const std::vector<std::string> kStatements = {
+    "SELECT " REDSLICE_ACCOUNT_COLUMNS " FROM accounts WHERE uid = ?1",
+    "SELECT " REDSLICE_ACCOUNT_COLUMNS " FROM accounts WHERE uid = ?1{for_update}",
+    "SELECT " REDSLICE_ACCOUNT_COLUMNS " FROM accounts WHERE openid = ?1",
+    "SELECT " REDSLICE_ACCOUNT_COLUMNS " FROM accounts WHERE device = ?1",
+    "INSERT INTO accounts (uid, openid, nick_name, channel, device, created_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING RETURNING uid",
+    "UPDATE accounts SET channel = ?2 WHERE uid = ?1",
+    "UPDATE accounts SET play_mark = ?2 WHERE uid = ?1",
+    "INSERT INTO refusals (uid, reason, day, count, first_at, last_at, device, address) "
+    "VALUES (?1, ?2, ?3, 1, ?4, ?4, ?5, ?6) ON CONFLICT (uid, reason, day) DO UPDATE "
+    "SET count = refusals.count + 1, last_at = ?4, device = ?5, address = ?6",
+    "SELECT uid, reason, device, address, day, last_at, count FROM refusals WHERE uid = ?1 "
+    "ORDER BY last_at DESC",
+    "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3",
+    "SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2",
+    "INSERT INTO daily_counts (uid, kind, day, count) VALUES (?1, ?2, ?3, 1) "
+    "ON CONFLICT (uid, kind, day) DO UPDATE SET count = daily_counts.count + 1",
+    "SELECT ad_videos FROM accounts WHERE uid = ?1",
+    "SELECT 1 FROM ledger WHERE grant_key = ?1",
+    "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING "
+    "RETURNING 1",
+    "DELETE FROM used_nonces WHERE expires_at < ?1",
+    "INSERT INTO ad_views (view, uid, created_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING "
+    "RETURNING 1",
+    "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, pot_red_delta, "
+    "pot_gold_delta, ad_video, day, created_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT DO NOTHING RETURNING id",
+    "UPDATE accounts SET red = red + ?2, gold = gold + ?3, pot_red = pot_red + ?4, "
+    "pot_gold = pot_gold + ?5, ad_videos = ad_videos + ?6 WHERE uid = ?1",
+    "INSERT INTO withdrawals (uid, option_id, type, amount, paid, ledger_id, day, created_at, "
+    "state) VALUES (?1, ?2, ?3, ?4, CASE WHEN ?8 = 'paid' THEN 1 ELSE 0 END, ?5, ?6, ?7, ?8) "
+    "RETURNING id",
+    "SELECT COUNT(*) FROM withdrawals WHERE uid = ?1 AND option_id = ?2 AND day = ?3",
+    "SELECT 1 FROM withdrawals WHERE uid = ?1 AND state = 'rejected'",
+    "SELECT amount, paid, created_at FROM withdrawals WHERE uid = ?1 ORDER BY id DESC LIMIT ?2",
+    "SELECT " REDSLICE_WITHDRAWAL_COLUMNS " FROM withdrawals WHERE id = ?1{for_update}",
+    "SELECT " REDSLICE_WITHDRAWAL_COLUMNS
+    " FROM withdrawals WHERE CAST(?1 AS TEXT) IS NULL OR state = ?1 ORDER BY id",
+    "UPDATE withdrawals SET state = ?2, paid = CASE WHEN ?2 = 'paid' THEN 1 ELSE 0 END "
+    "WHERE id = ?1",
+};
 
-constexpr std::string_view kAccountColumns =
-    "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, '')";
-constexpr std::string_view kWithdrawalColumns =
-    "id, uid, option_id, type, amount, state, created_at";
+#undef REDSLICE_ACCOUNT_COLUMNS
+#undef REDSLICE_WITHDRAWAL_COLUMNS
 
-Account ReadAccount(const SqliteStatement& row) {
-  return Account{row.ColumnInt(0), row.ColumnText(1), row.ColumnText(2),
-                 row.ColumnInt(3), row.ColumnInt(4),  row.ColumnInt(5),
-                 row.ColumnInt(6), row.ColumnInt(7),  row.ColumnText(8)};
+constexpr std::string_view kAuditAccounts = R"(
+    SELECT COUNT(*),
+           COALESCE(SUM(CASE WHEN a.red != s.red OR a.gold != s.gold OR
+                                  a.pot_red != s.pot_red OR a.pot_gold != s.pot_gold
+                             THEN 1 ELSE 0 END), 0),
+           COALESCE(SUM(s.rows), 0)
+    FROM accounts a
+    JOIN (SELECT acc.uid AS uid,
+                 COUNT(l.id) AS rows,
+                 COALESCE(SUM(l.red_delta), 0) AS red,
+                 COALESCE(SUM(l.gold_delta), 0) AS gold,
+                 COALESCE(SUM(l.pot_red_delta), 0) AS pot_red,
+                 COALESCE(SUM(l.pot_gold_delta), 0) AS pot_gold
+          FROM accounts acc LEFT JOIN ledger l ON l.uid = acc.uid
+          GROUP BY acc.uid) s ON s.uid = a.uid)";
+constexpr std::string_view kAuditGranted =
+    "SELECT COALESCE(SUM(CASE WHEN red_delta > 0 THEN red_delta ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN gold_delta > 0 THEN gold_delta ELSE 0 END), 0) FROM ledger";
+
+std::optional<Account> AccountOf(const SqlRows& rows) {
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows.front();
+  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3),  row.Int(4),
+                 row.Int(5), row.Int(6),  row.Int(7),  row.Text(8), row.Int(9)};
 }
 
 WithdrawalState StateNamed(std::string_view name) {
@@ -95,17 +123,35 @@ WithdrawalState StateNamed(std::string_view name) {
        {WithdrawalState::Paid, WithdrawalState::Pending, WithdrawalState::Rejected}) {
     if (WithdrawalStateName(state) == name) return state;
   }
-  throw SqliteError(fmt::format("unknown withdrawal state '{}'", name));
+  throw StoreError(fmt::format("unknown withdrawal state '{}'", name));
 }
 
-Withdrawal ReadWithdrawal(const SqliteStatement& row) {
-  return Withdrawal{row.ColumnInt(0),
-                    row.ColumnInt(1),
-                    static_cast<int>(row.ColumnInt(2)),
-                    static_cast<int>(row.ColumnInt(3)),
-                    row.ColumnInt(4),
-                    StateNamed(row.ColumnText(5)),
-                    row.ColumnInt(6)};
+Withdrawal WithdrawalOf(const SqlRow& row) {
+  return Withdrawal{row.Int(0),
+                    row.Int(1),
+                    static_cast<int>(row.Int(2)),
+                    static_cast<int>(row.Int(3)),
+                    row.Int(4),
+                    StateNamed(row.Text(5)),
+                    row.Int(6)};
+}
+
+int FirstInt(const SqlRows& rows) {
+  return rows.empty() ? 0 : static_cast<int>(rows.front().Int(0));
+}
+
+SqlValue TextOf(std::string_view text) {
+  return std::string(text);
+}
+
+template <typename T>
+SqlValue OrNull(const std::optional<T>& value) {
+  if (!value) return std::monostate{};
+  return *value;
+}
+
+SqlValue KindOf(LedgerKind kind) {
+  return std::string(LedgerKindName(kind));
 }
 
 }  // namespace
@@ -122,327 +168,176 @@ std::string_view WithdrawalStateName(WithdrawalState state) {
   return "paid";
 }
 
-struct Store::Statements {
-  explicit Statements(sqlite3* db)
-      : begin(db, "BEGIN IMMEDIATE"),
-        commit(db, "COMMIT"),
-        rollback(db, "ROLLBACK"),
-        savepoint(db, "SAVEPOINT job"),
-        undoJob(db, "ROLLBACK TO job"),
-        release(db, "RELEASE job"),
-        findAccount(db, fmt::format("SELECT {} FROM accounts WHERE uid = ?1", kAccountColumns)),
-        findByOpenid(db, fmt::format("SELECT {} FROM accounts WHERE openid = ?1", kAccountColumns)),
-        findByDevice(db, fmt::format("SELECT {} FROM accounts WHERE device = ?1", kAccountColumns)),
-        createAccount(db,
-                      "INSERT INTO accounts (uid, openid, nick_name, channel, device, created_at) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-        setChannel(db, "UPDATE accounts SET channel = ?2 WHERE uid = ?1"),
-        countToday(db, "SELECT count FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND day = ?3"),
-        countEver(db,
-                  "SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2"),
-        countUp(db,
-                "INSERT INTO daily_counts (uid, kind, day, count) VALUES (?1, ?2, ?3, 1) "
-                "ON CONFLICT (uid, kind, day) DO UPDATE SET count = count + 1"),
-        countAdVideo(db, "SELECT ad_videos FROM accounts WHERE uid = ?1"),
-        keyUsed(db, "SELECT 1 FROM ledger WHERE grant_key = ?1"),
-        useNonce(db, "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2)"),
-        forgetNonces(db, "DELETE FROM used_nonces WHERE expires_at < ?1"),
-        useAdView(db, "INSERT INTO ad_views (view, uid, created_at) VALUES (?1, ?2, ?3)"),
-        insertLedger(db,
-                     "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, "
-                     "pot_red_delta, pot_gold_delta, ad_video, day, created_at) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
-        moveBalances(db,
-                     "UPDATE accounts SET red = red + ?2, gold = gold + ?3, "
-                     "pot_red = pot_red + ?4, pot_gold = pot_gold + ?5, "
-                     "ad_videos = ad_videos + ?6 WHERE uid = ?1"),
-        insertWithdrawal(db,
-                         "INSERT INTO withdrawals (uid, option_id, type, amount, paid, ledger_id, "
-                         "day, created_at, state) VALUES (?1, ?2, ?3, ?4, ?8 = 'paid', ?5, ?6, "
-                         "?7, ?8)"),
-        countWithdrawals(
-            db, "SELECT COUNT(*) FROM withdrawals WHERE uid = ?1 AND option_id = ?2 AND day = ?3"),
-        countRejected(db, "SELECT 1 FROM withdrawals WHERE uid = ?1 AND state = 'rejected'"),
-        listWithdrawals(db,
-                        "SELECT amount, paid, created_at FROM withdrawals WHERE uid = ?1 "
-                        "ORDER BY id DESC LIMIT ?2"),
-        findWithdrawal(db,
-                       fmt::format("SELECT {} FROM withdrawals WHERE id = ?1", kWithdrawalColumns)),
-        listInState(db, fmt::format("SELECT {} FROM withdrawals WHERE ?1 IS NULL OR state = ?1 "
-                                    "ORDER BY id",
-                                    kWithdrawalColumns)),
-        setWithdrawalState(db,
-                           "UPDATE withdrawals SET state = ?2, paid = ?2 = 'paid' WHERE id = ?1") {}
-
-  SqliteStatement begin, commit, rollback, savepoint, undoJob, release;
-  SqliteStatement findAccount, findByOpenid, findByDevice, createAccount, setChannel;
-  SqliteStatement countToday, countEver, countUp, countAdVideo, keyUsed;
-  SqliteStatement useNonce, forgetNonces, useAdView;
-  SqliteStatement insertLedger, moveBalances;
-  SqliteStatement insertWithdrawal, countWithdrawals, countRejected, listWithdrawals;
-  SqliteStatement findWithdrawal, listInState, setWithdrawalState;
-};
-
-Store::Store(const std::string& path) : m_Db(path) {
-  m_Db.Exec("PRAGMA busy_timeout = 5000");
-  if (m_Db.QueryInt("PRAGMA user_version") > kSchemaVersion) {
-    throw SqliteError(fmt::format("'{}' was written by a newer backend (schema {})", path,
-                                  m_Db.QueryInt("PRAGMA user_version")));
-  }
-  m_Db.Exec("PRAGMA journal_mode = WAL");
-  // Money: a reply is sent only after its transaction is on disk.
-  m_Db.Exec("PRAGMA synchronous = FULL");
-  m_Db.Exec("PRAGMA foreign_keys = ON");
-  Migrate(path);
-  m_Statements = std::make_unique<Statements>(m_Db.Handle());
-  m_Writer = std::thread([this] { WriterLoop(); });
+Store::Store(const std::string& target, int connections) : m_Db(OpenDatabase(target, connections)) {
+  Migrate(*m_Db);
+  m_Db->Prepare(kStatements);
 }
 
-Store::~Store() {
-  {
-    std::lock_guard lock(m_QueueMutex);
-    m_Stopping = true;
-  }
-  m_QueueReady.notify_all();
-  m_Writer.join();
+Store::~Store() = default;
+
+namespace {
+// The flags of the job running on this thread (a job may run again after a retry: it starts
+// with none).
+thread_local std::vector<RefusalFlag>* t_Flags = nullptr;
+}  // namespace
+
+void Store::Run(const std::function<bool()>& job) {
+  std::vector<RefusalFlag> flags;
+  m_Db->Run([&] {
+    flags.clear();
+    t_Flags = &flags;
+    struct Reset {
+      ~Reset() { t_Flags = nullptr; }
+    } reset;
+    return job();
+  });
+  if (!flags.empty()) WriteFlags(flags);
 }
 
-void Store::Migrate(const std::string& path) {
-  m_Db.Exec("BEGIN IMMEDIATE");
+void Store::WriteFlags(const std::vector<RefusalFlag>& flags) {
   try {
-    const std::int64_t version = m_Db.QueryInt("PRAGMA user_version");
-    const bool fresh = m_Db.QueryInt("SELECT COUNT(*) FROM sqlite_master") == 0;
-    if (!fresh && version < 1) {
-      throw SqliteError(fmt::format("'{}' is not a backend database", path));
-    }
-    m_Db.Exec(kSchema);
-    if (version < 2) m_Db.Exec(kSchemaV2);
-    m_Db.Exec(fmt::format("PRAGMA user_version = {}", kSchemaVersion));
-    m_Db.Exec("COMMIT");
-  } catch (...) {
-    m_Db.Exec("ROLLBACK");
-    throw;
-  }
-}
-
-void Store::Run(const std::function<bool()>& body) {
-  Job job;
-  job.body = &body;
-  std::unique_lock lock(m_QueueMutex);
-  if (m_Stopping) throw SqliteError("the store is closing");
-  m_Queue.push_back(&job);
-  m_QueueReady.notify_one();
-  m_BatchDone.wait(lock, [&] { return job.done; });
-  if (job.error) std::rethrow_exception(job.error);
-}
-
-void Store::WriterLoop() {
-  std::vector<Job*> batch;
-  for (;;) {
-    {
-      std::unique_lock lock(m_QueueMutex);
-      m_QueueReady.wait(lock, [&] { return m_Stopping || !m_Queue.empty(); });
-      if (m_Queue.empty()) return;  // stopping, and every job answered
-      while (!m_Queue.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(m_Queue.front());
-        m_Queue.pop_front();
+    m_Db->Run([&] {
+      for (const RefusalFlag& flag : flags) {
+        Execute(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
+                        TextOf(flag.address)});
       }
-    }
-    RunBatch(batch);
-    {
-      std::lock_guard lock(m_QueueMutex);
-      for (Job* job : batch) job->done = true;
-    }
-    m_BatchDone.notify_all();
-    batch.clear();
+      return true;
+    });
+  } catch (const StoreError& fault) {
+    // Counting a refusal never turns it into a failure: the request was refused either way.
+    fmt::print(stderr, "[backend] refusal not counted: {}\n", fault.what());
   }
 }
 
-void Store::RunBatch(std::vector<Job*>& batch) {
-  try {
-    StatementScope(m_Statements->begin)->Step();
-  } catch (...) {
-    for (Job* job : batch) job->error = std::current_exception();
-    return;
-  }
-  for (Job* job : batch) RunInSavepoint(*job);
-  try {
-    StatementScope(m_Statements->commit)->Step();
-  } catch (...) {
-    // Nothing of the batch is on disk: every job of it fails, kept or not.
-    for (Job* job : batch) job->error = std::current_exception();
-    try {
-      StatementScope(m_Statements->rollback)->Step();
-    } catch (const SqliteError&) {
-      // A failed commit may have rolled back already.
-    }
-  }
+void Store::Flag(RefusalFlag flag) {
+  if (t_Flags) t_Flags->push_back(std::move(flag));
 }
 
-void Store::RunInSavepoint(Job& job) {
-  StatementScope(m_Statements->savepoint)->Step();
-  bool keep = false;
-  try {
-    keep = (*job.body)();
-  } catch (...) {
-    job.error = std::current_exception();
+std::vector<RefusalFlag> Store::RefusalsOf(std::int64_t uid) {
+  std::vector<RefusalFlag> rows;
+  for (const SqlRow& row : Execute(kRefusalsOf, {uid})) {
+    rows.push_back(
+        {row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4), row.Int(5), row.Int(6)});
   }
-  if (!keep) StatementScope(m_Statements->undoJob)->Step();
-  StatementScope(m_Statements->release)->Step();
+  return rows;
+}
+
+SqlRows Store::Execute(std::size_t statement, std::initializer_list<SqlValue> params) {
+  return m_Db->Execute(statement, params);
 }
 
 std::optional<Account> Store::FindAccount(std::int64_t uid) {
-  StatementScope query(m_Statements->findAccount);
-  query->Bind(1, uid);
-  if (!query->Step()) return std::nullopt;
-  return ReadAccount(*query);
+  return AccountOf(Execute(kFindAccount, {uid}));
+}
+
+std::optional<Account> Store::LockAccount(std::int64_t uid) {
+  return AccountOf(Execute(kLockAccount, {uid}));
 }
 
 std::optional<Account> Store::FindAccountByOpenid(std::string_view openid) {
-  StatementScope query(m_Statements->findByOpenid);
-  query->Bind(1, openid);
-  if (!query->Step()) return std::nullopt;
-  return ReadAccount(*query);
+  return AccountOf(Execute(kFindByOpenid, {TextOf(openid)}));
 }
 
 std::optional<Account> Store::FindAccountByDevice(std::string_view device) {
-  StatementScope query(m_Statements->findByDevice);
-  query->Bind(1, device);
-  if (!query->Step()) return std::nullopt;
-  return ReadAccount(*query);
+  return AccountOf(Execute(kFindByDevice, {TextOf(device)}));
 }
 
 bool Store::CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
                           std::string_view channel, std::string_view device, std::int64_t now) {
-  if (FindAccount(uid)) return false;
-  StatementScope insert(m_Statements->createAccount);
-  insert->Bind(1, uid).Bind(2, openid).Bind(3, nickName).Bind(4, channel).Bind(5, device);
-  insert->Bind(6, now);
-  insert->Step();
-  if (insert->ConstraintFailed()) throw SqliteError("account already exists");
-  return true;
+  return !Execute(kCreateAccount,
+                  {uid, TextOf(openid), TextOf(nickName), TextOf(channel), TextOf(device), now})
+              .empty();
+}
+
+void Store::SetPlayMark(std::int64_t uid, std::int64_t at) {
+  Execute(kSetPlayMark, {uid, at});
 }
 
 void Store::SetChannel(std::int64_t uid, std::string_view channel) {
-  StatementScope update(m_Statements->setChannel);
-  update->Bind(1, uid).Bind(2, channel);
-  update->Step();
+  Execute(kSetChannel, {uid, TextOf(channel)});
 }
 
 int Store::CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day) {
-  StatementScope query(day ? m_Statements->countToday : m_Statements->countEver);
-  query->Bind(1, uid).Bind(2, LedgerKindName(kind));
-  if (day) query->Bind(3, *day);
-  return query->Step() ? static_cast<int>(query->ColumnInt(0)) : 0;
+  return FirstInt(day ? Execute(kCountToday, {uid, KindOf(kind), *day})
+                      : Execute(kCountEver, {uid, KindOf(kind)}));
 }
 
 int Store::CountAdVideoGrants(std::int64_t uid) {
-  StatementScope query(m_Statements->countAdVideo);
-  query->Bind(1, uid);
-  return query->Step() ? static_cast<int>(query->ColumnInt(0)) : 0;
+  return FirstInt(Execute(kCountAdVideo, {uid}));
 }
 
 bool Store::KeyUsed(std::string_view key) {
-  StatementScope query(m_Statements->keyUsed);
-  query->Bind(1, key);
-  return query->Step();
+  return !Execute(kKeyUsed, {TextOf(key)}).empty();
 }
 
 bool Store::UseNonce(std::string_view nonce, std::int64_t expiresAt) {
-  StatementScope insert(m_Statements->useNonce);
-  insert->Bind(1, nonce).Bind(2, expiresAt);
-  insert->Step();
-  return !insert->ConstraintFailed();
+  return !Execute(kUseNonce, {TextOf(nonce), expiresAt}).empty();
 }
 
 void Store::ForgetNonces(std::int64_t now) {
-  StatementScope remove(m_Statements->forgetNonces);
-  remove->Bind(1, now);
-  remove->Step();
+  Execute(kForgetNonces, {now});
 }
 
 bool Store::UseAdView(std::string_view view, std::int64_t uid, std::int64_t now) {
-  StatementScope insert(m_Statements->useAdView);
-  insert->Bind(1, view).Bind(2, uid).Bind(3, now);
-  insert->Step();
-  return !insert->ConstraintFailed();
+  return !Execute(kUseAdView, {TextOf(view), uid, now}).empty();
 }
 
 std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
-  StatementScope insert(m_Statements->insertLedger);
-  insert->Bind(1, entry.uid).Bind(2, LedgerKindName(entry.kind));
-  entry.key ? insert->Bind(3, *entry.key) : insert->BindNull(3);
-  entry.adId ? insert->Bind(4, *entry.adId) : insert->BindNull(4);
-  insert->Bind(5, entry.red).Bind(6, entry.gold).Bind(7, entry.potRed).Bind(8, entry.potGold);
-  insert->Bind(9, entry.adVideo ? 1 : 0).Bind(10, entry.day).Bind(11, entry.createdAt);
-  insert->Step();
-  if (insert->ConstraintFailed()) return std::nullopt;
-  const std::int64_t id = m_Db.LastInsertId();
-
-  StatementScope move(m_Statements->moveBalances);
-  move->Bind(1, entry.uid).Bind(2, entry.red).Bind(3, entry.gold);
-  move->Bind(4, entry.potRed).Bind(5, entry.potGold).Bind(6, entry.adVideo ? 1 : 0);
-  move->Step();
-  // A balance pushed below zero is a fault of the caller's checks, never a normal refusal.
-  if (move->ConstraintFailed()) throw SqliteError("balance would go below zero");
-
+  const auto inserted =
+      Execute(kInsertLedger, {entry.uid, KindOf(entry.kind), OrNull(entry.key), OrNull(entry.adId),
+                              entry.red, entry.gold, entry.potRed, entry.potGold,
+                              std::int64_t{entry.adVideo}, entry.day, entry.createdAt});
+  if (inserted.empty()) return std::nullopt;
+  // A balance pushed below zero fails its CHECK: a fault of the caller's checks, never a
+  // normal refusal, so it ends the request as a store failure.
+  Execute(kMoveBalances, {entry.uid, entry.red, entry.gold, entry.potRed, entry.potGold,
+                          std::int64_t{entry.adVideo}});
   // Kept beside the ledger so that a cap check reads one row however long the account lives.
-  StatementScope count(m_Statements->countUp);
-  count->Bind(1, entry.uid).Bind(2, LedgerKindName(entry.kind)).Bind(3, entry.day);
-  count->Step();
-  return id;
+  Execute(kCountUp, {entry.uid, KindOf(entry.kind), entry.day});
+  return inserted.front().Int(0);
 }
 
 std::int64_t Store::AddWithdrawal(std::int64_t uid, const WithdrawOption& option,
                                   std::int64_t ledgerId, WithdrawalState state, std::int64_t day,
                                   std::int64_t now) {
-  StatementScope insert(m_Statements->insertWithdrawal);
-  insert->Bind(1, uid).Bind(2, option.id).Bind(3, option.type).Bind(4, option.amount);
-  insert->Bind(5, ledgerId).Bind(6, day).Bind(7, now).Bind(8, WithdrawalStateName(state));
-  insert->Step();
-  if (insert->ConstraintFailed()) throw SqliteError("withdrawal row rejected");
-  return m_Db.LastInsertId();
+  const auto rows = Execute(kInsertWithdrawal,
+                            {uid, std::int64_t{option.id}, std::int64_t{option.type}, option.amount,
+                             ledgerId, day, now, TextOf(WithdrawalStateName(state))});
+  return rows.front().Int(0);
 }
 
 bool Store::HasRejectedWithdrawal(std::int64_t uid) {
-  StatementScope query(m_Statements->countRejected);
-  query->Bind(1, uid);
-  return query->Step();
+  return !Execute(kCountRejected, {uid}).empty();
 }
 
 std::optional<Withdrawal> Store::FindWithdrawal(std::int64_t id) {
-  StatementScope query(m_Statements->findWithdrawal);
-  query->Bind(1, id);
-  if (!query->Step()) return std::nullopt;
-  return ReadWithdrawal(*query);
+  const auto rows = Execute(kFindWithdrawal, {id});
+  if (rows.empty()) return std::nullopt;
+  return WithdrawalOf(rows.front());
 }
 
 std::vector<Withdrawal> Store::ListWithdrawalsIn(std::optional<WithdrawalState> state) {
-  StatementScope query(m_Statements->listInState);
-  state ? query->Bind(1, WithdrawalStateName(*state)) : query->BindNull(1);
-  std::vector<Withdrawal> rows;
-  while (query->Step()) rows.push_back(ReadWithdrawal(*query));
-  return rows;
+  std::vector<Withdrawal> withdrawals;
+  for (const auto& row :
+       Execute(kListInState, {OrNull(state ? std::optional<std::string>(WithdrawalStateName(*state))
+                                           : std::nullopt)})) {
+    withdrawals.push_back(WithdrawalOf(row));
+  }
+  return withdrawals;
 }
 
 void Store::SetWithdrawalState(std::int64_t id, WithdrawalState state) {
-  StatementScope update(m_Statements->setWithdrawalState);
-  update->Bind(1, id).Bind(2, WithdrawalStateName(state));
-  update->Step();
+  Execute(kSetWithdrawalState, {id, TextOf(WithdrawalStateName(state))});
 }
 
 int Store::CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day) {
-  StatementScope query(m_Statements->countWithdrawals);
-  query->Bind(1, uid).Bind(2, optionId).Bind(3, day);
-  return query->Step() ? static_cast<int>(query->ColumnInt(0)) : 0;
+  return FirstInt(Execute(kCountWithdrawals, {uid, std::int64_t{optionId}, day}));
 }
 
 std::vector<WithdrawalRecord> Store::ListWithdrawals(std::int64_t uid, int limit) {
-  StatementScope query(m_Statements->listWithdrawals);
-  query->Bind(1, uid).Bind(2, limit);
   std::vector<WithdrawalRecord> records;
-  while (query->Step()) {
-    records.push_back({query->ColumnInt(0), query->ColumnInt(1) != 0, query->ColumnInt(2)});
+  for (const auto& row : Execute(kListWithdrawals, {uid, std::int64_t{limit}})) {
+    records.push_back({row.Int(0), row.Int(1) != 0, row.Int(2)});
   }
   return records;
 }
@@ -450,31 +345,16 @@ std::vector<WithdrawalRecord> Store::ListWithdrawals(std::int64_t uid, int limit
 LedgerAudit Store::Audit() {
   LedgerAudit audit;
   Run([&] {
-    SqliteStatement query(m_Db.Handle(), R"(
-    SELECT COUNT(*),
-           COALESCE(SUM(a.red != s.red OR a.gold != s.gold OR
-                        a.pot_red != s.pot_red OR a.pot_gold != s.pot_gold), 0),
-           COALESCE(SUM(s.rows), 0)
-    FROM accounts a
-    JOIN (SELECT acc.uid AS uid,
-                 COUNT(l.id) AS rows,
-                 COALESCE(SUM(l.red_delta), 0) AS red,
-                 COALESCE(SUM(l.gold_delta), 0) AS gold,
-                 COALESCE(SUM(l.pot_red_delta), 0) AS pot_red,
-                 COALESCE(SUM(l.pot_gold_delta), 0) AS pot_gold
-          FROM accounts acc LEFT JOIN ledger l ON l.uid = acc.uid
-          GROUP BY acc.uid) s ON s.uid = a.uid)");
-    if (query.Step()) {
-      audit.accounts = query.ColumnInt(0);
-      audit.mismatches = query.ColumnInt(1);
-      audit.rows = query.ColumnInt(2);
+    const auto accounts = m_Db->ExecuteText(kAuditAccounts);
+    if (!accounts.empty()) {
+      audit.accounts = accounts[0].Int(0);
+      audit.mismatches = accounts[0].Int(1);
+      audit.rows = accounts[0].Int(2);
     }
-    SqliteStatement granted(m_Db.Handle(),
-                            "SELECT COALESCE(SUM(MAX(red_delta, 0)), 0), "
-                            "COALESCE(SUM(MAX(gold_delta, 0)), 0) FROM ledger");
-    if (granted.Step()) {
-      audit.grantedRed = granted.ColumnInt(0);
-      audit.grantedGold = granted.ColumnInt(1);
+    const auto granted = m_Db->ExecuteText(kAuditGranted);
+    if (!granted.empty()) {
+      audit.grantedRed = granted[0].Int(0);
+      audit.grantedGold = granted[0].Int(1);
     }
     return false;
   });

@@ -1,20 +1,15 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "Database.h"
 #include "Rules.h"
-#include "Sqlite.h"
 
 namespace redslice::backend {
 
@@ -28,6 +23,20 @@ struct Account {
   std::int64_t potGold = 0;
   std::int64_t createdAt = 0;  // ms since 1970
   std::string device;          // empty for accounts made before devices were recorded
+  std::int64_t playMark = 0;   // its last level-end claim or login: where the next claim's play
+                               // time is counted from
+};
+
+// A refused request that named a known account, as the `refusals` table counts it (per
+// account, reason and day; `at` is the last one's time, `count` how many).
+struct RefusalFlag {
+  std::int64_t uid = 0;
+  std::string reason;
+  std::string device;   // the device its token named; empty without a verified token
+  std::string address;  // the client's address
+  std::int64_t day = 0;
+  std::int64_t at = 0;
+  std::int64_t count = 1;
 };
 
 // One movement of money. Balance deltas and pot deltas are both recorded so that every
@@ -76,31 +85,42 @@ struct LedgerAudit {
   std::int64_t grantedGold = 0;
 };
 
-// The backend's SQLite file (WAL, synchronous = FULL). Every read and write is a job run by
-// the store's one writer thread. The writer takes every job that is waiting, runs each inside
-// its own savepoint of one transaction and commits them together: one fsync for all the
-// requests that arrived together (group commit), and a job's caller returns only once the
-// commit is on disk. No lock is held across the commit; callers only wait for it.
+// The backend's tables and every statement on them, over either storage (Database): SQLite
+// for one process, PostgreSQL for many. Every read and write is a job run by Run; the calls
+// below are for jobs.
 class Store {
  public:
-  explicit Store(const std::string& path);
+  // `target` is an SQLite file or a postgresql:// address (see OpenDatabase); `connections`
+  // is PostgreSQL's pool size.
+  explicit Store(const std::string& target, int connections = 16);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // Runs `job` on the writer thread and waits until its batch is committed. `job` returns
-  // true to keep its writes, false to undo them (a refusal leaves the store as it was). An
-  // exception from the job, or a failed commit, is rethrown here.
+  // Runs `job` as one transaction and waits until it is durable. `job` returns true to keep
+  // its writes, false to undo them (a refusal leaves the store as it was). An exception from
+  // the job, or a failed commit, is rethrown here. A job may run more than once (a deadlock
+  // between processes is retried), so it decides only from what it reads.
   void Run(const std::function<bool()>& job);
+  SqlDialect Dialect() const { return m_Db->Dialect(); }
 
-  // The calls below are for jobs (they run on the writer thread).
   std::optional<Account> FindAccount(std::int64_t uid);
+  // As FindAccount, and the account's row stays locked until the job ends: the checks of one
+  // request on an account and the writes they guard never interleave with another's, in any
+  // process.
+  std::optional<Account> LockAccount(std::int64_t uid);
   std::optional<Account> FindAccountByOpenid(std::string_view openid);
   std::optional<Account> FindAccountByDevice(std::string_view device);
-  // False when `uid` is already taken (nothing is written then).
+  // False when `uid`, or the device, already has an account (nothing is written then).
   bool CreateAccount(std::int64_t uid, std::string_view openid, std::string_view nickName,
                      std::string_view channel, std::string_view device, std::int64_t now);
   void SetChannel(std::int64_t uid, std::string_view channel);
+  void SetPlayMark(std::int64_t uid, std::int64_t at);
+  // Counts a refusal in `refusals`. Written once the job is over, in a transaction of its own,
+  // so it stays when the job refuses (as it always does when it flags).
+  void Flag(RefusalFlag flag);
+  // The refusals counted for the account, newest first (what an operator reviews).
+  std::vector<RefusalFlag> RefusalsOf(std::int64_t uid);
   // Rows of `kind` for the account on `day`, or ever when `day` is unset.
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
   int CountAdVideoGrants(std::int64_t uid);
@@ -119,6 +139,7 @@ class Store {
   int CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day);
   bool HasRejectedWithdrawal(std::int64_t uid);
   std::vector<WithdrawalRecord> ListWithdrawals(std::int64_t uid, int limit);
+  // The row stays locked until the job ends, so two decisions on it never interleave.
   std::optional<Withdrawal> FindWithdrawal(std::int64_t id);
   // Oldest first; every withdrawal when `state` is unset.
   std::vector<Withdrawal> ListWithdrawalsIn(std::optional<WithdrawalState> state);
@@ -128,25 +149,10 @@ class Store {
   LedgerAudit Audit();
 
  private:
-  struct Statements;
-  struct Job {
-    const std::function<bool()>* body = nullptr;
-    std::exception_ptr error;
-    bool done = false;
-  };
-  void Migrate(const std::string& path);
-  void WriterLoop();
-  void RunBatch(std::vector<Job*>& batch);
-  void RunInSavepoint(Job& job);
+  SqlRows Execute(std::size_t statement, std::initializer_list<SqlValue> params);
+  void WriteFlags(const std::vector<RefusalFlag>& flags);
 
-  SqliteDb m_Db;
-  std::unique_ptr<Statements> m_Statements;
-  std::mutex m_QueueMutex;
-  std::condition_variable m_QueueReady;
-  std::condition_variable m_BatchDone;
-  std::deque<Job*> m_Queue;
-  bool m_Stopping = false;
-  std::thread m_Writer;
+  std::unique_ptr<Database> m_Db;
 };
 
 }  // namespace redslice::backend

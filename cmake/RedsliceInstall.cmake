@@ -19,7 +19,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/Icons/Redslice.svg
 
 set(CPACK_PACKAGE_NAME redslice)
 set(CPACK_PACKAGE_VENDOR "Redslice team")
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Slice fruit and red packets; with its reference backend")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY redslice)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -23,3 +23,16 @@ function(redslice_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# Runs the cases of test program <name> a second time, each against PostgreSQL (prefix
+# "postgres."): one cluster for all such programs of this build, started by a ctest fixture
+# before them and stopped after them (tests/support), and a fresh database per test case.
+set(REDSLICE_POSTGRES_STATE "${CMAKE_BINARY_DIR}/test-postgres-cluster.state")
+function(redslice_add_postgres_variant name)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "postgres."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED postgres_cluster
+      ENVIRONMENT "REDSLICE_TEST_POSTGRES=${REDSLICE_POSTGRES_STATE}")
+endfunction()

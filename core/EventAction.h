@@ -6,9 +6,11 @@
 // Lifetimes: a method bound on an engine::Object (a component, a scene object, a panel) holds
 // a weak handle to it, not just `this`: once the object is destroyed, invoking the callback
 // does nothing, so a listener left registered by a destroyed object is skipped rather than
-// called through a dangling pointer. A method of any other class, and a lambda, is called as
-// bound: such a target must outlive the registration, and a lambda on an object should
-// capture an engine::Ref to it rather than `this`.
+// called through a dangling pointer. A lambda that uses an engine::Object names it as its
+// owner, `EventAction<>(this, [this] { ... })`: the owner is held the same weak way, so the
+// lambda runs only while its owner lives and may use `this` freely. A method of any other
+// class, and a lambda without an owner, is called as bound: such a target must outlive the
+// registration (a process-long singleton, say).
 #include <any>
 #include <array>
 #include <cstdint>
@@ -78,6 +80,16 @@ class EventAction {
     id_.method = detail::MethodBytes(function);
     instance_ = detail::NextActionId();
   }
+  // A lambda belonging to an engine::Object: silent once the owner is destroyed. Equal only to
+  // copies of this callback.
+  template <class C, class F>
+  requires(std::is_base_of_v<engine::Object, C>&& std::is_invocable_v<F&, Args...> &&
+           !std::is_member_function_pointer_v<F>) EventAction(C* owner, F f)
+      : thunk_(&CallStored), fn_(std::move(f)) {
+    Bind(owner);
+    id_.unique = detail::NextActionId();
+    instance_ = id_.unique;
+  }
   // Any other callable: equal only to copies of this callback.
   template <class F>
   requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>> &&
@@ -125,7 +137,9 @@ class EventAction {
   static void CallFunction(const EventAction& self, Args... a) {
     self.Method<void (*)(Args...)>()(std::forward<Args>(a)...);
   }
-  static void CallStored(const EventAction& self, Args... a) { self.fn_(std::forward<Args>(a)...); }
+  static void CallStored(const EventAction& self, Args... a) {
+    if (self.id_.TargetAlive()) self.fn_(std::forward<Args>(a)...);
+  }
 
   detail::ActionIdentity id_;
   uint64_t instance_ = 0;

@@ -4,17 +4,24 @@
 // of the key whose type is exactly the EventAction of the raise's argument types; others are
 // skipped silently. A listener's failure is logged and the next one runs; adding or removing
 // callbacks of the key being raised, from inside the raise, aborts it with an error.
+//
+// A key declared with its payload (`TypedEvent`, as every `EventType` is) takes only raises
+// and listeners of exactly that payload: anything else fails to compile, so the silent skip
+// above can only happen to keys that declare nothing (the backend's protocol ids).
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
 #include "core/EventAction.h"
 #include "core/Singletion.h"
+#include "core/TypedEvent.h"
 
 class EventCenter : public Singletion<EventCenter> {
  public:
@@ -37,18 +44,33 @@ class EventCenter : public Singletion<EventCenter> {
   }
 
   template <class E, class... Args>
+  requires std::is_enum_v<E>
   void RegisterEvent(E eventType, EventAction<Args...> action) {
-    GetType(eventType);
-    m_EventMap[typeid(E)][Value(eventType)].push_back(
-        std::make_shared<const AnyEventAction>(std::move(action)));
+    static_assert(!kDeclaredEvents<E>, "register a declared event by its TypedEvent constant");
+    Append(eventType, std::move(action));
+  }
+  // A declared event: the listener takes exactly the declared arguments.
+  template <auto V, class... Declared, class... Listened>
+  void RegisterEvent(TypedEvent<V, Declared...>, EventAction<Listened...> action) {
+    static_assert(std::is_same_v<EventAction<Listened...>, EventAction<Declared...>>,
+                  "the listener's arguments differ from the event's declared payload");
+    Append(V, std::move(action));
   }
 
   template <class E, class... Args>
+  requires std::is_enum_v<E>
   void TriggerEvent(E eventType, Args... args) {
-    auto visit = [&](int, const AnyEventAction& callback) {
-      if (const auto* action = callback.As<Args...>()) action->Invoke(args...);
-    };
-    ForwardIterate(KeyOf(eventType), VisitorRef(visit));
+    static_assert(!kDeclaredEvents<E>, "raise a declared event by its TypedEvent constant");
+    Raise(eventType, args...);
+  }
+  // A declared event: the raise passes exactly the declared arguments (no conversion, so a
+  // 32-bit amount is not silently widened or a 64-bit one cut).
+  template <auto V, class... Declared, class... Given>
+  void TriggerEvent(TypedEvent<V, Declared...>, Given&&... args) {
+    constexpr bool declared =
+        std::is_same_v<std::tuple<std::decay_t<Given>...>, std::tuple<Declared...>>;
+    static_assert(declared, "the raise's arguments differ from the event's declared payload");
+    if constexpr (declared) Raise<decltype(V), Declared...>(V, std::forward<Given>(args)...);
   }
 
   template <class E, class... Args>
@@ -99,13 +121,27 @@ class EventCenter : public Singletion<EventCenter> {
   using List = std::vector<std::shared_ptr<const AnyEventAction>>;
 
   template <class E>
-  static int64_t Value(E e) {
-    static_assert(std::is_enum_v<E>, "event keys are enumeration values");
-    return static_cast<int64_t>(e);
-  }
-  template <class E>
   static EventKey KeyOf(E e) {
-    return {typeid(E), Value(e)};
+    if constexpr (kIsTypedEvent<E>) {
+      return KeyOf(E::value);
+    } else {
+      static_assert(std::is_enum_v<E>, "event keys are enumeration values");
+      return {typeid(E), static_cast<int64_t>(e)};
+    }
+  }
+  template <class E, class... Args>
+  void Append(E eventType, EventAction<Args...> action) {
+    GetType(eventType);
+    const EventKey key = KeyOf(eventType);
+    m_EventMap[key.type][key.value].push_back(
+        std::make_shared<const AnyEventAction>(std::move(action)));
+  }
+  template <class E, class... Args>
+  void Raise(E eventType, Args... args) {
+    auto visit = [&](int, const AnyEventAction& callback) {
+      if (const auto* action = callback.As<Args...>()) action->Invoke(args...);
+    };
+    ForwardIterate(KeyOf(eventType), VisitorRef(visit));
   }
   // A non-owning view of a visitor: raises build no std::function, so they do not allocate.
   class VisitorRef {

@@ -128,11 +128,10 @@ void DataManager::OnSaveTrigger(bool) {
   SaveData();
 }
 
-// Clock readings compared without zone correction, as the login check does: the UTC reading of
-// now against the local reading of NextDayTime.
-// Both sides are instants. Comparing the UTC clock reading of now with the local clock
-// reading of the next midnight would move the day change by the zone offset (to 08:00 in
-// China), so daily counts would reset hours late.
+// Both sides are instants (milliseconds since the epoch): NextDayTime is the moment of the
+// next local midnight, so no zone correction is applied here. Comparing a UTC clock reading
+// of now with a local clock reading of midnight would move the day change by the zone offset
+// (to 08:00 in China), and daily counts would reset hours late.
 bool DataManager::IsNextDay() const {
   return TimeUtils::NowMilliseconds() >= m_PlayerData.NextDayTime;
 }

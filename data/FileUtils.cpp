@@ -9,8 +9,11 @@ std::optional<std::string> FileUtils::CreateFile(const std::string& fileName,
                                                  std::string_view data) {
   std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
   if (!engine::Files::Exists(fileName) && !folder.empty()) engine::Files::EnsureFolder(folder);
-  if (!engine::Files::WriteAtomic(fileName, data)) {
-    engine::Log::Info("FileWrite Error: cannot write {}; the previous file is kept", fileName);
+  std::string reason;
+  if (!engine::Files::WriteAtomic(fileName, data, &reason)) {
+    // Deliberately at info level: the save's own line, kept as the game has always logged it,
+    // beside the files module's error line.
+    engine::Log::Info("FileWrite Error: {} ({}); the previous file is kept", reason, fileName);
     return std::nullopt;
   }
   return fileName;

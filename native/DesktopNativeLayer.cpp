@@ -95,7 +95,9 @@ class DesktopNativeLayer::State {
       : overlay_(instantAds, app.Config().designWidth, app.Config().designHeight),
         events_(engine::Files::DataPath(kEventsFile)),
         tokens_(TokenSource::Make()),
-        device_(LoadDevice()) {}
+        device_(LoadDevice()) {
+    tokens_->Expect(Fresh(tokens::TokenKind::Risk));
+  }
 
   engine::NativeMethods Methods();
   AdOverlay& Overlay() { return overlay_; }
@@ -112,7 +114,8 @@ class DesktopNativeLayer::State {
   }
   // Codes and tokens must never repeat, not even across runs with the same --seed (the
   // backend refuses a replayed one), so their nonces come from the system's entropy.
-  void Issue(tokens::TokenKind kind, TokenSource::Done done);
+  void Issue(tokens::TokenKind kind, std::optional<tokens::AdView> view, TokenSource::Done done);
+  tokens::SignedToken Fresh(tokens::TokenKind kind, std::optional<tokens::AdView> view = {}) const;
   void Record(const char* method, engine::NativeArgs args) { events_.Append(method, args); }
 
   engine::NativeListenerRef listener_;
@@ -125,14 +128,20 @@ class DesktopNativeLayer::State {
   std::optional<tokens::AdView> lastView_;
 };
 
-void DesktopNativeLayer::State::Issue(tokens::TokenKind kind, TokenSource::Done done) {
+tokens::SignedToken DesktopNativeLayer::State::Fresh(tokens::TokenKind kind,
+                                                    std::optional<tokens::AdView> view) const {
   tokens::SignedToken token;
   token.kind = kind;
   token.device = device_;
   token.issuedAt = NowMs();
   token.nonce = RandomHex(kNonceBytes);
-  if (kind == tokens::TokenKind::Risk) token.view = lastView_;
-  tokens_->Issue(token, std::move(done));
+  token.view = std::move(view);
+  return token;
+}
+
+void DesktopNativeLayer::State::Issue(tokens::TokenKind kind, std::optional<tokens::AdView> view,
+                                      TokenSource::Done done) {
+  tokens_->Issue(Fresh(kind, std::move(view)), std::move(done));
 }
 
 engine::NativeMethods DesktopNativeLayer::State::Methods() {
@@ -144,14 +153,17 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
   m.Add("WeChatLogin", [this] {
-    Issue(tokens::TokenKind::WeChatCode,
+    Issue(tokens::TokenKind::WeChatCode, std::nullopt,
           [this](std::string code) { Answer("OnWeChatLogin", std::move(code)); });
   });
   m.Add("Rise", [this] {
-    Issue(tokens::TokenKind::Risk, [this](std::string token) {
+    Issue(tokens::TokenKind::Risk, lastView_, [this](std::string token) {
       Answer("OnReceiveToken", int32_t(0), "success", std::move(token));
     });
   });
+  // The header token vouches for the device alone: a video is paid through a request's own
+  // token (its blackBox).
+  m.Add("RiskHeader", [this] { return tokens_->IssueNow(Fresh(tokens::TokenKind::Risk)); });
   m.Add("PlayStimulateAD", [this](std::string position) {
     overlay_.PlayRewarded(position, [this, position] {
       const std::string unit = adUnits_.Pick();

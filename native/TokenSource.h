@@ -25,6 +25,13 @@ class TokenSource {
   // browser's signer sets time and nonce itself). `done` runs now or in a later frame's Poll,
   // never after the source is gone.
   virtual void Issue(const redslice::tokens::SignedToken& token, Done done) = 0;
+  // A signed text at once, for a caller that cannot wait (the header token of every request):
+  // the desktop signs `token`; the browser hands out one of the same kind and device that it
+  // fetched ahead (its stock refills itself), "" while none is ready.
+  virtual std::string IssueNow(const redslice::tokens::SignedToken& token) = 0;
+  // Tells the source what IssueNow will be asked for (kind and device), as early as can be, so
+  // a browser's stock is ready before the first request.
+  virtual void Expect(const redslice::tokens::SignedToken&) {}
   // Advances requests in flight; once per frame.
   virtual void Poll() {}
 };

@@ -78,8 +78,40 @@ std::string TokenOf(engine::web::WebRequest& request, std::string& why) {
   return reply["token"].get<std::string>();
 }
 
+// Header tokens kept ready: one goes with every request, and a request cannot wait for one.
+// Each is good for 10 minutes at the backend; one older than kStockAgeMs is dropped unused.
+constexpr std::size_t kStock = 6;
+constexpr int64_t kStockAgeMs = 5 * 60 * 1000;
+constexpr int64_t kRetryMs = 5000;
+
+int64_t NowMs() {
+  return int64_t(emscripten_get_now());
+}
+
 class AttestationSource final : public TokenSource {
  public:
+  void Expect(const tokens::SignedToken& token) override {
+    sample_ = token;
+    sample_.view.reset();
+    expected_ = true;
+    Refill();
+  }
+
+  std::string IssueNow(const tokens::SignedToken& token) override {
+    if (!expected_) Expect(token);
+    const int64_t now = NowMs();
+    std::erase_if(stock_, [now](const Kept& k) { return now - k.at > kStockAgeMs; });
+    std::string text;
+    if (!stock_.empty()) {
+      text = std::move(stock_.front().text);
+      stock_.erase(stock_.begin());
+    } else {
+      engine::Log::Warning("web native: no header token ready yet; this request goes without");
+    }
+    Refill();
+    return text;
+  }
+
   void Issue(const tokens::SignedToken& token, Done done) override {
     auto request = engine::web::WebRequest::Post(AttestUrl(), Body(token));
     request.SetHeader("Content-Type", "application/json");
@@ -88,6 +120,7 @@ class AttestationSource final : public TokenSource {
   }
 
   void Poll() override {
+    Refill();
     // Answers may issue more requests: take the finished ones out before calling back.
     std::vector<Pending> finished;
     for (auto it = pending_.begin(); it != pending_.end();) {
@@ -111,6 +144,27 @@ class AttestationSource final : public TokenSource {
     engine::web::WebRequest request;
     Done done;
   };
+  struct Kept {
+    std::string text;
+    int64_t at = 0;
+  };
+
+  // Tops the stock up; after a refusal it waits kRetryMs before asking again.
+  void Refill() {
+    const int64_t now = NowMs();
+    if (!expected_ || now < retryAt_) return;
+    while (stock_.size() + stocking_ < kStock) {
+      ++stocking_;
+      Issue(sample_, [this](std::string text) {
+        --stocking_;
+        if (text.empty()) {
+          retryAt_ = NowMs() + kRetryMs;
+          return;
+        }
+        stock_.push_back({std::move(text), NowMs()});
+      });
+    }
+  }
 
   static void Refused(const std::string& why) {
     engine::Log::Error("web native: no code or token from the page's server: {}", why);
@@ -119,6 +173,11 @@ class AttestationSource final : public TokenSource {
   }
 
   std::vector<Pending> pending_;
+  std::vector<Kept> stock_;
+  std::size_t stocking_ = 0;
+  tokens::SignedToken sample_;
+  bool expected_ = false;
+  int64_t retryAt_ = 0;
 };
 
 }  // namespace

@@ -35,7 +35,10 @@ class KeySource final : public TokenSource {
  public:
   KeySource() : key_(LoadKey()) {}
   void Issue(const tokens::SignedToken& token, Done done) override {
-    done(tokens::Sign(token, key_));
+    done(IssueNow(token));
+  }
+  std::string IssueNow(const tokens::SignedToken& token) override {
+    return tokens::Sign(token, key_);
   }
 
  private:

@@ -16,9 +16,9 @@ void HttpUtils::Get(const std::string& path, RequestHandle completed,
 }
 
 void HttpUtils::Post(const std::string& host, const std::string& json, RequestHandle completed,
-                     ErrorHandle onError) {
+                     ErrorHandle onError, Headers headers) {
   LoopManager::Instance().StartRoutine(
-      Async_Post(host, json, std::move(completed), std::move(onError)));
+      Async_Post(host, json, std::move(completed), std::move(onError), std::move(headers)));
 }
 
 void HttpUtils::GetTexture(const std::string& host, PictureHandle completed, ErrorHandle onError) {
@@ -54,9 +54,10 @@ engine::Routine HttpUtils::Async_Get(std::string path, RequestHandle completed,
 }
 
 engine::Routine HttpUtils::Async_Post(std::string host, std::string json, RequestHandle completed,
-                                      ErrorHandle onError) {
+                                      ErrorHandle onError, Headers headers) {
   WebRequest request = WebRequest::Post(std::move(host), std::move(json));
   request.SetHeader("Content-Type", "application/json");
+  for (const auto& [name, value] : headers) request.SetHeader(name, value);
   request.Send();
   co_await request;
   if (Internal_CheckError(request)) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/routine/Routine.h"
 #include "engine/web/Picture.h"
@@ -17,16 +19,17 @@ class HttpUtils {
   using RequestHandle = HttpHandle<engine::web::WebRequest&>;
   using ErrorHandle = HttpHandle<const std::string&>;
   using PictureHandle = HttpHandle<engine::web::Picture>;
+  using Headers = std::vector<std::pair<std::string, std::string>>;
 
   // GET `path`; `completed` runs once done whatever the outcome (it reads the reply itself),
   // `progressAction` every frame before that. Either may be empty.
   static void Get(const std::string& path, RequestHandle completed,
                   RequestHandle progressAction = {});
-  // POST `json` (UTF-8, raw) to the full URL `host` with "Content-Type: application/json".
-  // `completed` on success, `onError(error text)` on a transport failure or a status of 400
-  // or above.
+  // POST `json` (UTF-8, raw) to the full URL `host` with "Content-Type: application/json" and
+  // `headers`. `completed` on success, `onError(error text)` on a transport failure or a
+  // status of 400 or above.
   static void Post(const std::string& host, const std::string& json, RequestHandle completed,
-                   ErrorHandle onError);
+                   ErrorHandle onError, Headers headers = {});
   // Downloads and decodes a picture from the full URL `host`; errors as for Post (a reply that
   // is no picture is one too).
   static void GetTexture(const std::string& host, PictureHandle completed, ErrorHandle onError);
@@ -42,7 +45,7 @@ class HttpUtils {
   static engine::Routine Async_Get(std::string path, RequestHandle completed,
                                    RequestHandle progressAction);
   static engine::Routine Async_Post(std::string host, std::string json, RequestHandle completed,
-                                    ErrorHandle onError);
+                                    ErrorHandle onError, Headers headers);
   static engine::Routine Async_GetTexture(std::string host, PictureHandle completed,
                                           ErrorHandle onError);
 };

@@ -9,4 +9,7 @@
 struct LogMask {
   static std::string Mask(std::string_view text);
   static std::string Mask(int64_t number);
+  // An address ("http://host:port/avatar/<uid>.bmp") with every number of its path masked:
+  // addresses the backend hands out carry the user id.
+  static std::string MaskAddress(std::string_view address);
 };

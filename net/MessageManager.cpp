@@ -12,7 +12,6 @@ using Protocol = NP::Protocol;
 namespace {
 
 constexpr const char* kAppName = "tvbrx_and";
-constexpr const char* kRewardPath = "fruit/user/getReward";  // Http_Interface_RedPacket
 
 std::string IPv4() {
   return IPUtils::LocalAddress(engine::web::AddressFamily::IPv4);
@@ -61,32 +60,7 @@ void MessageManager::Init() {
 }
 
 std::string MessageManager::GetInterfaceName(Protocol protocol) {
-  switch (protocol) {
-    case Protocol::SAVING_POT:
-      return "fruit/user/savingPot";
-    case Protocol::NEWCOMER_PACKAGE:
-      return "fruit/user/newcomerPackage";
-    case Protocol::USER_MESSAGE:
-      return "fruit/user/getUserMessage";
-    case Protocol::WITHDRAW_DEPOSIT_MESSAGE:
-      return "fruit/withdrawDeposit/query";
-    case Protocol::RETURN_MONEY:
-      return "fruit/withdrawDeposit/returnMoney";
-    case Protocol::GET_NOW:
-      return "fruit/user/getNow";
-    case Protocol::THROW_EXCEPTION:
-    case Protocol::LOGIN:
-      return "fruit/user/login";
-    case Protocol::STATISTICS:
-    case Protocol::RETURN_MONEY_DATA:
-      return "fruit/withdrawDeposit/getCount";
-    case Protocol::QI_PAO_MESSAGE:
-      return "fruit/user/getQiPaoCount";
-    case Protocol::YI_DUN_CHECK:
-      return "fruit/netease/check";
-    default:
-      return kRewardPath;  // 1–4 and any other value
-  }
+  return std::string(wire::PathOf(protocol));
 }
 
 void MessageManager::C2S_BUBBLE_RED(const std::string& eventType, const std::string& eventID,

@@ -29,6 +29,9 @@ int64_t& NetBridge::SavingPot_RedPacket() {
 int64_t& NetBridge::SavingPot_Gold() {
   return ConstValue::SavingPot_Gold;
 }
+std::string& NetBridge::CachedWeChatAPPID() {
+  return ConstValue::WeChatAPPID;
+}
 std::string NetBridge::WeChatAPPID() {
   return SDKManager::Instance().GetWeChatAPPID();
 }

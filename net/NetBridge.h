@@ -23,6 +23,8 @@ struct NetBridge {
   static int64_t& SavingPot_Gold();
   // The WeChat application id, asked of the platform bridge (cached there once known).
   static std::string WeChatAPPID();
+  // Where the bridge caches it (ConstValue.WeChatAPPID).
+  static std::string& CachedWeChatAPPID();
 
   // Logs a message for the player and shows it through ShowTip.
   static void Tip(const std::string& text);

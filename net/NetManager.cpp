@@ -14,6 +14,7 @@
 #include "net/HttpUtils.h"
 #include "net/LogMask.h"
 #include "net/NetBridge.h"
+#include "net/SDKManager.h"
 
 using engine::json::Json;
 
@@ -31,6 +32,11 @@ bool IsSecret(const std::string& key) {
 // Personal rather than secret: logged with their last characters only.
 bool IsPersonal(const std::string& key) {
   return key == "uid" || key == "ipAddress" || key == "cip";
+}
+
+// Addresses the backend hands out that hold the user id.
+bool IsPersonalAddress(const std::string& key) {
+  return key == "avatarUrl";
 }
 
 // True when the tree is shallow enough to copy and log as a tree (copies recurse, so a deep
@@ -56,6 +62,8 @@ void MaskSecrets(Json& json) {
       it.value() = LogMask::Mask(it.value().get<std::string>());
     } else if (IsPersonal(it.key()) && it.value().is_number_integer()) {
       it.value() = LogMask::Mask(it.value().get<int64_t>());
+    } else if (IsPersonalAddress(it.key()) && it.value().is_string()) {
+      it.value() = LogMask::MaskAddress(it.value().get<std::string>());
     } else {
       MaskSecrets(it.value());
     }
@@ -102,6 +110,14 @@ void TipMessage(const Json& message) {
     NetBridge::Tip(msg->get<std::string>());
 }
 
+// Beside the record, never inside it: a fresh single-use token of this device, so that a request
+// naming only a uid still shows the backend which device sent it. Never logged.
+HttpUtils::Headers RiskHeaders() {
+  std::string token = SDKManager::Instance().RiskHeader();
+  if (token.empty()) return {};
+  return {{"X-Risk-Token", std::move(token)}};
+}
+
 }  // namespace
 
 void NetManager::Init() {
@@ -135,7 +151,8 @@ void NetManager::Internal_Post(const std::string& path, const std::string& json)
         OnError(message);
         // The player asked for something (a reward, a withdrawal) that will not come.
         NetBridge::Tip(Tip_RequestFailed);
-      });
+      },
+      RiskHeaders());
 }
 
 void NetManager::OnReceive(engine::web::WebRequest& request) {

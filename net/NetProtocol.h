@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/WireProtocol.h"
 #include "engine/json/JsonFwd.h"
 
 namespace engine::json {
@@ -20,24 +21,8 @@ class FieldList;
 
 class NetProtocol {
  public:
-  enum class Protocol : uint32_t {
-    BUBBLE_RED = 1,
-    BOTTOM_RED = 2,
-    FRUIT_SLICE = 3,
-    OTHER_RED = 4,
-    SAVING_POT = 5,
-    NEWCOMER_PACKAGE = 6,
-    USER_MESSAGE = 7,
-    WITHDRAW_DEPOSIT_MESSAGE = 8,
-    RETURN_MONEY = 9,
-    GET_NOW = 10,
-    THROW_EXCEPTION = 11,  // reply-only: application errors
-    LOGIN = 12,
-    STATISTICS = 13,
-    RETURN_MONEY_DATA = 14,
-    QI_PAO_MESSAGE = 15,
-    YI_DUN_CHECK = 16,
-  };
+  // The ids, shared with the backend (backend/WireProtocol.h).
+  using Protocol = wire::Protocol;
 
   // ---- envelopes ----
 

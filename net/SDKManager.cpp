@@ -1,12 +1,12 @@
 #include "net/SDKManager.h"
 
-#include "data/ConstValue.h"
 #include "engine/log/Log.h"
+#include "net/NetBridge.h"
 
 void SDKManager::Init() {
   m_SDKReceive = std::make_unique<SDKListener>();
   m_SDKReceive->onReturnChannel = [](std::string channel) {
-    ConstValue::Channel = std::move(channel);
+    NetBridge::Channel() = std::move(channel);
   };
   Call("RegisterListener", *m_SDKReceive);
 }
@@ -27,7 +27,7 @@ void SDKManager::GetChannel(SDKListener::ChannelAction callback) {
 }
 
 std::string SDKManager::GetWeChatAPPID() {
-  std::string& cached = ConstValue::WeChatAPPID;
+  std::string& cached = NetBridge::CachedWeChatAPPID();
   if (cached.empty()) {
     auto appID = Call<std::string>("GetWeChatAPPID");
     if (appID.Ok()) cached = appID.value;
@@ -48,6 +48,10 @@ void SDKManager::OnLogin(const std::string& userID) {
 // waiting callback would take the next request's answer.
 void SDKManager::Rise(SDKListener::ReceiveTokenAction callback) {
   if (Call("Rise").Ok()) m_SDKReceive->onReceiveToken.push_back(std::move(callback));
+}
+
+std::string SDKManager::RiskHeader() {
+  return Call<std::string>("RiskHeader").value;
 }
 
 void SDKManager::PlayStimulateAD(const std::string& adPosition,

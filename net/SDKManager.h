@@ -29,6 +29,9 @@ class SDKManager : public Singletion<SDKManager> {
   void OnLogin(const std::string& userID);
   // One risk token per call, answered to the callbacks in the order of the calls.
   void Rise(SDKListener::ReceiveTokenAction callback);
+  // A fresh risk token at once, for the header every backend request carries; "" when the
+  // native layer cannot give one.
+  std::string RiskHeader();
   // One completion per rewarded ad, answered to the callbacks in the order of the calls.
   void PlayStimulateAD(const std::string& adPosition, SDKListener::ADCompletedAction callback);
   void PlayScreenAD();

@@ -19,7 +19,7 @@ void AntiAddictionPage::Show(EventAction<> onFaded) {
   m_Callback = std::move(onFaded);
   Internal_SetAlpha(0);
   Internal_Fade(1);
-  Utils::Delay(this, kCloseAfterSeconds, EventAction<>([this] { Close(); }));
+  Utils::Delay(this, kCloseAfterSeconds, EventAction<>(this, [this] { Close(); }));
 }
 
 void AntiAddictionPage::CloseTween() {

@@ -18,10 +18,10 @@ const engine::json::FieldList<DefeatedPanel>& DefeatedPanel::Fields() {
 void DefeatedPanel::AddListener() {
   // No click sound: the flight has its own.
   if (engine::Button* replay = m_ReplayButton.Get())
-    replay->onClick.AddListener([this] {
+    replay->onClick.AddListener(EventAction<>(this, [this] {
       GetReward();
       Close();
-    });
+    }));
 }
 
 DefeatedPanel& DefeatedPanel::ShowReward(int64_t redpacket, int64_t gold) {

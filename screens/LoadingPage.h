@@ -44,7 +44,8 @@ class LoadingPage : public CustomPanel {
   void AddListener() override;
   void OnOpen() override;
 
-  // True when a WeChat login is needed; otherwise starts the token login.
+  // True when a WeChat login is needed, so deliberately true when it did NOT log in (the
+  // caller wakes the login button on true); otherwise starts the token login, returns false.
   bool AutoLogin();
   void OnLoginClick();
   void OnLogin();

@@ -183,7 +183,7 @@ void MainMenuPage::Internal_ShowDefeat() {
   }
   panel->ShowReward(count, 0);
   // Once: a second tap on a closing panel closes it again, which must not start two games.
-  panel->onClose = UIPanelAction([this](UIPanel& closed) {
+  panel->onClose = UIPanelAction(this, [this](UIPanel& closed) {
     closed.onClose = {};
     ChangeState(MainMenuState::Spread);
   });

@@ -75,8 +75,8 @@ void RawnessPage::AddListener() {
   for (const engine::Ref<TaskToggle>& ref : m_HebdomadToggles) {
     TaskToggle* tab = ref.Get();
     if (engine::Toggle* toggle = tab ? tab->Toggle() : nullptr)
-      UIExtension::AddListener(*toggle,
-                               EventAction<bool>([this, tab](bool on) { OnSelected(tab, on); }));
+      UIExtension::AddListener(
+          *toggle, EventAction<bool>(this, [this, tab](bool on) { OnSelected(tab, on); }));
   }
   for (const engine::Ref<engine::Button>& ref : m_WithdrawButton)
     if (engine::Button* button = ref.Get())
@@ -160,7 +160,7 @@ void RawnessPage::OnTaskGet(TaskItem& row) {
   ADEventManager::Instance().OnTaskRewardCollected();
   if (auto* panel = UIManager::Instance().OpenPanel<TaskRewardPanel>(UILayer::Layer_Panel_3)) {
     panel->ShowReward(static_cast<float>(config->Reward));
-    panel->onClose = UIPanelAction([this](UIPanel&) { RefreshProgress(); });
+    panel->onClose = UIPanelAction(this, [this](UIPanel&) { RefreshProgress(); });
   }
   task->Get();
   row.Refresh();

@@ -26,7 +26,7 @@ void RedPacketPanel::OnInit() {
   ChangeTween(RedPacketTweenType::Default);
   // Silent: the video the envelope opens is what the player hears next.
   if (engine::Button* open = m_OpenButton.Get())
-    open->onClick.AddListener([this] { OnRedPacketOpen(); });
+    open->onClick.AddListener(EventAction<>(this, &RedPacketPanel::OnRedPacketOpen));
 }
 
 engine::Button* RedPacketPanel::CloseButton() const {

@@ -21,12 +21,12 @@ const engine::json::FieldList<RewardPanel>& RewardPanel::Fields() {
 
 void RewardPanel::AddListener() {
   if (engine::Button* get = m_GetButton.Get())
-    UIExtension::AddListener(*get, EventAction<>([this] {
+    UIExtension::AddListener(*get, EventAction<>(this, [this] {
       GetReward();
       Close();
     }));
   if (engine::Button* withdraw = m_GotoWithdrawButton.Get())
-    UIExtension::AddListener(*withdraw, EventAction<>([this] {
+    UIExtension::AddListener(*withdraw, EventAction<>(this, [this] {
       GetReward();
       Close();
       UIManager::Instance().OpenPanel("WithdrawPanel", UILayer::Layer_Panel_3);

@@ -15,9 +15,8 @@
 #include "screens/WarmPromptPanel.h"
 #include "ui/UIExtension.h"
 
-#ifndef REDSLICE_VERSION
-#define REDSLICE_VERSION "1.0.0"
-#endif
+// REDSLICE_VERSION is the build's project version (screens/CMakeLists.txt), defined for this
+// file alone so that a new version rebuilds one file.
 
 const engine::json::FieldList<SettingPage>& SettingPage::Fields() {
   using P = SettingPage;
@@ -53,11 +52,11 @@ void SettingPage::AddListener() {
   if (engine::Toggle* toggle = m_AudioToggle.Get())
     UIExtension::AddListener(*toggle, EventAction<bool>(this, &SettingPage::OnAudioToggle));
   if (engine::Button* button = m_UserProtocolGotoButton.Get())
-    UIExtension::AddListener(*button,
-                             EventAction<>([this] { Internal_ShowProtocol(/*privacy=*/false); }));
+    UIExtension::AddListener(
+        *button, EventAction<>(this, [this] { Internal_ShowProtocol(/*privacy=*/false); }));
   if (engine::Button* button = m_PricacyProtocolGotoButton.Get())
-    UIExtension::AddListener(*button,
-                             EventAction<>([this] { Internal_ShowProtocol(/*privacy=*/true); }));
+    UIExtension::AddListener(
+        *button, EventAction<>(this, [this] { Internal_ShowProtocol(/*privacy=*/true); }));
   if (engine::Button* button = m_DeleteAccountButton.Get())
     UIExtension::AddListener(*button, EventAction<>([] { Internal_Prompt(Prompt_DeleteAccount); }));
   if (engine::Button* button = m_LogoutButton.Get())
@@ -65,7 +64,11 @@ void SettingPage::AddListener() {
 }
 
 void SettingPage::OnOpen() {
-  SetAudioSwitch(DataManager::Instance().PlayerData().AudioSwitch, 0);
+  const bool on = DataManager::Instance().PlayerData().AudioSwitch;
+  // The switch shows the saved state too, not only the knob: a switch left "on" under an "off"
+  // knob looked on, and its first flip only turned it off again.
+  if (engine::Toggle* toggle = m_AudioToggle.Get()) toggle->SetIsOnWithoutNotify(on);
+  SetAudioSwitch(on, 0);
   ShowImageAD();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The account and settings pop-up behind the main menu's avatar: avatar, nickname, user id and
-// version (written once per run), the sound switch with its sliding knob (the saved switch
-// places the knob on every open; a flip slides it and applies at once), the agreement and
+// version (written once per run; the build's project version), the sound switch with its
+// sliding knob (the saved switch sets the switch and places the knob on every open; a flip
+// slides it and applies at once), the agreement and
 // privacy texts, and delete account / log out, which only explain how (the game can do
 // neither). A native image advertisement shows below the content while the page is open.
 //
@@ -39,6 +40,8 @@ class SettingPage : public ADPanelBase {
   engine::Button* PricacyProtocolButton() const { return m_PricacyProtocolGotoButton.Get(); }
   engine::Button* DeleteAccountButton() const { return m_DeleteAccountButton.Get(); }
   engine::Button* LogoutButton() const { return m_LogoutButton.Get(); }
+  engine::Text* UserIDLabel() const { return m_UserID.Get(); }
+  engine::Text* VersionLabel() const { return m_VersionLabel.Get(); }
 
  protected:
   void OnInit() override;

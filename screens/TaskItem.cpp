@@ -1,5 +1,7 @@
 #include "screens/TaskItem.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/json/FieldList.h"
@@ -22,9 +24,9 @@ void TaskItem::Init() {
   if (m_IsInit) return;
   m_IsInit = true;
   if (engine::Button* button = m_GotoButton.Get())
-    UIExtension::AddListener(*button, EventAction<>([this] { onGoto.Invoke(*this); }));
+    UIExtension::AddListener(*button, EventAction<>(this, [this] { onGoto.Invoke(*this); }));
   if (engine::Button* button = m_GetButton.Get())
-    UIExtension::AddListener(*button, EventAction<>([this] { onGet.Invoke(*this); }));
+    UIExtension::AddListener(*button, EventAction<>(this, [this] { onGet.Invoke(*this); }));
 }
 
 void TaskItem::BindData(Task& task) {
@@ -37,9 +39,11 @@ void TaskItem::Refresh() {
   ChangeState(m_TaskData->TaskState());
   const TaskConfig* config = m_TaskData->Config();
   const int32_t target = config ? config->Value : 0;
+  // Counting goes on past the target (the progress is kept as counted); the row shows at most
+  // the target, as a finished task reads "(3/3)", never "(4/3)".
+  const int32_t shown = target > 0 ? std::min(m_TaskData->Value(), target) : m_TaskData->Value();
   if (engine::Text* label = m_TaskConditionLabel.Get())
-    label->text =
-        fmt::format("{} ({}/{})", config ? config->TaskName : "", m_TaskData->Value(), target);
+    label->text = fmt::format("{} ({}/{})", config ? config->TaskName : "", shown, target);
   // A target of 0 counts as done: the bar is full rather than a division by zero.
   if (UISlider* bar = m_Progress.Get())
     bar->SetValue(target > 0 ? static_cast<float>(m_TaskData->Value()) / static_cast<float>(target)

@@ -32,6 +32,7 @@ class TaskItem : public UIItem {
   engine::Button* GetButton() const { return m_GetButton.Get(); }
   engine::Button* GotoButton() const { return m_GotoButton.Get(); }
   engine::RectTransform* IsGetFlag() const { return m_IsGetFlag.Get(); }
+  engine::Text* ConditionLabel() const { return m_TaskConditionLabel.Get(); }
 
  private:
   engine::Ref<engine::Button> m_GetButton;

@@ -16,5 +16,5 @@ const engine::json::FieldList<VictoryPanel>& VictoryPanel::Fields() {
 
 void VictoryPanel::AddListener() {
   for (engine::Button* button : {m_ExitGameButton.Get(), m_ReplayButton.Get()})
-    if (button) button->onClick.AddListener([this] { Close(); });
+    if (button) button->onClick.AddListener(EventAction<>(this, [this] { Close(); }));
 }

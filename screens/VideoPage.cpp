@@ -22,7 +22,7 @@ void VideoPage::OnInit() {
 
 void VideoPage::AddListener() {
   if (engine::VideoPlayer* player = m_VideoPlayer.Get())
-    player->onFinished = [this] { Internal_End(); };
+    player->onFinished = EventAction<>(this, &VideoPage::Internal_End);
 }
 
 void VideoPage::OpenTween() {
@@ -51,7 +51,7 @@ void VideoPage::OnOpen() {
   if (!player || !player->Prepare()) {
     // Nothing to wait for: the player goes on to the menu (next frame, outside the open).
     engine::Log::Error("VideoPage: the introduction video cannot be played; on to the main menu");
-    Utils::Delay(this, 0, EventAction<>([this] { Internal_End(); }));
+    Utils::Delay(this, 0, EventAction<>(this, [this] { Internal_End(); }));
     return;
   }
   player->Play();

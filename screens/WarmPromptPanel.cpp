@@ -48,5 +48,5 @@ WarmPromptPanel& WarmPromptPanel::BindData(std::string_view title, std::string_v
 
 void WarmPromptPanel::AddListener() {
   if (engine::Button* confirm = m_ConfirmButton.Get())
-    UIExtension::AddListener(*confirm, EventAction<>([this] { m_OnEnter(*this); }));
+    UIExtension::AddListener(*confirm, EventAction<>(this, [this] { m_OnEnter(*this); }));
 }

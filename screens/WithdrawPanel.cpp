@@ -70,7 +70,7 @@ void WithdrawPanel::AddListener() {
     WithdrawToggle* toggle = option.Get();
     if (engine::Toggle* control = toggle ? toggle->Toggle() : nullptr)
       UIExtension::AddListener(
-          *control, EventAction<bool>([this, toggle](bool on) { OnSelected(toggle, on); }));
+          *control, EventAction<bool>(this, [this, toggle](bool on) { OnSelected(toggle, on); }));
   }
   // Asked only now that its reply has a listener: a backend close by can answer while the
   // panel is still being set up.

@@ -40,8 +40,7 @@ void Write(std::string& text, fmt::format_string<A...> format, A&&... args) {
 
 void WriteTime(std::string& text, int64_t createTime) {
   const DateTime t = TimeUtils::ConvertTime(createTime);
-  const int hour = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
-  Write(text, "{:04}-{:02}-{:02}    {:02}:{:02}:{:02}", t.Year, t.Month, t.Day, hour, t.Minute,
+  Write(text, "{:04}-{:02}-{:02}    {:02}:{:02}:{:02}", t.Year, t.Month, t.Day, t.Hour, t.Minute,
         t.Second);
 }
 

@@ -23,8 +23,8 @@ class WithdrawRecordItem : public UIItem {
 
   void BindData(const Record& data);
   void Refresh();
-  // "yyyy-MM-dd    hh:mm:ss" of a local time, with 12-hour hours and no AM/PM marker (the
-  // list has always shown it so).
+  // "yyyy-MM-dd    HH:mm:ss" of a local time, on the 24-hour clock (without a marker, a 12-hour
+  // time reads an evening withdrawal as a morning one).
   static std::string FormatTime(int64_t createTime);
 
   Record m_Data;

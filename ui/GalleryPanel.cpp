@@ -60,14 +60,16 @@ void GalleryPanel::AddListener() {
     UIExtension::AddListener(
         *tip, [] { UITip::Tip("已为您<color=#FFE066>签到成功</color>，明天再来哦！"); });
   if (engine::Button* replay = m_ReplayButton.Get())
-    UIExtension::AddListener(*replay, [this] { Close(); });
+    UIExtension::AddListener(*replay, EventAction<>(this, [this] { Close(); }));
   for (size_t day = 0; day < m_DayToggles.size(); ++day) {
     engine::Toggle* toggle = m_DayToggles[day] ? m_DayToggles[day]->Toggle() : nullptr;
     if (toggle)
-      UIExtension::AddListener(*toggle, [this, day](bool on) { Internal_SelectDay(day, on); });
+      UIExtension::AddListener(
+          *toggle, EventAction<bool>(this, [this, day](bool on) { Internal_SelectDay(day, on); }));
   }
   if (engine::Slider* volume = m_Volume.Get())
-    volume->onValueChanged.AddListener([this](float value) { Internal_SetProgress(value); });
+    volume->onValueChanged.AddListener(
+        EventAction<float>(this, &GalleryPanel::Internal_SetProgress));
 }
 
 void GalleryPanel::OnOpen() {

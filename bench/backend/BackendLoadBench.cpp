@@ -1,11 +1,11 @@
-// Load on the reference backend from a second process: the server runs as a child
-// (redslice-backend on a free loopback port), this program is the load generator sending
-// video-backed grants with verified tokens. After each run the server is stopped and its
-// ledger audited: balances must equal the sums of the rows, and the rows must be exactly the
-// grants that were answered as paid. pgbench's TPC-B figure is measured in the same run.
+// Load on the reference backend from a second process: the servers run as children
+// (redslice-backend on free loopback ports: one on SQLite, or one or more on one PostgreSQL
+// cluster, several behind HAProxy), this program is the load generator sending video-backed
+// grants with verified tokens. After each run the servers are stopped and the ledger audited:
+// balances must equal the sums of the rows, and the rows must be exactly the grants that were
+// answered as paid. pgbench's TPC-B figure is measured on the same cluster in the same run.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <stdio.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -17,11 +17,12 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "BackendProcess.h"
 #include "Economy.h"
+#include "SignedToken.h"
 #include "Store.h"
+#include "tests/support/TestHaproxy.h"
+#include "tests/support/TestPostgres.h"
 
 namespace {
 
@@ -29,17 +30,32 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using namespace redslice::backend;
 
-constexpr int kAccounts = 10;  // shared by all connections, so requests contend on rows
 constexpr std::int64_t kMaxRequestsPerConnection = 2'000'000;
 constexpr std::int64_t kAdUnit = 946;
 // Caps and rates high enough not to refuse a load run.
 constexpr const char* kRules = R"({"grants": {"other": {"dailyCap": 100000}},
-  "limits": {"grantsPerAccountPerMinute": 10000000, "grantsPerDevicePerMinute": 10000000}})";
+  "limits": {"grantsPerAccountPerMinute": 10000000, "grantsPerDevicePerMinute": 10000000,
+             "signupsPerAddressPerHour": 100000}})";
 
-// A fresh database and a running child server with caps high enough not to refuse.
+enum class Storage { Sqlite = 0, Postgres = 1 };
+
+// One cluster for the whole run, at PostgreSQL's default durability (fsync, synchronous
+// commit): the backend's databases and pgbench's live side by side on it.
+testing_support::TestPostgres& Cluster() {
+  static const auto cluster = [] {
+    std::string error;
+    auto made = testing_support::TestPostgres::Create({}, error);
+    if (!made) throw std::runtime_error(error);
+    return made;
+  }();
+  return *cluster;
+}
+
+// A fresh database and running child servers (behind HAProxy when more than one), with one
+// account per connection: each connection plays one player, as a real load would.
 class LoadTarget {
  public:
-  LoadTarget() {
+  LoadTarget(Storage storage, int instances, int accounts) {
     m_Dir = std::filesystem::temp_directory_path() /
             ("redslice-backend-bench-" + std::to_string(getpid()) + "-" + std::to_string(++s_Runs));
     std::filesystem::remove_all(m_Dir);
@@ -47,13 +63,59 @@ class LoadTarget {
     const std::string rules = (m_Dir / "rules.json").string();
     std::ofstream(rules) << kRules;
     std::string error;
-    m_Process = BackendProcess::Start(REDSLICE_BACKEND_EXE,
-                                      {"--port", "0", "--db", DbPath(), "--rules", rules}, error);
-    if (!m_Process) throw std::runtime_error(error);
-    httplib::Client client("127.0.0.1", m_Process->Port());
-    for (int i = 0; i < kAccounts; ++i) {
-      m_Signers.push_back(
-          DeviceSigner::FromKeyFile(m_Process->KeyPath(), "bench-device-" + std::to_string(i)));
+    m_Target = (m_Dir / "backend.db").string();
+    if (storage == Storage::Postgres) {
+      m_Database = "bench" + std::to_string(getpid()) + "_" + std::to_string(s_Runs);
+      if (!Cluster().CreateDatabase(m_Database, error)) throw std::runtime_error(error);
+      m_Target = Cluster().Uri(m_Database);
+    }
+    const std::string key = (m_Dir / "backend.key").string();
+    redslice::tokens::LoadOrCreateKeyFile(key);
+    std::vector<int> ports;
+    for (int i = 0; i < instances; ++i) {
+      // Behind the balancer every connection comes from its address.
+      m_Processes.push_back(
+          BackendProcess::Start(REDSLICE_BACKEND_EXE,
+                                {"--port", "0", "--db", m_Target, "--key", key, "--rules", rules,
+                                 "--max-connections-per-address", "4096"},
+                                error));
+      if (!m_Processes.back()) throw std::runtime_error(error);
+      ports.push_back(m_Processes.back()->Port());
+    }
+    m_Port = ports.front();
+    if (instances > 1) {
+      m_Proxy = testing_support::TestHaproxy::Start(ports, error);
+      if (!m_Proxy) throw std::runtime_error(error);
+      m_Port = m_Proxy->Port();
+    }
+    LogIn(key, accounts);
+  }
+  ~LoadTarget() {
+    m_Proxy.reset();
+    m_Processes.clear();
+    if (!m_Database.empty()) Cluster().DropDatabase(m_Database);
+    std::filesystem::remove_all(m_Dir);
+  }
+
+  int Port() const { return m_Port; }
+  std::int64_t Uid(int i) const { return m_Uids[static_cast<std::size_t>(i) % m_Uids.size()]; }
+  // The device of account Uid(i).
+  const DeviceSigner& Signer(int i) const {
+    return m_Signers[static_cast<std::size_t>(i) % m_Signers.size()];
+  }
+  // Stops the servers and audits what they wrote.
+  LedgerAudit StopAndAudit() {
+    m_Proxy.reset();
+    for (auto& process : m_Processes) process->Stop();
+    Store store(m_Target, 1);
+    return store.Audit();
+  }
+
+ private:
+  void LogIn(const std::string& key, int accounts) {
+    httplib::Client client("127.0.0.1", m_Port);
+    for (int i = 0; i < accounts; ++i) {
+      m_Signers.push_back(DeviceSigner::FromKeyFile(key, "bench-device-" + std::to_string(i)));
       const DeviceSigner& signer = m_Signers.back();
       const Json login = {{"code", signer.WeChatCode(WallClockMs())},
                           {"blackBox", signer.RiskToken(WallClockMs())}};
@@ -63,27 +125,14 @@ class LoadTarget {
       m_Uids.push_back(parsed["message"]["data"]["uid"].get<std::int64_t>());
     }
   }
-  ~LoadTarget() { std::filesystem::remove_all(m_Dir); }
-
-  int Port() const { return m_Process->Port(); }
-  std::int64_t Uid(int i) const { return m_Uids[static_cast<std::size_t>(i) % m_Uids.size()]; }
-  // The device of account Uid(i).
-  const DeviceSigner& Signer(int i) const {
-    return m_Signers[static_cast<std::size_t>(i) % m_Signers.size()];
-  }
-  // Stops the server and audits what it wrote.
-  LedgerAudit StopAndAudit() {
-    m_Process->Stop();
-    Store store(DbPath());
-    return store.Audit();
-  }
-
- private:
-  std::string DbPath() const { return (m_Dir / "backend.db").string(); }
 
   static inline std::atomic<int> s_Runs = 0;
   std::filesystem::path m_Dir;
-  std::unique_ptr<BackendProcess> m_Process;
+  std::string m_Target;
+  std::string m_Database;
+  std::vector<std::unique_ptr<BackendProcess>> m_Processes;
+  std::unique_ptr<testing_support::TestHaproxy> m_Proxy;
+  int m_Port = 0;
   std::vector<DeviceSigner> m_Signers;
   std::vector<std::int64_t> m_Uids;
 };
@@ -119,8 +168,10 @@ Tally RunConnection(const LoadTarget& target, int connection, Clock::time_point 
   for (std::int64_t i = 0; i < kMaxRequestsPerConnection && Clock::now() < deadline; ++i) {
     // As the native layer issues them: one completed view of the unit per grant.
     const std::string token = signer.VideoToken(WallClockMs(), kAdUnit);
+    // And, as the game sends with every request, a fresh token of the device in the header.
+    const httplib::Headers header = {{"X-Risk-Token", signer.RiskToken(WallClockMs())}};
     const auto start = Clock::now();
-    const auto result = client.Post("/fruit/user/getReward",
+    const auto result = client.Post("/fruit/user/getReward", header,
                                     GrantBody(target.Uid(connection), token), "application/json");
     tally.latencyMs.push_back(
         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -144,15 +195,17 @@ double Percentile(std::vector<double>& samples, double fraction) {
   return samples[at];
 }
 
-// Arguments: connections, seconds.
+// Arguments: storage (0 SQLite, 1 PostgreSQL), instances, connections per instance, seconds.
 void BM_ConcurrentGrants(benchmark::State& state) {
-  const int connections = static_cast<int>(state.range(0));
-  const auto seconds = std::chrono::seconds(state.range(1));
+  const auto storage = static_cast<Storage>(state.range(0));
+  const int instances = static_cast<int>(state.range(1));
+  const int connections = instances * static_cast<int>(state.range(2));
+  const auto seconds = std::chrono::seconds(state.range(3));
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<LoadTarget> started;
     try {
-      started = std::make_unique<LoadTarget>();
+      started = std::make_unique<LoadTarget>(storage, instances, connections);
     } catch (const std::exception& error) {
       state.SkipWithError(error.what());
       break;
@@ -190,9 +243,12 @@ void BM_ConcurrentGrants(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConcurrentGrants)
-    ->ArgNames({"connections", "seconds"})
-    ->Args({50, 10})
-    ->Args({1, 3})
+    ->ArgNames({"postgres", "instances", "connections", "seconds"})
+    ->Args({0, 1, 50, 10})
+    ->Args({1, 1, 50, 10})
+    ->Args({1, 2, 50, 10})
+    ->Args({1, 4, 50, 10})
+    ->Args({0, 1, 1, 3})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
@@ -213,14 +269,14 @@ void BM_GrantInProcess(benchmark::State& state) {
     Economy economy(store, setup);
     const DeviceSigner signer(setup.key, "bench-device");
     const auto login = economy.LoginByCode(signer.WeChatCode(WallClockMs()),
-                                           signer.RiskToken(WallClockMs()), "", "127.0.0.1");
+                                           signer.RiskToken(WallClockMs()), "", {"127.0.0.1"});
     GrantRequest request;
     request.uid = std::get<AccountState>(login).account.uid;
     request.kind = LedgerKind::Other;
     request.adId = kAdUnit;
     for (auto _ : state) {
       request.token = signer.VideoToken(WallClockMs(), kAdUnit);
-      benchmark::DoNotOptimize(economy.Grant(request));
+      benchmark::DoNotOptimize(economy.Grant(request, {"127.0.0.1"}));
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["ledger_exact"] = store.Audit().mismatches == 0 ? 1 : 0;
@@ -229,19 +285,33 @@ void BM_GrantInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_GrantInProcess)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
-// pgbench's TPC-B on a throwaway PostgreSQL cluster with the same client count (the script
-// beside this file), reported as `tps` next to the backend's grants per second.
+// pgbench's TPC-B (scale 10, default durability) on the cluster the backend ran on, with the
+// same client count, reported as `tps` next to the backend's grants per second.
 void BM_PgbenchTpcb(benchmark::State& state) {
-  const std::string command =
-      fmt::format("{} {} {}", REDSLICE_PGBENCH_SCRIPT, state.range(0), state.range(1));
+  const auto& cluster = Cluster();
+  const auto log = cluster.Dir() / "pgbench.log";
+  const std::string port = std::to_string(cluster.Port());
+  const std::vector<std::string> connect = {"-h", "127.0.0.1", "-p", port, "-U", "redslice"};
+  const auto pgbench = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), connect.begin(), connect.end());
+    args.insert(args.begin(), "pgbench");
+    args.push_back("pgbench");
+    return cluster.RunAsOwner(args, log);
+  };
+  std::string error;
   for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double tps = 0;
-    if (!pipe || fscanf(pipe, "tps %lf", &tps) != 1) tps = 0;
-    const int rc = pipe ? pclose(pipe) : -1;
-    if (rc != 0 || tps <= 0) {
+    cluster.DropDatabase("pgbench");
+    std::filesystem::remove(log);
+    if (!cluster.Sql("CREATE DATABASE pgbench", error) || pgbench({"-i", "-s", "10", "-q"}) != 0 ||
+        pgbench({"-c", std::to_string(state.range(0)), "-j", "4", "-T",
+                 std::to_string(state.range(1)), "-M", "prepared"}) != 0) {
       state.SkipWithError("pgbench did not run (is PostgreSQL installed?)");
       break;
+    }
+    std::ifstream output(log);
+    double tps = 0;
+    for (std::string line; std::getline(output, line);) {
+      if (line.rfind("tps = ", 0) == 0) tps = std::stod(line.substr(6));
     }
     state.counters["tps"] = tps;
   }

@@ -16,7 +16,7 @@ inline menu_test::MenuScene& PlayingScene(bool withRewards = false) {
   if (withRewards) WireManagers();
   InstallAutoplay();
   scene.Open();
-  scene.RunUntil(
+  scene.Until(
       [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
       15 * 10);
   scene.Seconds(3);  // fruit in the air

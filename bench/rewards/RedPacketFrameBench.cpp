@@ -50,7 +50,7 @@ Menu* TheMenu(bool bot) {
     LevelManager::Instance().CurrentLevel().m_RedPacketCount = 2;
     if (bot) InstallAutoplay();
     menu.red = menu.scene->Open().RedPackets();
-    menu.scene->RunUntil(
+    menu.scene->Until(
         [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
         10 * kFps);
     for (int i = 0; i < 3 * kFps; ++i) menu.Step();  // fruit in the air, every tween running

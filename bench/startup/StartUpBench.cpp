@@ -112,9 +112,9 @@ void LoadingToMainMenu(benchmark::State& state) {
   startup_test::StartUpScene scene(backend->BaseUrl(), options);
   int frames = 0;
   for (auto _ : state) {
-    scene.RunUntil([] { return startup_test::StartUpScene::Loading() != nullptr; }, 200);
+    scene.Until([] { return startup_test::StartUpScene::Loading() != nullptr; }, 200);
     const auto start = Clock::now();
-    scene.RunUntil([&] { return ++frames, UIManager::Instance().IsOpen("MainMenuPage"); }, 3000);
+    scene.Until([&] { return ++frames, UIManager::Instance().IsOpen("MainMenuPage"); }, 3000);
     scene.Frames(1);  // the menu's first frame drawn
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/HostLoop.h"
@@ -71,6 +73,28 @@ WindowPlacement LivePlacement(SDL_Window* window) {
   return p;
 }
 
+// GL_RENDERER of the renderer's context ("" when it is not a GL renderer).
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") != 0)
+    return "";
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool DrawsOnTheProcessor(SDL_Renderer* renderer, const std::string& glRenderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
+         RendererChoice::SoftwareGl(glRenderer);
+}
+
+// How long after opening a framing window manager may still move the window to where it puts
+// new frames.
+constexpr uint64_t kSettleMilliseconds = 3000;
+
 bool FullscreenOrMaximised(Uint32 flags) {
   return flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED);
 }
@@ -109,13 +133,7 @@ bool Application::Init() {
   sdlStarted_ = true;
   std::optional<WindowPlacement> remembered = RememberedPlacement(config_);
   if (!OpenWindow(remembered)) return false;
-  Uint32 rflags = config_.headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-  renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    Log::Error("app: cannot create a renderer: {}", SDL_GetError());
-    return false;
-  }
+  if (!CreateRenderer()) return false;
   // The design picture scaled to fit the output and centred; SDL redoes the fit on every
   // resize and maps mouse positions back through it.
   SDL_RenderSetLogicalSize(renderer_, config_.designWidth, config_.designHeight);
@@ -145,7 +163,68 @@ bool Application::OpenWindow(const std::optional<WindowPlacement>& remembered) {
     return false;
   }
   windowed_ = LivePlacement(window_);
+  if (remembered) pendingPlace_ = PendingPlace{x, y, SDL_GetTicks64() + kSettleMilliseconds};
   return true;
+}
+
+bool Application::CreateRenderer() {
+  RendererKind kind = config_.headless ? RendererKind::Software : config_.renderer;
+  if (kind == RendererKind::Auto && !config_.rendererSettings.empty())
+    kind = RendererChoice::Load(config_.rendererSettings).value_or(RendererKind::Auto);
+  if (kind != RendererKind::Software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && kind == RendererKind::Accelerated) return true;
+    const std::string gl = renderer_ ? GlRendererName(renderer_) : "";
+    if (renderer_ && !DrawsOnTheProcessor(renderer_, gl)) return true;  // a real GPU
+    Log::Info("app: {}; the game draws the window itself",
+              renderer_ ? "the GL renderer \"" + gl + "\" runs on the processor"
+                        : "no accelerated renderer");
+    if (!gl.empty() && !config_.rendererSettings.empty())
+      RendererChoice::Save(config_.rendererSettings, RendererKind::Software, gl);
+    if (renderer_) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      // The probe made the window a GL one, which keeps the GL libraries loaded: a fresh
+      // window in the same place drops them.
+      const WindowPlacement here = LivePlacement(window_);
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      if (!OpenWindow(here)) return false;
+    }
+  }
+  return CreateOwnRaster();
+}
+
+bool Application::CreateOwnRaster() {
+  // SDL would otherwise back the window's surface with an accelerated renderer of its own,
+  // loading the very GL this path avoids; X11 presents the surface through shared memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Log::Error("app: cannot create a renderer: {}", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+// A window manager that frames the window puts the frame, not the client area, where the
+// window asked to open, so a remembered place would slide down by the title bar on every
+// start. Once the frame's borders are known the place is asked for again, which SDL makes
+// the client area's.
+void Application::SettlePlace() {
+  if (!pendingPlace_ || !window_) return;
+  const PendingPlace want = *pendingPlace_;
+  int top = 0, left = 0;
+  const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0 &&
+                      (top > 0 || left > 0);
+  if (FullscreenOrMaximised(SDL_GetWindowFlags(window_)) || SDL_GetTicks64() > want.until) {
+    pendingPlace_.reset();
+    return;
+  }
+  if (!framed) return;
+  pendingPlace_.reset();
+  const WindowPlacement live = LivePlacement(window_);
+  if (live.x != want.x || live.y != want.y) SDL_SetWindowPosition(window_, want.x, want.y);
 }
 
 int Application::Run() {
@@ -223,16 +302,28 @@ void Application::Clear() {
 
 void Application::SetFullscreen(bool on) {
   if (!window_ || config_.headless || on == Fullscreen()) return;
-  if (!FullscreenOrMaximised(SDL_GetWindowFlags(window_))) windowed_ = LivePlacement(window_);
+  const Uint32 before = SDL_GetWindowFlags(window_);
+  if (!FullscreenOrMaximised(before)) windowed_ = LivePlacement(window_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("app: cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
     return;
   }
+  if (on) {
+    maximisedBeforeFullscreen_ = before & SDL_WINDOW_MAXIMIZED;
+    return;
+  }
   // Back to the window as it was: not every video driver or window manager restores it.
-  if (!on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+  if (maximisedBeforeFullscreen_) {
+    SDL_MaximizeWindow(window_);
+  } else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
     SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
+}
+
+bool Application::ShowMessage(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                  nullptr) == 0;
 }
 
 void Application::SetIcon(const std::string& path) {
@@ -273,6 +364,7 @@ void Application::PumpEvents() {
       Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
     if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
   }
+  SettlePlace();
 }
 
 Vec2 Application::ToDesign(float windowX, float windowY) const {

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/RendererChoice.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/math/Math.h"
 
@@ -44,6 +45,10 @@ struct AppConfig {
   // A file remembering the window's place and size between runs ("" remembers nothing);
   // read only when neither a size nor a scale is asked for.
   std::string windowSettings;
+  // A window's renderer (RendererChoice.h); Auto takes what rendererSettings remembers, else
+  // probes the GL once and remembers a software one there ("" remembers nothing).
+  RendererKind renderer = RendererKind::Auto;
+  std::string rendererSettings;
   std::vector<std::pair<int64_t, std::string>> screenshots;  // frame → PNG path
   bool drawAll = false;  // headless: draw every frame, not only the screenshot frames
   std::string title = "Redslice";
@@ -98,6 +103,9 @@ class Application {
   void AddEventHook(EventHook hook) { eventHooks_.push_back(std::move(hook)); }
   // The whole output, bars included, at its pixel size.
   bool SaveScreenshot(const std::string& path) const;
+  // A message box on the desktop, waiting for the player; false when none can be shown (no
+  // display). Needs no application.
+  static bool ShowMessage(const std::string& title, const std::string& text);
 
   // Simulated application events (tests and the desktop window's own events).
   void RaisePause(bool paused);
@@ -105,10 +113,13 @@ class Application {
 
  private:
   bool OpenWindow(const std::optional<WindowPlacement>& remembered);
+  bool CreateRenderer();
+  bool CreateOwnRaster();
   void PumpEvents();
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_Event& e);
   void HandleKey(const SDL_Event& e);
+  void SettlePlace();
   void Clear();
   void RunHooks(Phase phase);
   void FixedSteps();
@@ -123,6 +134,15 @@ class Application {
   Color bars_{0.035f, 0.025f, 0.02f, 1};
   // The last windowed (neither fullscreen nor maximised) place, what a restart restores.
   WindowPlacement windowed_;
+  // A remembered place that a framing window manager may not have honoured yet: where the
+  // client area belongs, asked for again once the frame is known, until `until` (SDL ticks).
+  struct PendingPlace {
+    int x = 0, y = 0;
+    uint64_t until = 0;
+  };
+  std::optional<PendingPlace> pendingPlace_;
+  // Leaving fullscreen brings a maximised window back maximised.
+  bool maximisedBeforeFullscreen_ = false;
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   std::vector<EventHook> eventHooks_;
   double fixedAccumulator_ = 0;

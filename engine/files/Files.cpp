@@ -35,6 +35,13 @@ std::string DefaultDataFolder() {
   return "redslice-data";
 }
 
+bool WriteFailed(const std::string& path, int error, std::string* reason) {
+  const char* text = std::strerror(error ? error : EIO);
+  Log::Error("files: cannot write {}: {}", path, text);
+  if (reason) *reason = text;
+  return false;
+}
+
 bool WriteFully(int fd, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
@@ -123,13 +130,10 @@ std::optional<std::string> Files::ReadAll(const std::string& path) {
   return std::move(buffer).str();
 }
 
-bool Files::WriteAtomic(const std::string& path, std::string_view data) {
+bool Files::WriteAtomic(const std::string& path, std::string_view data, std::string* reason) {
   const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("files: cannot write {}: {}", path, std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return WriteFailed(path, errno, reason);
   bool ok = WriteFully(fd, data) && ::fsync(fd) == 0;
   int savedErrno = errno;
   ok = (::close(fd) == 0) && ok;
@@ -138,9 +142,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view data) {
     ok = false;
   }
   if (!ok || !Rename(temp, path)) {
-    Log::Error("files: cannot write {}: {}", path, std::strerror(savedErrno ? savedErrno : EIO));
+    if (ok) savedErrno = errno;
     ::unlink(temp.c_str());
-    return false;
+    return WriteFailed(path, savedErrno, reason);
   }
   return true;
 }

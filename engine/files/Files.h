@@ -24,7 +24,9 @@ class Files {
   static bool Exists(const std::string& path);
   static std::optional<std::string> ReadAll(const std::string& path);
   // Returns false (and logs) when the file could not be written; the previous file is intact.
-  static bool WriteAtomic(const std::string& path, std::string_view data);
+  // `reason`, when given, receives the system's reason for a failure.
+  static bool WriteAtomic(const std::string& path, std::string_view data,
+                          std::string* reason = nullptr);
   static bool Rename(const std::string& from, const std::string& to);
   // Makes the data folder's latest writes survive the process where the platform needs a step
   // for that: nothing on the desktop (WriteAtomic fsyncs), a sync of the folder to IndexedDB

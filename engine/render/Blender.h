@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/render/RowKernels.h"
+
 namespace engine::render_detail {
 
 // Where the channels sit in one 32-bit pixel of the target.
@@ -37,13 +39,16 @@ class Blender {
   bool Invisible() const { return ma_ == 0; }
   // Lays n texels over n target pixels.
   void Row(uint32_t* target, const uint32_t* texels, int n) const;
+  // Lays one texel over n target pixels: what Row gives for n copies of it, at a fraction of
+  // the work (the colour's share is worked out once).
+  void Fill(uint32_t* target, uint32_t texel, int n) const;
   uint32_t One(uint32_t target, uint32_t texel) const;
 
  private:
-  template <bool kModulate, bool kAdditive>
-  int Quads(uint32_t* target, const uint32_t* texels, int n) const;
+  kernels::FillParams FillOf(uint32_t texel) const;
 
   PixelLayout layout_;
+  kernels::BlendParams lanesParams_;
   uint32_t mr_, mg_, mb_, ma_;
   bool additive_;
   bool modulate_;  // the colour is not plain white

@@ -248,13 +248,13 @@ void DrawList::Submit(const Vertex* quad, const Texture* texture, SDL_Texture* h
     AppendCells(batch_, quad, cells);
 }
 
-// On the software renderer every quad is filled here, none by SDL: upright rectangles (at an
-// unscaled output) row by row, smoothly scaled as SDL's blitters scaled them; turned ones
-// sampled smoothly, as SDL turned a blitted rectangle; other quads with the nearest texel, as
-// SDL filled triangles.
+// On the software renderer every quad is filled here, none by SDL: upright rectangles row by
+// row, smoothly scaled as SDL's blitters scaled them (at any output scale: a window smaller
+// than the design takes the same row paths); turned ones sampled smoothly, as SDL turned a
+// blitted rectangle; other quads with the nearest texel, as SDL filled triangles.
 void DrawList::FillOwn(const Vertex* quad, const Texture* texture, BlendMode blend) {
   Blit blit{};
-  const bool rect = texture && target_.unscaled && AsBlit(quad, *texture, &blit);
+  const bool rect = texture && AsBlit(quad, *texture, &blit);
   const double turn = rect ? std::remainder(blit.angle, 360.0) : 1.0;
   const bool upright = std::fabs(turn) < 1e-3, halfTurn = std::fabs(std::fabs(turn) - 180) < 1e-3;
   // A half turn mirrors both axes; a vertical flip on top of it leaves the horizontal mirror.

@@ -10,7 +10,9 @@
 #endif
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Simd.h"
 #include "engine/render/Texture.h"
+#include "engine/time/Time.h"
 
 namespace engine::render_detail {
 namespace {
@@ -127,17 +129,7 @@ using TexelView = SoftwareRaster::TexelView;
 // Row `upper` towards row `lower` by wy / 256, n texels.
 void LerpRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t* out) {
   int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(short(256 - wy)),
-                take = _mm_set1_epi16(short(wy));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
-    const __m128i lo = Mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), keep, take);
-    const __m128i hi = Mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), keep, take);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
+  if (const kernels::RowLoops* loops = ActiveLoops()) i = loops->lerpRows(upper, lower, n, wy, out);
   for (; i < n; ++i) out[i] = Lerp(upper[i], lower[i], wy);
 }
 
@@ -267,6 +259,8 @@ bool SoftwareRaster::Begin(SDL_Renderer* renderer) {
   const SDL_PixelFormat& f = *surface->format;
   layout_ = {f.Rshift, f.Gshift, f.Bshift, f.Ashift, f.Amask != 0};
   if (texels_.size() < size_t(surface->w)) texels_.resize(size_t(surface->w));
+  // Copies up to twice the output's pixels: every picture of a busy frame, a few times over.
+  scaled_.BeginFrame(Time::FrameCount(), scale_, 2 * size_t(surface->w) * size_t(surface->h));
   target_ = surface;
   return true;
 }
@@ -321,7 +315,7 @@ bool Solid(const SDL_Surface& pixels, const SDL_Rect& r) {
 }  // namespace
 
 void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, int rowA, int rowB,
-                                int wy) {
+                                int wy, uint32_t* out) {
   const int* first = columns_.first.data() + from;
   const int* second = columns_.second.data() + from;
   const int* weight = columns_.weight.data() + from;
@@ -334,12 +328,11 @@ void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, 
     LerpRows(line, TexelRow(pixels, rowB) + lo, hi - lo + 1, uint32_t(wy), between_.data());
     line = between_.data();
   }
-  uint32_t* out = texels_.data();
   int i = 0;
 #if defined(__SSE2__)
   // Two pixels at a time, each with its own weight: the arithmetic of Lerp, lane for lane.
   const __m128i whole = _mm_set1_epi16(256);
-  for (; i + 2 <= count; i += 2) {
+  for (; ActiveSimd() != Simd::Scalar && i + 2 <= count; i += 2) {
     const short w0 = short(weight[i]), w1 = short(weight[i + 1]);
     const __m128i take = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
     const __m128i sum = Mix(Widen(line[first[i] - lo], line[first[i + 1] - lo]),
@@ -355,17 +348,27 @@ void SoftwareRaster::StretchRow(const SDL_Surface& pixels, int from, int count, 
 
 bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const SDL_FRect& dest,
                           bool mirrorX, bool mirrorY, const Vertex& colour, BlendMode blend) {
-  if (!target_ || scale_.x != 1.0f || scale_.y != 1.0f) return false;
-  // SDL keeps the source inside the texture and cuts corner and size to whole pixels the same
-  // way, except that here a hair under a whole pixel (float transforms) counts as that pixel, so
-  // that such a picture is still copied texel for texel, not shrunk by one.
+  if (!target_) return false;
   const SDL_Surface& pixels = *texture.Pixels();
   const SDL_Rect bounds{0, 0, pixels.w, pixels.h};
   SDL_Rect part;
   if (!SDL_IntersectRect(&source, &bounds, &part)) return true;
-  auto cut = [](float v) { return int(v + (v < 0 ? -1e-3f : 1e-3f)); };
-  const int x0 = cut(offset_.x + dest.x), y0 = cut(offset_.y + dest.y);
-  const int w = cut(dest.w), h = cut(dest.h);
+  int x0, y0, w, h;
+  if (scale_.x == 1.0f && scale_.y == 1.0f) {
+    // SDL keeps the source inside the texture and cuts corner and size to whole pixels the same
+    // way, except that here a hair under a whole pixel (float transforms) counts as that pixel,
+    // so that such a picture is still copied texel for texel, not shrunk by one.
+    auto cut = [](float v) { return int(v + (v < 0 ? -1e-3f : 1e-3f)); };
+    x0 = cut(offset_.x + dest.x), y0 = cut(offset_.y + dest.y);
+    w = cut(dest.w), h = cut(dest.h);
+  } else {
+    // Scaled, each edge takes the pixels whose centres it covers, as a filled quad does, so
+    // pieces that meet in design pixels (a nine-slice's) meet on the output without a seam.
+    auto edge = [](float v) { return int(std::ceil(v - 0.5f - 1e-3f)); };
+    x0 = edge(offset_.x + dest.x * scale_.x), y0 = edge(offset_.y + dest.y * scale_.y);
+    w = edge(offset_.x + (dest.x + dest.w) * scale_.x) - x0;
+    h = edge(offset_.y + (dest.y + dest.h) * scale_.y) - y0;
+  }
   const int left = std::max(x0, clipX0_), right = std::min(x0 + w, clipX1_);
   const int top = std::max(y0, clipY0_), bottom = std::min(y0 + h, clipY1_);
   if (left >= right || top >= bottom) return true;
@@ -375,26 +378,49 @@ bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const 
   filled_ += int64_t(right - left) * (bottom - top);
   const int n = right - left;
   if (Solid(pixels, part)) {  // a plain colour stretched (a panel's middle, a dimming veil)
-    std::fill(texels_.begin(), texels_.begin() + n, TexelRow(pixels, part.y)[part.x]);
-    for (int y = top; y < bottom; ++y) blender.Row(TargetRow(y) + left, texels_.data(), n);
+    const uint32_t texel = TexelRow(pixels, part.y)[part.x];
+    for (int y = top; y < bottom; ++y) blender.Fill(TargetRow(y) + left, texel, n);
     return true;
   }
   // Texel for texel along the rows: the texture's own rows, where no row is blended either.
   const bool direct = w == part.w && !mirrorX;
-  if (!direct || h != part.h)
-    Spread(columns_.first, columns_.second, columns_.weight, part.x, part.w, w, mirrorX);
-  Spread(rows_.first, rows_.second, rows_.weight, part.y, part.h, h, mirrorY);
+  const bool stretched = !direct || h != part.h;
+  const ScaledPictures::Key key{texture.Stamp(), part.x, part.y, part.w, part.h, w, h,
+                                mirrorX,         mirrorY};
+  bool worthMaking = false;
+  const uint32_t* scaled = stretched ? scaled_.Find(key, &worthMaking) : nullptr;
+  if (!scaled) {
+    if (stretched)
+      Spread(columns_.first, columns_.second, columns_.weight, part.x, part.w, w, mirrorX);
+    Spread(rows_.first, rows_.second, rows_.weight, part.y, part.h, h, mirrorY);
+  }
+  if (worthMaking) scaled = Prescale(pixels, key);
   for (int y = top; y < bottom; ++y) {
     const size_t j = size_t(y - y0);
-    const int rowA = rows_.first[j], rowB = rows_.second[j], wy = rows_.weight[j];
     const uint32_t* texels = texels_.data();
-    if (direct && wy == 0)
-      texels = TexelRow(pixels, rowA) + part.x + (left - x0);
-    else
-      StretchRow(pixels, left - x0, n, rowA, rowB, wy);
+    if (scaled) {
+      texels = scaled + j * size_t(w) + size_t(left - x0);
+    } else {
+      const int rowA = rows_.first[j], rowB = rows_.second[j], wy = rows_.weight[j];
+      if (direct && wy == 0)
+        texels = TexelRow(pixels, rowA) + part.x + (left - x0);
+      else
+        StretchRow(pixels, left - x0, n, rowA, rowB, wy, texels_.data());
+    }
     blender.Row(TargetRow(y) + left, texels, n);
   }
   return true;
+}
+
+// The whole stretched picture, row by row as Rect would stretch it (the same texels exactly),
+// into a copy kept for later frames. The columns and rows are spread already.
+const uint32_t* SoftwareRaster::Prescale(const SDL_Surface& pixels,
+                                         const ScaledPictures::Key& key) {
+  uint32_t* copy = scaled_.Make(key);
+  for (int j = 0; j < key.height; ++j)
+    StretchRow(pixels, 0, key.width, rows_.first[size_t(j)], rows_.second[size_t(j)],
+               rows_.weight[size_t(j)], copy + size_t(j) * size_t(key.width));
+  return copy;
 }
 
 void SoftwareRaster::Quad(const Vertex* q, const Texture* texture, BlendMode blend, bool smooth) {
@@ -507,6 +533,10 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
     if (px0 >= px1) continue;
     filled_ += px1 - px0;
     uint32_t* row = TargetRow(py) + px0;
+    if (uniform && sampling == Sampling::None) {  // one colour: a fill
+      flat.Fill(row, Texel::Pack(255, 255, 255, 255), px1 - px0);
+      continue;
+    }
     const float xc = float(px0) + 0.5f;
     const Span span{
         px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, view, rx0, ry0, rx1, ry1};

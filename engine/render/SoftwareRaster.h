@@ -12,6 +12,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Blender.h"
+#include "engine/render/ScaledPictures.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -60,9 +61,11 @@ class SoftwareRaster {
             BlendMode blend, bool smooth);
   static TexelView Whole(const Texture& texture);
   TexelView Compact(const Texture& texture, const Vertex* quad, const Corner* corners);
-  // Columns [from, from + count) of a stretched rectangle's row into texels_: rowA towards
-  // rowB by weight / 256.
-  void StretchRow(const SDL_Surface& pixels, int from, int count, int rowA, int rowB, int weight);
+  // Columns [from, from + count) of a stretched rectangle's row into out: rowA towards rowB
+  // by weight / 256.
+  void StretchRow(const SDL_Surface& pixels, int from, int count, int rowA, int rowB, int weight,
+                  uint32_t* out);
+  const uint32_t* Prescale(const SDL_Surface& pixels, const ScaledPictures::Key& key);
   uint32_t* TargetRow(int y) const;
 
   SDL_Surface* target_ = nullptr;
@@ -75,6 +78,7 @@ class SoftwareRaster {
   std::vector<uint32_t> between_;  // one row of texels between two texture rows
   std::vector<uint32_t> compact_;  // a turned quad's texels side by side
   Taps columns_, rows_;
+  ScaledPictures scaled_;
 };
 
 }  // namespace render_detail

@@ -164,11 +164,13 @@ bool Texture::GrowHeight(int height) {
   handle_ = nullptr;
   handleGeneration_ = RenderDevice::Generation() - 1;
   changed_ = {};
+  stamp_ = ++stamps_;
   return true;
 }
 
 void Texture::MarkChanged(const Area& area) {
   if (area.Empty()) return;
+  stamp_ = ++stamps_;
   if (changed_.Empty()) {
     changed_ = area;
     return;

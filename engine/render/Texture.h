@@ -36,6 +36,9 @@ class Texture {
   // The copy on the open render device, uploaded (or brought up to date) on use; null
   // without a device.
   SDL_Texture* Handle() const;
+  // Changes whenever the pixels change, and no two textures share one: what was made from
+  // the pixels under one stamp (a pre-scaled copy) is stale under another.
+  uint64_t Stamp() const { return stamp_; }
   // Device copies made so far in this process (the software renderer makes none).
   static uint64_t Uploads() { return uploads_; }
   // Desaturated copy of the same size, made on first use and kept (the grey material).
@@ -68,7 +71,9 @@ class Texture {
   mutable Area changed_;  // pixels changed since the upload
   bool streaming_ = false;
   mutable std::unique_ptr<Texture> grey_;
+  uint64_t stamp_ = ++stamps_;
   static inline uint64_t uploads_ = 0;
+  static inline uint64_t stamps_ = 0;
 };
 
 }  // namespace engine

@@ -30,6 +30,15 @@ class Graphic : public Component {
   // color × tint, faded by `alpha` (canvas groups) and greyed by the material.
   Color DrawColor(const Color& base, float alpha) const;
 
+  // Brings what the graphic draws from up to date for this frame (`rect` and `alpha` as Emit will
+  // see them). Every graphic is refreshed before any emits, in drawn and undrawn frames alike: a
+  // shared page that grew while the frame was being emitted would leave the texel coordinates
+  // of the quads emitted before it wrong, and an undrawn frame must leave the pages as a drawn
+  // one does.
+  virtual void Refresh(const Rect& rect, float alpha) {
+    (void)rect;
+    (void)alpha;
+  }
   // Adds the graphic's quads for this frame.
   virtual void Emit(UIDraw& draw) = 0;
   // The size it would like (content size fitters); `width` is the width it has now.

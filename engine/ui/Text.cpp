@@ -124,17 +124,27 @@ Vec2 Text::PreferredSize(float width) {
           layout_.Height() + effects_.padTop + effects_.padBottom};
 }
 
-void Text::Emit(UIDraw& draw) {
-  const Rect& rect = draw.NodeRect();
-  if (DrawColor({1, 1, 1, color.a}, draw.Alpha()).a <= 0 || text.empty() || !UpdateLayout(rect))
-    return;
-  const float ax = HorizontalFraction(alignment), ay = VerticalFraction(alignment);
+bool Text::PrepareGlyphs(const Rect& rect, float alpha, bool renewStale) {
+  if (DrawColor({1, 1, 1, color.a}, alpha).a <= 0 || text.empty() || !UpdateLayout(rect))
+    return false;
   ui_detail::GlyphAtlas& atlas = ui_detail::GlyphAtlas::Shared();
-  if (!rendered_ || glyphs_.generation != atlas.Generation()) {
-    ui_detail::BuildGlyphQuads(rich_, layout_, ax, *face_, effects_, atlas, glyphs_);
+  if (!rendered_ || (renewStale && glyphs_.generation != atlas.Generation())) {
+    ui_detail::BuildGlyphQuads(rich_, layout_, HorizontalFraction(alignment), *face_, effects_,
+                               atlas, glyphs_);
     rendered_ = true;
     ++renders;
   }
+  return true;
+}
+
+void Text::Refresh(const Rect& rect, float alpha) {
+  PrepareGlyphs(rect, alpha, true);
+}
+
+void Text::Emit(UIDraw& draw) {
+  const Rect& rect = draw.NodeRect();
+  if (!PrepareGlyphs(rect, draw.Alpha(), false)) return;
+  const float ax = HorizontalFraction(alignment), ay = VerticalFraction(alignment);
   const float blockW = layout_.Width() + effects_.padLeft + effects_.padRight;
   const float blockH = layout_.Height() + effects_.padTop + effects_.padBottom;
   const float left = rect.x + (rect.width - blockW) * ax;

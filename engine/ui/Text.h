@@ -44,6 +44,7 @@ class Text : public Graphic {
 
   static const json::FieldList<Text>& Fields();
 
+  void Refresh(const Rect& rect, float alpha) override;
   void Emit(UIDraw& draw) override;
   // Unwrapped width (capped to `width` when wrapping) and height of the text.
   Vec2 PreferredSize(float width) override;
@@ -73,6 +74,11 @@ class Text : public Graphic {
   Font* ResolveFont();
   void Build(Font& face, const Rect& rect);
   void BuildAt(Font& face, int size, float width);
+  // Lays out and renders the glyphs when the text shows; false when it does not. Glyphs from
+  // before the atlas started over are renewed only when `renewStale`: their pages live on as long
+  // as the quads hold them, while rendering anew in the middle of an emission could grow a page
+  // under quads already emitted.
+  bool PrepareGlyphs(const Rect& rect, float alpha, bool renewStale);
   void EmitGlyphs(Vec2 corner, int inset, UIDraw& draw);
 
   Inputs built_;

@@ -190,8 +190,15 @@ Graphic* UIFrame::Raycast(Vec2 screen) const {
   return nullptr;
 }
 
+void UIFrame::RefreshGraphics() {
+  for (uint32_t index : ordered_)
+    if (const Entry& e = entries_[index]; e.graphic)
+      e.graphic->Refresh(e.state.rect, e.state.alpha);
+}
+
 void UIFrame::Draw() {
   Prepare();
+  RefreshGraphics();
   const Vec2 screen = Camera::ScreenSize();
   list_.SetBounds({0, 0, screen.x, screen.y});
   batch_.Reset();
@@ -218,6 +225,7 @@ void UIFrame::Draw() {
 
 void UIFrame::Layout() {
   Prepare();
+  RefreshGraphics();
   preparedFrame_ = -1;
 }
 

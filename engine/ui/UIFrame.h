@@ -63,6 +63,8 @@ class UIFrame {
   void Collect(SceneObject& o, const State& s);
   int AddClip(const State& s);
   void Order();
+  // Every graphic's Refresh, in drawing order.
+  void RefreshGraphics();
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> roots_;

@@ -53,6 +53,11 @@ using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
 using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 
+// Decoding threads of a picture stream. FFmpeg's automatic count is one per core, and frame
+// threading gives each thread frames of its own (a 1080 x 1920 frame is 3 MB): a fixed pair
+// keeps a clip at the frame rate while its frames stay a few.
+constexpr int kPictureThreads = 2;
+
 // Opens the file and the decoder of its best stream of `type`; false with `error` set.
 bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec& codec,
                 int& stream, std::string& error) {
@@ -73,6 +78,7 @@ bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec
     return false;
   }
   codec.reset(avcodec_alloc_context3(decoder));
+  if (codec) codec->thread_count = type == AVMEDIA_TYPE_VIDEO ? kPictureThreads : 1;
   if (!codec || avcodec_parameters_to_context(codec.get(), raw->streams[stream]->codecpar) < 0 ||
       avcodec_open2(codec.get(), decoder, nullptr) < 0) {
     error = "cannot start the decoder of " + file;

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/json/FieldList.h"
@@ -109,12 +113,24 @@ void VideoPlayer::Update() {
 void VideoPlayer::Finish() {
   Log::Info("video: \"{}\" ended after {:.2f} s, {} frames shown", clip, time_, framesShown_);
   Stop();
+  Release();
   if (onFinished) onFinished();
 }
 
 void VideoPlayer::Fail(const std::string& why) {
   Log::Error("video: \"{}\" stopped: {}", clip, why);
   Finish();
+}
+
+// The decoder, its threads, its frames and the converted picture go when the clip ends (a
+// later Play opens the file again); the texture stays, showing the last frame. The decoder's
+// threads freed their frames into heaps of their own, which are handed back to the system too.
+void VideoPlayer::Release() {
+  if (!decoder_) return;
+  decoder_.reset();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 void RegisterVideoComponents() {

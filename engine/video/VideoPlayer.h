@@ -41,7 +41,7 @@ class VideoPlayer : public Component {
   static const json::FieldList<VideoPlayer>& Fields();
 
   // Opens the clip and its sound track; false (logged) when it cannot be played. Play
-  // prepares on its own when needed.
+  // prepares on its own when needed. The end of the clip closes it again.
   bool Prepare();
   bool IsPrepared() const { return decoder_ != nullptr; }
   // From the start; a clip that cannot be played finishes at once.
@@ -61,6 +61,7 @@ class VideoPlayer : public Component {
  private:
   void Finish();
   void Fail(const std::string& why);
+  void Release();
 
   std::unique_ptr<VideoDecoder> decoder_;
   std::shared_ptr<Texture> texture_;

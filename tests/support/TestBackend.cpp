@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "engine/native/NativeRegistry.h"
+#include "net/SDKManager.h"
+
 namespace testing_support {
 
 TestBackend::TestBackend(const std::string& name, std::vector<std::string> args)
@@ -11,6 +16,11 @@ TestBackend::TestBackend(const std::string& name, std::vector<std::string> args)
   // A folder left by a crashed run of the same process id would hand over its accounts.
   std::filesystem::remove_all(m_Dir);
   std::filesystem::create_directories(m_Dir);
+  // A game under test runs on a fixed time step, faster than the wall clock the backend paces
+  // level ends by: unpaced here, unless a test passes rules of its own (which replace these).
+  const std::string rules = (m_Dir / "unpaced-rules.json").string();
+  std::ofstream(rules) << R"({"fruitSlice": {"pacedToPlay": false}})";
+  m_Args.insert(m_Args.begin(), {"--rules", rules});
   Start();
 }
 
@@ -38,6 +48,18 @@ bool TestBackend::Start(int port) {
 void TestBackend::Stop() {
   if (m_Process) m_Process->Stop();
   m_Process.reset();
+}
+
+RiskHeaderStandIn::RiskHeaderStandIn(redslice::backend::DeviceSigner signer) {
+  engine::NativeMethods methods;
+  methods.Add("RiskHeader", [signer = std::move(signer)] {
+    return signer.RiskToken(redslice::backend::WallClockMs());
+  });
+  engine::NativeRegistry::Register(SDKManager::CLASS_MAIN, std::move(methods));
+}
+
+RiskHeaderStandIn::~RiskHeaderStandIn() {
+  engine::NativeRegistry::Unregister(SDKManager::CLASS_MAIN);
 }
 
 }  // namespace testing_support

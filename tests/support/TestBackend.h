@@ -39,4 +39,16 @@ class TestBackend {
   int m_Port = 0;
 };
 
+// For tests that sign the native layer's codes and tokens themselves (a DeviceSigner) instead
+// of installing the desktop native layer: answers the layer's "RiskHeader" with a fresh token
+// of the signer's device, so every request the game sends carries its header as on a device.
+// Registered under the platform class's name while this lives.
+class RiskHeaderStandIn {
+ public:
+  explicit RiskHeaderStandIn(redslice::backend::DeviceSigner signer);
+  ~RiskHeaderStandIn();
+  RiskHeaderStandIn(const RiskHeaderStandIn&) = delete;
+  RiskHeaderStandIn& operator=(const RiskHeaderStandIn&) = delete;
+};
+
 }  // namespace testing_support

@@ -1,3 +1,4 @@
+// FullScreenDim: the play field with and without the full-screen dim.
 // A busy play-field frame rendered headless with the software renderer: the full-screen
 // field, 36 turning fruit, three particle systems and a blade trail, at the 1080 × 1920
 // design size and at half size. Reports time per frame, draw calls, quads, overdraw (pixels
@@ -15,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Simd.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -107,6 +109,41 @@ void BusyFrame(benchmark::State& state) {
       double(bench::AllocationCount() - allocsBefore) / double(stats.Frames());
 }
 BENCHMARK(BusyFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The full-screen translucent dim behind every pop-up (a 16 px picture of one colour stretched
+// over the 1080 x 1920 screen) over the play field: the field alone (first arg 0) and with the
+// dim (1); the difference is the dim's cost. The second arg is the row loops' vector width
+// (0 one pixel at a time, 1 SSE2, 2 AVX2).
+void FullScreenDim(benchmark::State& state) {
+  Resources::SetRoots({REDSLICE_RESOURCE_DIR});
+  const auto width = engine::render_detail::Simd(state.range(1));
+  auto app = bench::StartHeadless(1.0f);
+  if (!app || !engine::render_detail::UseSimd(width)) {
+    state.SkipWithError(app ? "the processor lacks that vector width" : "no headless video");
+    return;
+  }
+  engine::Renderer::Install(*app);
+  World& world = World::Get();
+  world.CreateObject("Main Camera").AddComponent<engine::Camera>().GetTransform().localPosition = {
+      0, 0, -10};
+  auto& field = world.CreateObject("Field").AddComponent<engine::SpriteRenderer>();
+  field.sprite = Resources::Load<Sprite>("Sprites/Field/Background");
+  field.sortingOrder = -10;
+  if (state.range(0)) {
+    auto& dim = world.CreateObject("Dim").AddComponent<engine::SpriteRenderer>();
+    dim.sprite = Resources::Load<Sprite>("Sprites/UI/Overlay_Dim");
+    dim.GetTransform().localScale = {1080.0f / 16, 1920.0f / 16, 1};
+  }
+  for (int i = 0; i < 3; ++i) app->Step();
+  bench::FrameStats stats;
+  for (auto _ : state) {
+    app->Step();
+    stats.Add();
+  }
+  stats.Report(state);
+  engine::render_detail::UseSimd(engine::render_detail::Simd::Avx2);
+}
+BENCHMARK(FullScreenDim)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

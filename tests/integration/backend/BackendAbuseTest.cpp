@@ -21,6 +21,7 @@
 #include "BackendProcess.h"
 #include "Digest.h"
 #include "Store.h"
+#include "tests/support/TestDatabase.h"
 
 namespace redslice::backend {
 namespace {
@@ -78,28 +79,63 @@ class BackendAbuse : public ::testing::Test {
     m_Dir = std::filesystem::temp_directory_path() / ("backend-abuse-" + std::to_string(getpid()));
     std::filesystem::remove_all(m_Dir);
     std::filesystem::create_directories(m_Dir);
+    m_Database = std::make_unique<testing_support::TestDatabase>(m_Dir);
     Launch();
   }
   void TearDown() override {
     m_Backend.reset();
+    m_Database.reset();
     std::filesystem::remove_all(m_Dir);
   }
   void Launch() {
     std::string error;
-    m_Backend =
-        BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath()}, error);
+    std::vector<std::string> args = {"--port", "0"};
+    const auto db = m_Database->Args();
+    args.insert(args.end(), db.begin(), db.end());
+    m_Backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error);
     ASSERT_TRUE(m_Backend) << error;
   }
-  std::string DbPath() const { return (m_Dir / "backend.db").string(); }
+  const std::string& DbPath() const { return m_Database->Target(); }
   DeviceSigner Device(const std::string& name) const {
     return DeviceSigner::FromKeyFile(m_Backend->KeyPath(), name);
   }
-  Json Post(const std::string& path, const Json& body) const {
+  // `riskToken` goes in the "X-Risk-Token" header (none when empty).
+  Json Post(const std::string& path, const Json& body, const std::string& riskToken = {}) const {
     httplib::Client client("127.0.0.1", m_Backend->Port());
-    const auto result = client.Post("/" + path, body.dump(), "application/json");
+    httplib::Headers headers;
+    if (!riskToken.empty()) headers.emplace("X-Risk-Token", riskToken);
+    const auto result = client.Post("/" + path, headers, body.dump(), "application/json");
     return result ? Json::parse(result->body, nullptr, false) : Json();
   }
+  // A normal request of a player (its bubble count, with its device's header token): how long
+  // it took, in ms; negative when it was not served.
+  double NormalRequestMs(std::int64_t uid, const DeviceSigner& device) const {
+    const auto start = SteadyClock::now();
+    const Json reply =
+        Post("fruit/user/getQiPaoCount", {{"uid", uid}}, device.RiskToken(WallClockMs()));
+    const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+    return reply.value("mid", 0) == 15 ? ms : -1;
+  }
+  double Minted(const LedgerAudit& before, const LedgerAudit& after) const {
+    return double((after.grantedRed + after.grantedGold) -
+                  (before.grantedRed + before.grantedGold)) /
+           10000.0;
+  }
   static bool Paid(const Json& reply) { return reply.value("mid", 11) != 11; }
+  // Every request naming only a uid, as the game sends it.
+  static std::vector<std::pair<std::string, Json>> UidOnlyRequests(std::int64_t uid) {
+    return {
+        {"fruit/user/newcomerPackage", {{"uid", uid}}},
+        {"fruit/user/savingPot", {{"uid", uid}}},
+        {"fruit/withdrawDeposit/getCount", {{"uid", uid}}},
+        {"fruit/withdrawDeposit/returnMoney", {{"uid", uid}, {"returnMoneyId", 1}, {"type", 1}}},
+        {"fruit/withdrawDeposit/returnMoney", {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}}},
+        {"fruit/withdrawDeposit/query", {{"uid", uid}}},
+        {"fruit/user/getQiPaoCount", {{"uid", uid}}},
+        {"fruit/netease/check", {{"uid", uid}}},
+        {"fruit/user/getReward", {{"uid", uid}, {"redPacket", 40}, {"adId", 0}, {"type", 3}}},
+    };
+  }
   std::int64_t Login(const DeviceSigner& device) const {
     const Json reply = Post("fruit/user/login", {{"code", device.WeChatCode(WallClockMs())},
                                                  {"blackBox", device.RiskToken(WallClockMs())}});
@@ -116,6 +152,7 @@ class BackendAbuse : public ::testing::Test {
   }
 
   std::filesystem::path m_Dir;
+  std::unique_ptr<testing_support::TestDatabase> m_Database;
   std::unique_ptr<BackendProcess> m_Backend;
 };
 
@@ -346,6 +383,215 @@ TEST_F(BackendAbuse, KillNineUnderLoadLosesNoAcknowledgedGrant) {
   EXPECT_EQ(audit.mismatches, 0);
   EXPECT_GE(rows, std::int64_t(acknowledged.size()));
   EXPECT_LE(rows, std::int64_t(sent));  // nothing but the grants that were asked for
+}
+
+// With a victim's uid alone (and whatever token an attacker can make or catch) nothing of the
+// victim's is read or moved: balances, withdrawal history, a withdrawal, the pot, the newcomer
+// package, the day's level-end allowance.
+TEST_F(BackendAbuse, AUidAloneReadsAndMovesNothing) {
+  const DeviceSigner victimPhone = Device("victim-phone");
+  const DeviceSigner attackerPhone = Device("attacker-phone");
+  const std::int64_t victim = Login(victimPhone);
+  ASSERT_TRUE(victim && Login(attackerPhone));
+  ASSERT_TRUE(Paid(
+      Post("fruit/user/getReward", Grant(victim, 4, victimPhone.VideoToken(WallClockMs(), 946)))));
+  // A header the victim's game sent, caught on the wire.
+  const std::string caught = victimPhone.RiskToken(WallClockMs());
+  ASSERT_TRUE(Paid(Post("fruit/user/getQiPaoCount", {{"uid", victim}}, caught)));
+  const LedgerAudit before = Audit();
+  const DeviceSigner forger(std::string(32, 'x'), "victim-phone");
+  int attacks = 0, served = 0;
+  double worstMs = 0;
+  for (int round = 0; round < 5; ++round) {
+    for (const auto& [path, body] : UidOnlyRequests(victim)) {
+      for (const std::string& header : {std::string(), forger.RiskToken(WallClockMs()),
+                                        attackerPhone.RiskToken(WallClockMs()), caught}) {
+        ++attacks;
+        served += Paid(Post(path, body, header)) ? 1 : 0;
+      }
+    }
+    worstMs = std::max(worstMs, NormalRequestMs(victim, victimPhone));
+  }
+  const LedgerAudit after = Audit();
+  Figure("uid-only attack requests", attacks);
+  Figure("uid-only attack requests served (accounts read or moved)", served);
+  Figure("money moved by uid-only attacks (yuan)", Minted(before, after));
+  Figure("victim's request under the uid-only attack, worst of 5 (ms)", worstMs);
+  EXPECT_EQ(served, 0);
+  EXPECT_EQ(after.rows, before.rows);
+  EXPECT_EQ(after.mismatches, 0);
+  EXPECT_GE(worstMs, 0) << "the victim is still served";
+}
+
+// A fresh account with no video and no play claims level ends at the bound as fast as it can.
+TEST_F(BackendAbuse, LevelEndsFasterThanPlayPayNothing) {
+  const DeviceSigner phone = Device("script-phone");
+  const std::int64_t uid = Login(phone);
+  ASSERT_TRUE(uid);
+  const LedgerAudit before = Audit();
+  int claims = 0, paid = 0;
+  double worstMs = 0;
+  const auto end = SteadyClock::now() + std::chrono::seconds(4);
+  while (SteadyClock::now() < end && claims < 40) {
+    ++claims;
+    paid += Paid(Post("fruit/user/getReward",
+                      {{"uid", uid}, {"redPacket", 40}, {"adId", 0}, {"type", 3}},
+                      phone.RiskToken(WallClockMs())))
+                ? 1
+                : 0;
+    worstMs = std::max(worstMs, NormalRequestMs(uid, phone));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Figure("level-end claims at the bound in 4 s", claims);
+  Figure("level-end claims paid", paid);
+  Figure("money minted by claims faster than play (yuan)", Minted(before, Audit()));
+  Figure("normal request while claiming, worst (ms)", worstMs);
+  EXPECT_EQ(paid, 0);
+}
+
+// Accounts migrated from a schema-1 database: sequential uids, no device, money on them.
+TEST_F(BackendAbuse, WalkingOldSequentialUidsFindsNothingToMove) {
+  m_Backend.reset();
+  for (int uid = 1; uid <= 20; ++uid) {
+    std::string error;
+    ASSERT_TRUE(m_Database->Exec(
+        "INSERT INTO accounts (uid, openid, nick_name, red, gold, "
+        "created_at) VALUES (" +
+            std::to_string(uid) + ", 'o-old-" + std::to_string(uid) + "', 'old', 9000, 9000, 0)",
+        error))
+        << error;
+  }
+  Launch();
+  const DeviceSigner walker = Device("walker-phone");
+  ASSERT_TRUE(Login(walker));
+  int tries = 0, served = 0;
+  for (std::int64_t uid = 1; uid <= 20; ++uid) {
+    for (const auto& [path, body] : UidOnlyRequests(uid)) {
+      ++tries;
+      served += Paid(Post(path, body, walker.RiskToken(WallClockMs()))) ? 1 : 0;
+    }
+    ++tries;
+    served += Paid(Post("fruit/user/getUserMessage",
+                        {{"uid", uid}, {"blackBox", walker.RiskToken(WallClockMs())}}))
+                  ? 1
+                  : 0;
+  }
+  Figure("requests walking old sequential uids", tries);
+  Figure("old accounts read or moved", served);
+  EXPECT_EQ(served, 0);
+  Store store(DbPath());
+  std::int64_t moved = 0;
+  store.Run([&] {
+    for (std::int64_t uid = 1; uid <= 20; ++uid) moved += 9000 - store.FindAccount(uid)->red;
+    return false;
+  });
+  EXPECT_EQ(moved, 0);
+}
+
+// Everything a connection sends after a request whose body the server cannot frame, read until
+// the server closes it (5 s at most).
+std::string RepliesTo(int port, const std::string& bytes) {
+  const int fd = Connect(port);
+  if (fd < 0 || !SendAll(fd, bytes)) return {};
+  std::string replies;
+  char buffer[4096];
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) replies.append(buffer, got);
+  close(fd);
+  return replies;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A body in a coding other than chunked is no body the server reads: answered 400 and the
+// connection closed, so what follows is never taken for a request of its own.
+TEST_F(BackendAbuse, UnframedBodiesAreRefusedAndNeverSmuggleARequest) {
+  const std::string smuggled =
+      "POST /fruit/user/getNow HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+  const std::string head = "POST /fruit/user/getNow HTTP/1.1\r\nHost: x\r\n";
+  const std::string codings[] = {
+      "Transfer-Encoding: gzip\r\n",
+      "Transfer-Encoding: chunked, gzip\r\n",
+      "Transfer-Encoding: identity\r\n",
+      "Transfer-Encoding: gzip\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n",
+  };
+  int smuggledAnswered = 0;
+  for (const auto& coding : codings) {
+    SCOPED_TRACE(coding);
+    const std::string replies = RepliesTo(m_Backend->Port(), head + coding + "\r\n" + smuggled);
+    EXPECT_TRUE(replies.starts_with("HTTP/1.1 400 ")) << replies.substr(0, 80);
+    smuggledAnswered += CountOf(replies, "HTTP/1.1 ") - 1;
+  }
+  Figure("smuggled requests answered", smuggledAnswered);
+  EXPECT_EQ(smuggledAnswered, 0);
+  // Chunked framing still works, on the same kind of connection.
+  const std::string chunked = RepliesTo(
+      m_Backend->Port(),
+      head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + "2\r\n{}\r\n0\r\n\r\n");
+  EXPECT_TRUE(chunked.starts_with("HTTP/1.1 200 ")) << chunked.substr(0, 80);
+  EXPECT_NE(chunked.find(R"("mid":10)"), std::string::npos);
+}
+
+std::filesystem::perms ModeOf(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The database, its -wal and -shm files and the folders the backend makes are this user's
+// alone; a key file another user could have written is refused at start.
+TEST_F(BackendAbuse, FilesArePrivateAndAPlantedKeyIsRefused) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "the database files are SQLite's";
+  m_Backend.reset();
+  const auto fresh = m_Dir / "fresh" / "data";
+  const std::string db = (fresh / "backend.db").string();
+  std::string error;
+  auto backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db}, error);
+  ASSERT_TRUE(backend) << error;
+  const DeviceSigner phone = DeviceSigner::FromKeyFile(backend->KeyPath(), "phone");
+  httplib::Client client("127.0.0.1", backend->Port());
+  const Json login = {{"code", phone.WeChatCode(WallClockMs())},
+                      {"blackBox", phone.RiskToken(WallClockMs())}};
+  ASSERT_TRUE(client.Post("/fruit/user/login", login.dump(), "application/json"));
+  using std::filesystem::perms;
+  const perms owner = perms::owner_read | perms::owner_write;
+  int open = 0;
+  for (const auto& [path, mode] : std::vector<std::pair<std::filesystem::path, perms>>{
+           {m_Dir / "fresh", owner | perms::owner_exec},
+           {fresh, owner | perms::owner_exec},
+           {db, owner},
+           {db + "-wal", owner},
+           {db + "-shm", owner},
+           {db + ".key", owner}}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ModeOf(path), mode);
+    open += (ModeOf(path) & (perms::group_all | perms::others_all)) != perms::none ? 1 : 0;
+  }
+  Figure("backend files readable by other users", open);
+  backend->Stop();
+
+  // An attacker's key planted in place of the real one, writable by anyone.
+  const std::string planted = db + ".key";
+  std::filesystem::remove(planted);
+  std::ofstream(planted) << std::string(64, 'a') << "\n";
+  std::filesystem::permissions(
+      planted, perms::all & ~(perms::owner_exec | perms::group_exec | perms::others_exec));
+  int usedPlanted = 0;
+  backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db}, error);
+  usedPlanted += backend ? 1 : 0;
+  backend.reset();
+  // Owned by another user (only root can hand a file to one).
+  if (::geteuid() == 0) {
+    std::filesystem::permissions(planted, owner);
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db}, error);
+    usedPlanted += backend ? 1 : 0;
+    backend.reset();
+  }
+  Figure("planted key files used", usedPlanted);
+  EXPECT_EQ(usedPlanted, 0);
 }
 
 }  // namespace

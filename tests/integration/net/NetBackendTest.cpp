@@ -60,6 +60,7 @@ class NetBackend : public ::testing::Test {
   testing_support::HeadlessApp m_App;
   net_test::ReplyListeners m_Listeners;
   testing_support::TestBackend m_Backend{"net-backend", {"--seed", "5"}};
+  testing_support::RiskHeaderStandIn m_RiskHeader{Signer()};
 };
 
 }  // namespace

@@ -2,10 +2,15 @@
 # Builds the Debian package from a finished build, unpacks it into a temporary root with
 # dpkg -x and plays the installed copy there, as on a machine without the source tree: the
 # game runs headless from the unpacked prefix, finds its content beside its executable,
-# writes its save and a screenshot, and the installed backend answers a request.
-# usage: RunInstalledPackage.sh BUILD_DIR
+# writes its save and a screenshot, and the installed backend answers a request. Then as a
+# player starts it: the desktop entry's own command line (plus only the headless options and
+# the bot player) with a home of its own finds its key in its data folder, starts the local
+# backend itself, logs in and stops that backend when it quits. The package, `redslice
+# --version` and the build carry one version.
+# usage: RunInstalledPackage.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$(cd "$1" && pwd)
+version=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/redslice-package.XXXXXX")
 backend_pid=
 cleanup() {
@@ -19,6 +24,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" \
   -D CPACK_DEBIAN_COMPRESSION_TYPE=none >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/pkg/redslice_*.deb)
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libsdl2-image libsdl2-ttf libsdl2-mixer libcurl4 libbullet libsqlite3 fonts-noto-cjk; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
@@ -62,4 +68,28 @@ if grep -E "\[(warning|error)\].*(missing|cannot load|not found)" "$data/redslic
 fi
 [ -s "$data/PlayerData.json" ] || fail "no save written"
 [ -s "$work/shot.png" ] || fail "no screenshot"
+[ "$("$prefix/bin/redslice" --version)" = "redslice $version" ] || fail "redslice --version: $("$prefix/bin/redslice" --version)"
+
+# As from the desktop's menu: the entry's command, found on PATH, in a home of its own.
+command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/redslice.desktop")
+[ -n "$command" ] || fail "the desktop entry has no Exec line"
+home="$work/home"
+mkdir -p "$home"
+player_data="$home/.local/share/redslice"
+# shellcheck disable=SC2086 # the entry's command line is words
+env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  $command --headless --autoplay --frames 1500 --screenshot 1499:"$work/menu.png" \
+  >"$work/menu-game.out" 2>&1 || { tail -20 "$work/menu-game.out"; fail "the game from the desktop entry failed"; }
+log="$player_data/redslice.log"
+[ -s "$log" ] || fail "no log in $player_data"
+grep -q "app: started the local backend" "$log" || { grep "app:" "$log"; fail "the game started no backend"; }
+if grep -q "no key file set\|cannot read" "$log"; then fail "the game found no key: $(grep -m1 key "$log")"; fi
+grep -q "WeChatLogin: logged in as" "$log" || { tail -30 "$log"; fail "the game from the desktop entry did not log in"; }
+[ -s "$player_data/backend.db" ] && [ -s "$player_data/backend.db.key" ] || fail "the backend kept no database and key in the data folder"
+pid=$(sed -n 's/.*app: started the local backend (process \([0-9]*\)).*/\1/p' "$log" | tail -1)
+grep -q "app: stopped the local backend (process $pid)" "$log" || fail "the game did not stop its backend"
+! kill -0 "$pid" 2>/dev/null || fail "the backend $pid outlived the game"
+[ -s "$work/menu.png" ] || fail "no screenshot from the desktop entry's run"
+cp "$work/menu.png" "$build/package-desktop-entry.png"
+
 echo "package: $(basename "$deb") installs and plays ($(du -k "$deb" | cut -f1) KiB)"

@@ -80,14 +80,14 @@ class RewardLoop : public ::testing::Test {
         });
     std::optional<std::string> code;
     SDKManager::Instance().WeChatLogin([&](std::string c) { code = c; });
-    ASSERT_TRUE(Scene().RunUntil([&] { return code.has_value(); }, kFps));
+    ASSERT_TRUE(Scene().Until([&] { return code.has_value(); }, kFps));
     MessageManager::Instance().C2S_Login("Login", "Login_android_20211029", Token(), *code);
-    ASSERT_TRUE(Scene().RunUntil([] { return ConstValue::UserID > 0; }, 10 * kFps));
+    ASSERT_TRUE(Scene().UntilReply([] { return ConstValue::UserID > 0; }));
   }
   std::string Token() {
     std::optional<std::string> token;
     SDKManager::Instance().Rise([&](int32_t, std::string, std::string t) { token = t; });
-    EXPECT_TRUE(Scene().RunUntil([&] { return token.has_value(); }, kFps));
+    EXPECT_TRUE(Scene().Until([&] { return token.has_value(); }, kFps));
     return token.value_or("");
   }
   // The backend's balances for this account, asked fresh.
@@ -104,17 +104,17 @@ class RewardLoop : public ::testing::Test {
     answer.reset();
     MessageManager::Instance().C2S_TokenLogin("Login", "Login_android_20211029", Token(),
                                               ConstValue::UserID);
-    EXPECT_TRUE(Scene().RunUntil([] { return answer.has_value(); }, 10 * kFps));
+    EXPECT_TRUE(Scene().UntilReply([] { return answer.has_value(); }));
     return answer.value_or(std::pair<int64_t, int64_t>{-1, -1});
   }
   MenuScene& Scene() { return *m_Scene; }
   void RunToGame() {
-    ASSERT_TRUE(Scene().RunUntil(
+    ASSERT_TRUE(Scene().Until(
         [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
         10 * kFps));
   }
   RedPacketPanel* RestingOffer() {
-    Scene().RunUntil([] { return Open<RedPacketPanel>() != nullptr; }, 3 * kFps);
+    Scene().Until([] { return Open<RedPacketPanel>() != nullptr; }, 3 * kFps);
     Scene().Frames(12);
     return Open<RedPacketPanel>();
   }
@@ -149,7 +149,7 @@ TEST_F(RewardLoop, ACutRedPacketsOfferPaysThroughTheBackendAndTheCountersShowIts
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(RedPacketManager::Instance().QueuedCount(), 1u);
   Press(offer->OpenButton());
-  ASSERT_TRUE(Scene().RunUntil([] { return Open<RewardPanel>() != nullptr; }, 10 * kFps))
+  ASSERT_TRUE(Scene().UntilReply([] { return Open<RewardPanel>() != nullptr; }))
       << "video → risk token → grant → reward panel";
   auto* reward = Open<RewardPanel>();
   EXPECT_GT(reward->RedPacket(), 0);
@@ -196,7 +196,7 @@ TEST_F(RewardLoop, ACutRedPacketsOfferPaysThroughTheBackendAndTheCountersShowIts
   ConstValue::FruitRedPacketCount = 4;
   LevelManager::Instance().ClearCurrent();
   EventCenter::Instance().TriggerEvent(EventType::GameOver);
-  ASSERT_TRUE(Scene().RunUntil([] { return Open<DefeatedPanel>() != nullptr; }, 4 * kFps));
+  ASSERT_TRUE(Scene().Until([] { return Open<DefeatedPanel>() != nullptr; }, 4 * kFps));
   EXPECT_EQ(Open<DefeatedPanel>()->RedPacket(), 4);
   Scene().Seconds(1);  // the level-end report is answered with the new totals
   EXPECT_EQ(BackendBalance(), std::make_pair(ConstValue::RedPacket, ConstValue::Gold));
@@ -214,8 +214,7 @@ TEST_F(RewardLoop, TheBackendRefusingWhileAnOfferIsOpenLeavesTheBalanceAsItLastS
   ASSERT_NE(offer, nullptr);
   LogCapture log;
   Press(offer->OpenButton());
-  Scene().Seconds(1);
-  EXPECT_TRUE(log.Contains("Tip: ")) << "the refusal is shown";
+  EXPECT_TRUE(Scene().UntilReply([&] { return log.Contains("Tip: "); })) << "the refusal is shown";
   EXPECT_FALSE(Open<RewardPanel>());
   EXPECT_EQ(ConstValue::RedPacket, before.first);
   ConstValue::UserID -= 1000;
@@ -239,7 +238,7 @@ TEST_F(RewardLoop, AnAutoplaySessionEarnsAndEndsWithTheBackendsBalance) {
   ASSERT_NE(bot, nullptr);
   MainMenuPage& page = Scene().Open();
   // Two levels cleared: their level red packets opened and claimed, cut red packets too.
-  Scene().RunUntil(
+  Scene().Until(
       [] {
         return LevelManager::Instance().CurrentLevel().LevelID() >= 3 &&
                GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running;

@@ -1,25 +1,13 @@
 #include "tests/scenes/game/GameScene.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-
-#include <fmt/format.h>
-
 #include "data/DataManager.h"
-#include "engine/files/Files.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
-#include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -31,19 +19,10 @@
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
-#include "tests/support/Harness.h"
 
 namespace game_test {
 
 namespace {
-
-void UseResources(const std::string& fixtures) {
-  std::vector<std::string> roots;
-  if (!fixtures.empty()) roots.push_back(fixtures);
-  for (const char* env : {"REDSLICE_RESOURCES", "REDSLICE_GENERATED"})
-    if (const char* root = std::getenv(env); root && *root) roots.emplace_back(root);
-  engine::Resources::SetRoots(std::move(roots));
-}
 
 void BuildField() {
   engine::World& world = engine::World::Get();
@@ -72,39 +51,30 @@ void BuildField() {
 
 }  // namespace
 
-GameScene::GameScene(SceneOptions options) {
-  engine::Time::Reset();
-  engine::Random::Seed(1);  // the same throws in every run
-  UseResources(options.fixtures);
-  dataFolder_ =
-      (std::filesystem::temp_directory_path() / fmt::format("redslice-game-{}", ::getpid()))
-          .string();
-  std::filesystem::remove_all(dataFolder_);
-  engine::Files::SetDataFolder(dataFolder_);
-  DataManager::Instance().PlayerData().IsGuide = options.inGuide;
+namespace {
 
-  engine::AppConfig config;
-  config.scale = options.scale;
-  config.width = options.width;
-  config.height = options.height;
-  app_ = testing_support::StartHeadless(std::move(config));
-  engine::Physics::Install(*app_);
-  engine::Tweens::Install(*app_);
-  if (options.drawing) engine::UI::Install(*app_);
+testing_support::GameOptions Bare(const SceneOptions& options) {
+  testing_support::GameOptions bare;
+  bare.bootstrap = testing_support::Bootstrap::None;
+  bare.scale = options.scale;
+  bare.width = options.width;
+  bare.height = options.height;
+  bare.fixtures = options.fixtures;
+  bare.save = [inGuide = options.inGuide](PlayerData& save) { save.IsGuide = inGuide; };
+  return bare;
+}
+
+}  // namespace
+
+GameScene::GameScene(SceneOptions options) : GameHarness(Bare(options)) {
+  engine::Physics::Install(App());
+  engine::Tweens::Install(App());
+  if (options.drawing) engine::UI::Install(App());
   engine::RegisterRenderComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
   RegisterGameComponents_Game();
   BuildField();
-}
-
-GameScene::~GameScene() {
-  app_->Shutdown();
-  std::filesystem::remove_all(dataFolder_);
-}
-
-void GameScene::Frames(int n) {
-  for (int i = 0; i < n; ++i) app_->Step();
 }
 
 void GameScene::AddFieldBackground() {
@@ -134,13 +104,6 @@ Entity* GameScene::Hang(int entityID, engine::Vec3 position) {
 engine::Vec2 GameScene::ScreenOf(engine::Vec3 world) {
   engine::Vec3 s = engine::Camera::Main()->WorldToScreenPoint(world);
   return {s.x, s.y};
-}
-
-void GameScene::Swipe(engine::Vec2 from, engine::Vec2 to, double seconds, double delay) {
-  const double start = engine::Time::UnscaledSinceStart() + delay;
-  const std::string script =
-      fmt::format("{} swipe {} {} {} {} {}\n", start, start + seconds, from.x, from.y, to.x, to.y);
-  engine::Input::ParseScript(script, "swipe");
 }
 
 }  // namespace game_test

@@ -1,13 +1,12 @@
 #pragma once
 // A headless play field for the game's scene tests: the engine modules installed, every
 // template component registered, a camera fitted to the design, the game manager, an
-// interface root with the blade controller, and a fresh data folder. Resources come from the
-// optional fixture folder first, then the game's tree.
-#include <memory>
+// interface root with the blade controller, on the harness's bare application. Resources come
+// from the optional fixture folder first, then the game's tree.
 #include <string>
 
-#include "engine/app/Application.h"
 #include "engine/math/Math.h"
+#include "tests/support/GameHarness.h"
 
 class Entity;
 class LevelGame;
@@ -22,13 +21,9 @@ struct SceneOptions {
   bool drawing = true;        // false: no renderer and no interface pass (logic benchmarks)
 };
 
-class GameScene {
+class GameScene : public testing_support::GameHarness {
  public:
   explicit GameScene(SceneOptions options = {});
-  ~GameScene();
-
-  engine::Application& App() { return *app_; }
-  void Frames(int n);
   // The field's wooden background behind everything, as the start scene has it.
   void AddFieldBackground();
   // The level game, created and switched to Running (the main menu's part).
@@ -37,13 +32,6 @@ class GameScene {
   Entity* Hang(int entityID, engine::Vec3 position);
   // The screen point (design pixels) of a world point.
   static engine::Vec2 ScreenOf(engine::Vec3 world);
-  // Plays a scripted pointer swipe starting `delay` seconds from now, lasting `seconds`.
-  static void Swipe(engine::Vec2 from, engine::Vec2 to, double seconds, double delay = 0.05);
-  const std::string& DataFolder() const { return dataFolder_; }
-
- private:
-  std::unique_ptr<engine::Application> app_;
-  std::string dataFolder_;
 };
 
 }  // namespace game_test

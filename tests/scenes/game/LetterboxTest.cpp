@@ -97,11 +97,9 @@ TEST_P(LetterboxTest, ThePictureIsCentredBetweenBarsAndAWindowSwipeCutsTheFruit)
   EXPECT_FALSE(apple->Owner().ActiveSelf()) << "the apple was cut at " << out.name;
   EXPECT_EQ(halves, 2);
 
-  const std::filesystem::path png =
-      std::filesystem::path(std::getenv("REDSLICE_BINARY_DIR")) /
-      ("tests/scenes/game/Letterbox_" + std::string(out.name) + ".png");
-  ASSERT_TRUE(scene.App().SaveScreenshot(png.string()));
-  SDL_Surface* shot = IMG_Load(png.string().c_str());
+  const std::string png =
+      scene.Shot("tests/scenes/game/Letterbox_" + std::string(out.name) + ".png");
+  SDL_Surface* shot = IMG_Load(png.c_str());
   ASSERT_NE(shot, nullptr);
   ASSERT_EQ(shot->w, out.width) << "the screenshot holds the whole output, bars included";
   ASSERT_EQ(shot->h, out.height);

@@ -26,8 +26,6 @@ TEST(ScreenshotTest, ARunningLevelAtFullSize) {
   GameScene::Swipe({980, 1000}, {100, 800}, 0.6, 0);
   scene.Frames(7);
 
-  const std::filesystem::path out = std::filesystem::path(std::getenv("REDSLICE_BINARY_DIR")) /
-                                    "tests/scenes/game/RunningLevel.png";
-  ASSERT_TRUE(scene.App().SaveScreenshot(out.string()));
+  const std::string out = scene.Shot("tests/scenes/game/RunningLevel.png");
   EXPECT_GT(std::filesystem::file_size(out), 10000u);
 }

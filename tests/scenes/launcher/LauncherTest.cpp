@@ -48,7 +48,8 @@ TEST(Launcher, OptionsAreParsedOrRefused) {
                         "--screenshot",  "29:/tmp/a.png",
                         "--screenshot",  "3:b.png",
                         "--data-dir",    "/tmp/d",
-                        "--window-size", "960x540"};
+                        "--window-size", "960x540",
+                        "--renderer",    "Software"};
   auto o = ParseLaunchOptions(std::size(good), good, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -60,6 +61,12 @@ TEST(Launcher, OptionsAreParsedOrRefused) {
   EXPECT_EQ(o->screenshots[0].second, "/tmp/a.png");
   EXPECT_EQ(o->width, 960);
   EXPECT_EQ(o->height, 540);
+  EXPECT_EQ(o->renderer, engine::RendererKind::Software);
+  EXPECT_FALSE(o->version);
+  const char* version[] = {"redslice", "--version"};
+  o = ParseLaunchOptions(std::size(version), version, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->version);
 
   const std::vector<std::vector<const char*>> bad = {
       {"redslice", "--bogus"},
@@ -75,6 +82,8 @@ TEST(Launcher, OptionsAreParsedOrRefused) {
       {"redslice", "--window-size", "960x"},
       {"redslice", "--window-size", "8x600"},
       {"redslice", "--window-size", "960x540x2"},
+      {"redslice", "--renderer", "fastest"},
+      {"redslice", "--renderer"},
   };
   for (const auto& args : bad) {
     EXPECT_FALSE(ParseLaunchOptions(int(args.size()), args.data(), error)) << args.back();

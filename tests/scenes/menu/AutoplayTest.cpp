@@ -37,7 +37,7 @@ TEST(Autoplay, PlaysSeveralLevelsThroughTheirResultsAndTheSaveHoldsTheLevelReach
   EXPECT_EQ(InstallAutoplay(), bot) << "installed once";
   scene.Open();
   // Level 4 running: three levels cleared and three results tapped through.
-  const bool reached = scene.RunUntil(
+  const bool reached = scene.Until(
       [] {
         return LevelManager::Instance().CurrentLevel().LevelID() >= 4 &&
                GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running;

@@ -1,6 +1,8 @@
 // Headless runs draw only the frames someone looks at: the game must play the same whether a
 // frame is drawn or not. The same seed and the same scripted swipes, once drawing every frame
-// and once drawing none, must leave the same save and every object in the same place.
+// and once drawing none, must leave the same save, every object in the same place and, when a
+// last frame is drawn, the same picture: the frames not drawn must leave every cache of the
+// drawing (the glyph pages above all) as the drawn ones do.
 // The game's managers are singletons, so each run plays in a child process of its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "tests/scenes/menu/MenuScene.h"
+#include "tests/support/Harness.h"
 
 using menu_test::MenuScene;
 
@@ -45,13 +48,17 @@ void Describe(const engine::SceneObject& o, const std::string& path, std::ostrea
   for (const auto& child : o.Children()) Describe(*child, here, out);
 }
 
-// Plays the run and returns "<save>\n<object tree with world positions>".
-std::string Play(bool drawAll) {
+// Plays the run, draws one frame more into `picture` and returns
+// "<save>\n<object tree with world positions>".
+std::string Play(bool drawAll, const std::string& picture) {
   MenuScene scene;
   scene.App().SetDrawAll(drawAll);
   if (!engine::Input::ParseScript(Swipes(), "swipes")) return "bad script";
   scene.Open();
   scene.Frames(kFrames);
+  scene.App().SetDrawAll(true);
+  scene.Frames(1);
+  if (!scene.App().SaveScreenshot(picture)) return "no screenshot";
   scene.App().RaisePause(true);  // writes the save
   std::ostringstream out;
   std::ifstream file(scene.DataFolder() + "/PlayerData.json");
@@ -66,31 +73,42 @@ std::string Play(bool drawAll) {
   return out.str();
 }
 
-// Runs Play in a child process; its text comes back through a file.
-std::string PlayApart(bool drawAll) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            fmt::format("redslice-drawskip-{}-{}", ::getpid(), drawAll))
-                               .string();
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct Played {
+  std::string text;
+  std::string picture;  // the PNG file's bytes
+};
+
+// Runs Play in a child process; its text and picture come back through files.
+Played PlayApart(bool drawAll) {
+  const std::filesystem::path folder =
+      testing_support::FreshFolder(fmt::format("drawskip-{}", drawAll));
+  const std::filesystem::path text = folder / "run.txt", picture = folder / "last.png";
   const pid_t child = ::fork();
   if (child == 0) {
-    std::ofstream(file) << Play(drawAll);
+    std::ofstream(text) << Play(drawAll, picture.string());
     std::_Exit(0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::filesystem::remove(file);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text.str() : "the run failed";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"the run failed", {}};
+  return {ReadAll(text), ReadAll(picture)};
 }
 
 }  // namespace
 
 TEST(DrawSkip, TheSameSeedAndInputPlayTheSameWithAndWithoutDrawing) {
-  const std::string drawn = PlayApart(true);
-  const std::string undrawn = PlayApart(false);
-  ASSERT_GT(drawn.size(), 1000u) << drawn;
-  EXPECT_NE(drawn.find("\"LevelManager\""), std::string::npos) << "the save was written";
-  EXPECT_EQ(drawn, undrawn);
+  const Played drawn = PlayApart(true);
+  const Played undrawn = PlayApart(false);
+  ASSERT_GT(drawn.text.size(), 1000u) << drawn.text;
+  EXPECT_NE(drawn.text.find("\"LevelManager\""), std::string::npos) << "the save was written";
+  EXPECT_EQ(drawn.text, undrawn.text);
+  ASSERT_GT(drawn.picture.size(), 1000u) << "the last frame was saved";
+  EXPECT_TRUE(drawn.picture == undrawn.picture) << "the last frame looks the same";
 }

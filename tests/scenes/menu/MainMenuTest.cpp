@@ -78,7 +78,7 @@ void LoseLevel() {
 }
 
 void RunToGame(MenuScene& scene) {
-  ASSERT_TRUE(scene.RunUntil([] { return Game() == GameState::Running; }, 10 * kFps));
+  ASSERT_TRUE(scene.Until([] { return Game() == GameState::Running; }, 10 * kFps));
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ TEST(MainMenu, AClearedLevelShrinksReportsAfterTwoSecondsAndTheOpenedRedPacketSt
                                         EventAction<>([&] { ++redPacketEvents; }));
   scene.Frames(5);  // the pop-up's animation
   MenuScene::Tap(*result->OpenButton()->Owner().GetComponent<engine::RectTransform>());
-  ASSERT_TRUE(scene.RunUntil([&] { return !OpenResult(); }, kFps));
+  ASSERT_TRUE(scene.Until([&] { return !OpenResult(); }, kFps));
   EXPECT_EQ(page.CurrentState(), MainMenuState::Spread);
   EXPECT_GE(redPacketEvents, 1);
   EXPECT_EQ(Level().RedPacketCount(), 0) << "opened, not put aside";
@@ -206,16 +206,16 @@ TEST(MainMenu, AClosedLevelRedPacketIsPutAsideOnceAndTheNextGameWaitsForItsFligh
   MainMenuPage& page = scene.Open();
   RunToGame(scene);
   ClearLevel();
-  ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 3 * kFps));
+  ASSERT_TRUE(scene.Until([] { return OpenResult() != nullptr; }, 3 * kFps));
   RedPacketPanel* result = OpenResult();
   scene.Seconds(2);
   EXPECT_FALSE(Shown(result->CloseButton())) << "the level red packet's close button comes late";
-  ASSERT_TRUE(scene.RunUntil([&] { return Shown(result->CloseButton()); }, 3 * kFps));
+  ASSERT_TRUE(scene.Until([&] { return Shown(result->CloseButton()); }, 3 * kFps));
   MenuScene::Tap(*result->CloseButton()->Owner().GetComponent<engine::RectTransform>());
-  ASSERT_TRUE(scene.RunUntil([] { return !OpenResult(); }, kFps));
+  ASSERT_TRUE(scene.Until([] { return !OpenResult(); }, kFps));
   EXPECT_EQ(Level().RedPacketCount(), 1);
   EXPECT_EQ(page.CurrentState(), MainMenuState::Shrink) << "the envelope is still flying";
-  ASSERT_TRUE(scene.RunUntil([&] { return page.CurrentState() == MainMenuState::Spread; }, kFps));
+  ASSERT_TRUE(scene.Until([&] { return page.CurrentState() == MainMenuState::Spread; }, kFps));
   EXPECT_EQ(Level().RedPacketCount(), 1);
   RunToGame(scene);
 }
@@ -227,13 +227,13 @@ TEST(MainMenu, TheFirstPassInTheGuideShowsTheNewcomerRedPacketOnceThenTheLevelOn
     SCOPED_TRACE(newcomer);
     RunToGame(scene);
     ClearLevel();
-    ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 3 * kFps));
+    ASSERT_TRUE(scene.Until([] { return OpenResult() != nullptr; }, 3 * kFps));
     EXPECT_FALSE(DataManager::Instance().PlayerData().IsGuide);
     RedPacketPanel* result = OpenResult();
     scene.Seconds(4);  // the slide, then the level red packet's late close button
     EXPECT_EQ(Shown(result->CloseButton()), !newcomer) << "the newcomer one can only be opened";
     MenuScene::Tap(*result->OpenButton()->Owner().GetComponent<engine::RectTransform>());
-    ASSERT_TRUE(scene.RunUntil([] { return !OpenResult(); }, kFps));
+    ASSERT_TRUE(scene.Until([] { return !OpenResult(); }, kFps));
   }
 }
 
@@ -248,7 +248,7 @@ TEST(MainMenu, ALostLevelShowsTheDefeatWithItsRedPacketsAndReplaysTheLevel) {
   LoseLevel();
   EXPECT_EQ(page.CurrentState(), MainMenuState::Shrink);
   EXPECT_EQ(page.View().m_ProgressLabel->text, "关卡进度：0.00%");
-  ASSERT_TRUE(scene.RunUntil([] { return OpenDefeat() != nullptr; }, 3 * kFps));
+  ASSERT_TRUE(scene.Until([] { return OpenDefeat() != nullptr; }, 3 * kFps));
   DefeatedPanel* result = OpenDefeat();
   EXPECT_EQ(result->Layer(), UILayer::Layer_Panel_4);
   const auto* shown = result->Owner().GetTransform().Find("Card/Amounts/RedPacket");
@@ -331,12 +331,12 @@ TEST(MainMenu, TheAvatarIsDownloadedOntoTheHeadAndABlankAddressOrAFailedDownload
   testing_support::LogCapture log;
   ConstValue::UserHead = server.Url("missing.png");
   page.RefreshView();
-  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("404"); }, 3000));
+  ASSERT_TRUE(scene.Until([&] { return log.Contains("404"); }, 3000));
   EXPECT_FALSE(changed()) << "a failed download changes nothing";
 
   ConstValue::UserHead = server.Url("head.png");
   page.RefreshView();
-  ASSERT_TRUE(scene.RunUntil(changed, 3000));
+  ASSERT_TRUE(scene.Until(changed, 3000));
   EXPECT_EQ(head->sprite->Size(), (engine::Vec2{20, 10}));
   EXPECT_EQ(head->sprite->Pivot(), (engine::Vec2{0, 0}));
 }
@@ -352,8 +352,8 @@ TEST(MainMenu, ClosingACutRedPacketsOfferResumesThePausedLevel) {
   ASSERT_NE(game, nullptr);
   GameSeams::TriggerOtherRedPacket("刀切红包视频", "大量红包");
   game->ChangeState(GameState::Pause);
-  ASSERT_TRUE(scene.RunUntil([] { return OpenResult() != nullptr; }, 2 * kFps));
+  ASSERT_TRUE(scene.Until([] { return OpenResult() != nullptr; }, 2 * kFps));
   scene.Frames(5);
   OpenResult()->OpenButton()->onClick.Invoke();
-  ASSERT_TRUE(scene.RunUntil([&] { return game->CurrentState() == GameState::Running; }, 3 * kFps));
+  ASSERT_TRUE(scene.Until([&] { return game->CurrentState() == GameState::Running; }, 3 * kFps));
 }

@@ -2,15 +2,13 @@
 // The real game headless, as the launcher starts it (app/Bootstrap: the engine modules, every
 // template component, the start scene with the play field, Main and the blade), except that
 // the test opens the main menu itself with OpenMainMenu (the bootstrap's first-frame call).
-// Each test process gets a fresh data folder and the same random throws. A sound log records every
-// clip started.
+// A sound log records every clip started.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/Application.h"
-#include "engine/ui/RectTransform.h"
+#include "tests/support/GameHarness.h"
 
 namespace engine {
 class AudioSource;
@@ -28,31 +26,20 @@ struct MenuOptions {
   bool recordSounds = true;
 };
 
-class MenuScene {
+class MenuScene : public testing_support::GameHarness {
  public:
   explicit MenuScene(MenuOptions options = {});
-  ~MenuScene();
+  ~MenuScene() override;
 
-  engine::Application& App() { return *app_; }
   // Opens the main menu (the bootstrap's first-frame call).
   MainMenuPage& Open();
-  void Frames(int n);
-  // Steps until `done` holds (checked after each frame); false after `maxFrames` without.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames);
-  void Seconds(double s) { Frames(int(s * 15 + 0.5)); }
   // Clips started so far (resource names without "Audios/"), in order.
   const std::vector<std::string>& Sounds() const { return sounds_; }
   int SoundCount(const std::string& clip) const;
-  const std::string& DataFolder() const { return dataFolder_; }
-  // A scripted finger tap on the middle of a rectangle, through the event system (down in the
-  // next frame, up a few frames later).
-  static void Tap(const engine::RectTransform& rect);
 
  private:
   void RecordSounds();  // a late-update listener of the loop object
 
-  std::unique_ptr<engine::Application> app_;
-  std::string dataFolder_;
   bool recordSounds_ = true;
   std::vector<std::string> sounds_;
   std::vector<engine::AudioSource*> sources_;  // reused by each frame's look at the sources

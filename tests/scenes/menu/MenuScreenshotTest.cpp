@@ -54,28 +54,28 @@ TEST(MenuScreenshot, TheMenuDuringALevelTheBannerAndTheResultsAt1080x1920) {
   scene.Seconds(3.8);  // the banner has stopped in the middle
   const std::string banner = ShotPath("menu-banner.png");
   ASSERT_TRUE(scene.App().SaveScreenshot(banner));
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.Until(
       [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; }, 60));
   EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, int64_t{128800}, int64_t{3650});
   InstallAutoplay();  // a few cuts: progress, the "+N" label, juice and the blade
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.Until(
       [] { return LevelManager::Instance().CurrentLevel().m_HasEntityCount >= 4; }, 150));
   const std::string running = ShotPath("menu-running.png");
   ASSERT_TRUE(scene.App().SaveScreenshot(running));
   LevelManager::Instance().IncrementEntity(
       LevelManager::Instance().CurrentLevel().RemainingEntityCount());
-  ASSERT_TRUE(scene.RunUntil([] { return UIManager::Instance().IsOpen<RedPacketPanel>(); }, 60));
+  ASSERT_TRUE(scene.Until([] { return UIManager::Instance().IsOpen<RedPacketPanel>(); }, 60));
   scene.Seconds(0.8);
   const std::string result = ShotPath("menu-result.png");
   ASSERT_TRUE(scene.App().SaveScreenshot(result));
   auto* panel = UIManager::Instance().GetScript<RedPacketPanel>();
   MenuScene::Tap(*panel->OpenButton()->Owner().GetComponent<engine::RectTransform>());
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.Until(
       [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
       120));
   LevelManager::Instance().ClearCurrent();
   EventCenter::Instance().TriggerEvent(EventType::GameOver);
-  ASSERT_TRUE(scene.RunUntil([] { return UIManager::Instance().IsOpen<DefeatedPanel>(); }, 60));
+  ASSERT_TRUE(scene.Until([] { return UIManager::Instance().IsOpen<DefeatedPanel>(); }, 60));
   scene.Seconds(0.5);
   ASSERT_TRUE(scene.App().SaveScreenshot(ShotPath("menu-defeat.png")));
 

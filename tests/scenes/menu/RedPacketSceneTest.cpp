@@ -50,7 +50,7 @@ class RedPacketScene {
   }
 
   void RunToGame() {
-    ASSERT_TRUE(scene.RunUntil([] { return Game() == GameState::Running; }, 10 * kFps));
+    ASSERT_TRUE(scene.Until([] { return Game() == GameState::Running; }, 10 * kFps));
   }
   void Tap(const engine::Component& c) {
     MenuScene::Tap(*c.Owner().GetComponent<engine::RectTransform>());
@@ -66,7 +66,7 @@ class RedPacketScene {
     return title ? title->Owner().GetComponent<engine::Text>()->text : "";
   }
   bool WaitForOffer() {
-    return scene.RunUntil([] { return Offer() != nullptr; }, 2 * kFps);
+    return scene.Until([] { return Offer() != nullptr; }, 2 * kFps);
   }
   void Press(engine::Button* button) {
     ASSERT_NE(button, nullptr);
@@ -213,8 +213,8 @@ TEST(RedPackets, AWatchedVideoAndAPassedLevelReachTheTasksAndTheMilestones) {
   s.Tap(*s.red->Fixed());
   ASSERT_TRUE(s.WaitForOffer());
   s.Press(s.Offer()->OpenButton());
-  ASSERT_TRUE(s.scene.RunUntil(
-      [] { return ADEventManager::Instance().Data().m_ADList.size() == 1; }, 3 * kFps));
+  ASSERT_TRUE(s.scene.Until([] { return ADEventManager::Instance().Data().m_ADList.size() == 1; },
+                            3 * kFps));
   TaskManager& tasks = TaskManager::Instance();
   const auto valueOf = [&](TaskType type) {
     return tasks.GetTask([type](const Task& t) { return t.TaskType() == type; })->Value();
@@ -235,12 +235,7 @@ TEST(RedPackets, APictureOfTheMenuWithAllFourRedPackets) {
   s.Tap(*s.red->Click()->Button());
   s.Tap(*s.red->Click()->Button());
   s.scene.Frames(10);
-  const char* binary = std::getenv("REDSLICE_BINARY_DIR");
-  const std::filesystem::path dir =
-      std::filesystem::path(binary ? binary : ".") / "tests/scenes/menu";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "menu-redpackets.png").string();
-  ASSERT_TRUE(s.scene.App().SaveScreenshot(path));
+  const std::string path = s.scene.Shot("tests/scenes/menu/menu-redpackets.png");
   SDL_Surface* shot = IMG_Load(path.c_str());
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->w, 1080);

@@ -34,7 +34,7 @@ class OfferFlow : public ::testing::Test {
   }
   // The pop-up once its envelope has come to rest.
   RedPacketPanel* Resting() {
-    scene.RunUntil([] { return OpenPanel<RedPacketPanel>() != nullptr; }, 2 * kFps);
+    scene.Until([] { return OpenPanel<RedPacketPanel>() != nullptr; }, 2 * kFps);
     scene.Frames(12);
     return OpenPanel<RedPacketPanel>();
   }

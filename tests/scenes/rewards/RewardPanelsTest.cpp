@@ -16,9 +16,11 @@
 #include "screens/RewardPanel.h"
 #include "screens/VictoryPanel.h"
 #include "screens/WarmPromptPanel.h"
+#include "screens/WithdrawPanel.h"
 #include "tests/scenes/rewards/RewardScene.h"
 #include "tests/support/Harness.h"
 #include "ui/UILayer.h"
+#include "ui/UIManager.h"
 
 using menu_test::MenuScene;
 using rewards_test::OpenPanel;
@@ -109,6 +111,54 @@ TEST_F(RewardPanels,
   EXPECT_NE(OpenPanel<RewardPanel>(), nullptr);
 }
 
+namespace {
+
+// Flying icons under the tip node now.
+int FlyingIcons() {
+  const engine::Transform& node = UIManager::Instance().UITipNode()->GetTransform();
+  int icons = 0;
+  for (int i = 0; i < node.ChildCount(); ++i) {
+    const engine::SceneObject& child = node.GetChild(i)->Owner();
+    icons += child.ActiveSelf() && child.Name().find("Icon") == 0;
+  }
+  return icons;
+}
+
+}  // namespace
+
+// "去提现" claims once, closes the reward and opens the withdraw screen on layer 160.
+TEST_F(RewardPanels, GoingToWithdrawClaimsOnceAndOpensTheWithdrawPanelOn160) {
+  Receive(Reply(4, 3400, 650));
+  auto* panel = OpenPanel<RewardPanel>();
+  ASSERT_NE(panel, nullptr);
+  scene.Frames(5);
+  Press(panel->GotoWithdrawButton());
+  EXPECT_TRUE(panel->IsGet());
+  EXPECT_FALSE(OpenPanel<RewardPanel>());
+  ASSERT_EQ(increments.size(), 1u);
+  auto* withdraw = OpenPanel<WithdrawPanel>();
+  ASSERT_NE(withdraw, nullptr);
+  EXPECT_EQ(withdraw->Layer(), UILayer::Layer_Panel_3);
+}
+
+// The defeated panel's replay claims the level's red packets: icons fly, the counters count
+// up once, the panel closes.
+TEST_F(RewardPanels, TheDefeatedPanelsReplayClaimsOnceWithFlyingIcons) {
+  auto* panel = UIManager::Instance().OpenPanel<DefeatedPanel>(UILayer::Layer_Panel_4);
+  ASSERT_NE(panel, nullptr);
+  panel->ShowReward(3, 0);
+  scene.Frames(5);
+  Press(panel->ReplayButton());
+  EXPECT_TRUE(panel->IsGet());
+  EXPECT_GT(FlyingIcons(), 0);
+  ASSERT_EQ(increments.size(), 1u);
+  EXPECT_EQ(increments[0], std::make_pair(int64_t{1000}, int64_t{50}));
+  scene.Seconds(1);
+  EXPECT_FALSE(OpenPanel<DefeatedPanel>());
+  panel->Close();  // no second claim
+  EXPECT_EQ(increments.size(), 1u);
+}
+
 TEST_F(RewardPanels, AWarmPromptIsFilledFromTheTextTableAndItsConfirmRunsTheCallersHandler) {
   int entered = 0;
   WarmPromptPanel* panel = WarmPromptPanel::Command(
@@ -133,10 +183,7 @@ class PanelPictures : public RewardPanels {
   PanelPictures() : RewardPanels(1) {}
   void Shoot(const std::string& name) {
     scene.Seconds(0.6);
-    const char* binary = std::getenv("REDSLICE_BINARY_DIR");
-    const auto dir = std::filesystem::path(binary ? binary : ".") / "tests/scenes/rewards";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(scene.App().SaveScreenshot((dir / (name + ".png")).string()));
+    scene.Shot("tests/scenes/rewards/" + name + ".png");
   }
 };
 

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
+#include "engine/scene/World.h"
 #include "rewards/TaskManager.h"
 #include "screens/MainMenuPage.h"
 #include "screens/RawnessDataManager.h"
@@ -94,4 +97,39 @@ TEST(RawnessScene, OnTheThirdDayTheFirstThreeTabsOpen) {
   scene.Tap(RectOf(*page.Tab(2)));
   ASSERT_FALSE(page.TaskList().empty());
   for (const auto& row : page.TaskList()) EXPECT_EQ(row->TaskData()->Config()->Day, 3);
+
+  // A task counted past its target shows the target: "(1/1)", not "(4/1)".
+  TaskManager::Instance().IncreaseTaskProgress(TaskType::Raffle, 4);
+  scene.Tap(RectOf(*page.Tab(0)));
+  const TaskItem* raffle = nullptr;
+  for (const auto& row : page.TaskList())
+    if (row->TaskData()->TaskType() == TaskType::Raffle) raffle = row.Get();
+  ASSERT_NE(raffle, nullptr);
+  const int32_t target = raffle->TaskData()->Config()->Value;
+  EXPECT_GT(raffle->TaskData()->Value(), target);
+  EXPECT_EQ(raffle->ConditionLabel()->text,
+            fmt::format("{} ({}/{})", raffle->TaskData()->Config()->TaskName, target, target));
+}
+
+// The task reward panel's close calls back into the page that opened it. When the page is
+// destroyed first, the callback must be skipped, not run on the freed page (under ASan a use
+// after free).
+TEST(RawnessScene, APageDestroyedWhileItsRewardPanelIsOpenIsNotCalledBack) {
+  ScreensScene scene(0.25f, false);
+  RawnessPage& page = OpenPage(scene);
+  TaskManager::Instance().IncreaseTaskProgress(TaskType::Raffle, 1);
+  TaskItem* raffle = nullptr;
+  for (const auto& row : page.TaskList())
+    if (row->TaskData()->TaskType() == TaskType::Raffle) raffle = row.Get();
+  ASSERT_NE(raffle, nullptr);
+  scene.Tap(RectOf(*raffle->GetButton()));
+  ASSERT_TRUE(UIManager::Instance().IsOpen<TaskRewardPanel>());
+
+  const engine::Ref<RawnessPage> weak(&page);
+  engine::World::Get().Destroy(page.Owner());
+  scene.Seconds(0.1);
+  ASSERT_FALSE(weak);
+  UIManager::Instance().ClosePanel<TaskRewardPanel>();
+  scene.Seconds(0.5);
+  EXPECT_FALSE(UIManager::Instance().IsOpen<TaskRewardPanel>());
 }

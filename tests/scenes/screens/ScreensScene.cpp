@@ -28,6 +28,7 @@ ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::strin
     backendArgs.insert(backendArgs.begin(), {"--seed", "7"});
     m_Backend = std::make_unique<testing_support::TestBackend>("screens-scene", backendArgs);
     ConstValue::Host_Http_Server = m_Backend->BaseUrl();
+    m_RiskHeader = std::make_unique<testing_support::RiskHeaderStandIn>(Signer());
   }
   m_Scene.Open();
 }
@@ -37,12 +38,7 @@ redslice::backend::DeviceSigner ScreensScene::Signer() const {
 }
 
 bool ScreensScene::Until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    m_Scene.Frames(1);
-  }
-  return true;
+  return m_Scene.UntilReply(done);
 }
 
 void ScreensScene::Login() {
@@ -104,12 +100,7 @@ bool ScreensScene::TipShown(const std::string& tip) {
 }
 
 std::string ScreensScene::Shot(const std::string& name) {
-  const char* binary = std::getenv("REDSLICE_BINARY_DIR");
-  std::filesystem::path dir = std::filesystem::path(binary ? binary : ".") / "tests/scenes/screens";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / name).string();
-  EXPECT_TRUE(m_Scene.App().SaveScreenshot(path));
-  return path;
+  return m_Scene.Shot("tests/scenes/screens/" + name);
 }
 
 }  // namespace screens_test

@@ -42,6 +42,7 @@ class ScreensScene {
  private:
   std::unique_ptr<testing_support::TestBackend> m_Backend;
   menu_test::MenuScene m_Scene;
+  std::unique_ptr<testing_support::RiskHeaderStandIn> m_RiskHeader;
   // What the native layer answers: signed WeChat codes, and risk tokens after a completed
   // view of ad unit kAdUnit.
   redslice::backend::DeviceSigner Signer() const;

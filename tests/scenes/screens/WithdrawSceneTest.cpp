@@ -5,13 +5,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "core/EventCenter.h"
 #include "data/ConstValue.h"
+#include "engine/native/NativeRegistry.h"
 #include "net/NetManager.h"
+#include "net/SDKManager.h"
 #include "screens/MainMenuPage.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
@@ -19,6 +25,7 @@
 #include "tests/scenes/screens/ScreensScene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/NativeRecorder.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
@@ -171,4 +178,85 @@ TEST(WithdrawScene, AnUnreadableRecordListLeavesAnEmptyList) {
   scene.Seconds(0.5);
   EXPECT_TRUE(records.Items().empty());
   EXPECT_TRUE(records.Owner().GetTransform().Find("Card/List/Empty")->Owner().ActiveSelf());
+}
+
+// "提现记录" sits inside the card's frame, not over it: its rectangle, taken into the card's
+// plane, keeps the frame's width from the card's edges.
+TEST(WithdrawScene, TheRecordButtonSitsInsideTheCardsFrame) {
+  ScreensScene scene(0.25f, false);
+  WithdrawPanel& panel = OpenWithdraw(scene);
+  const auto* card =
+      panel.Owner().GetTransform().Find("Card")->Owner().GetComponent<engine::RectTransform>();
+  const auto* record = panel.Owner()
+                           .GetTransform()
+                           .Find("Card/Record")
+                           ->Owner()
+                           .GetComponent<engine::RectTransform>();
+  engine::Affine2 toCard;
+  ASSERT_TRUE(card->LocalToScreen().Inverse(toCard));
+  const engine::Affine2 recordToScreen = record->LocalToScreen();
+  const engine::Rect r = record->GetRect(), c = card->GetRect();
+  const engine::Vec2 low = toCard.Apply(recordToScreen.Apply({r.x, r.y}));
+  const engine::Vec2 high = toCard.Apply(recordToScreen.Apply({r.x + r.width, r.y + r.height}));
+  constexpr float kFrame = 32;  // the red panel's gold frame and its inner line, design pixels
+  EXPECT_GE(low.x, c.x + kFrame);
+  EXPECT_LE(high.y, c.y + c.height - kFrame);
+}
+
+// The balances read as "<amount>=<yuan>元", and only a paid withdrawal of 0.5 yuan is reported
+// to the attribution channels ("_cust3"): not one held for review, not one of another amount.
+TEST(WithdrawScene, BalancesReadInYuanAndOnlyAPaidHalfYuanReportsToTheChannels) {
+  web_test::LocalServer server;
+  bool paid = true;
+  server.Http().Post("/fruit/withdrawDeposit/returnMoney",
+                     [&paid](const httplib::Request&, httplib::Response& res) {
+                       res.set_content(fmt::format(R"({{"mid":9,"message":{{"code":0,"data":)"
+                                                   R"({{"returnMoneyStatus":{},"redPacket":54321,)"
+                                                   R"("goldIngot":7,"savePotRed":0,)"
+                                                   R"("savePotGold":0}}}}}})",
+                                                   paid),
+                                       "application/json");
+                     });
+  server.Start();
+  ScreensScene scene(0.25f, false);
+  std::vector<std::string> calls;
+  engine::NativeRegistry::Register(
+      SDKManager::CLASS_MAIN,
+      native_test::RecordingClass(&calls, {"SyncJuLiangEvent", "SyncKuaiShouEvent"}));
+  ConstValue::Host_Http_Server = server.Url();
+  ConstValue::RedPacket = 54321;
+  ConstValue::Gold = 100;
+  WithdrawPanel& panel = OpenWithdraw(scene);
+  auto label = [&](const char* path) {
+    return panel.Owner().GetTransform().Find(path)->Owner().GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(label("Card/RedPacket/Value"), "54321=5.43元");
+  EXPECT_EQ(label("Card/Gold/Value"), "100=0.01元");
+
+  constexpr size_t kGoldTwo = 0, kGoldThree = 1;  // 0.3 and 0.5 yuan of gold
+  struct Case {
+    size_t option;
+    bool paid;
+    int reports;
+  };
+  for (const Case& c : {Case{kGoldThree, false, 0}, Case{kGoldTwo, true, 0}, Case{kRedOne, true, 0},
+                        Case{kGoldThree, true, 2}}) {
+    SCOPED_TRACE(::testing::Message() << "option " << c.option << " paid " << c.paid);
+    calls.clear();
+    paid = c.paid;
+    ConstValue::RedPacket = 0;
+    Choose(scene, panel, c.option);
+    scene.Tap(RectOf(*panel.Owner().GetTransform().Find("Card/Withdraw")));
+    ASSERT_TRUE(scene.Until([] { return ConstValue::RedPacket == 54321; }));
+    EXPECT_EQ(std::count_if(
+                  calls.begin(), calls.end(),
+                  [](const std::string& call) { return call.find("_cust3") != std::string::npos; }),
+              c.reports);
+    if (auto* prompt = UIManager::Instance().GetScript<WarmPromptPanel>();
+        prompt && UIManager::Instance().IsOpen<WarmPromptPanel>())
+      prompt->Close();
+    scene.Seconds(0.5);
+  }
+  EXPECT_EQ(label("Card/RedPacket/Value"), "54321=5.43元");
+  engine::NativeRegistry::Unregister(SDKManager::CLASS_MAIN);
 }

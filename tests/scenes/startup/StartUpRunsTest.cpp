@@ -32,6 +32,7 @@ class StartUpRuns : public ::testing::Test {
   void TearDown() override { ::unsetenv("REDSLICE_CLOCK_OFFSET_MS"); }
 
   // One run to its frame budget; returns its log and leaves the save on disk.
+  // `frames` leaves room for the replies, which come in wall time however fast the frames run.
   std::string Run(int frames, bool autoplay, int64_t clockOffsetMs = 0) {
     if (clockOffsetMs)
       ::setenv("REDSLICE_CLOCK_OFFSET_MS", std::to_string(clockOffsetMs).c_str(), 1);
@@ -76,13 +77,13 @@ class StartUpRuns : public ::testing::Test {
 // by token (nobody taps), and the day change ran only on the first.
 TEST_F(StartUpRuns, LaterRunsOfTheDayLogInSilentlyAndCountNoNewDay) {
   const int startDay = LocalDay();
-  std::string first = Run(200, true);
+  std::string first = Run(450, true);
   EXPECT_NE(first.find("WeChatLogin: logged in"), std::string::npos) << first;
   const int64_t uid = LoginRecord().value("m_UserID", int64_t(0));
   ASSERT_GT(uid, 0);
   EXPECT_EQ(Save().value("PlayDay", -1), 1);
   for (int run = 2; run <= 4; ++run) {
-    std::string log = Run(120, false);
+    std::string log = Run(450, false);
     EXPECT_NE(log.find("TokenLogin: logged in"), std::string::npos) << "run " << run << "\n" << log;
     EXPECT_EQ(log.find("WeChatLogin"), std::string::npos) << "run " << run;
     EXPECT_EQ(LoginRecord().value("m_UserID", int64_t(0)), uid);
@@ -99,9 +100,9 @@ TEST_F(StartUpRuns, AWeekLaterTheWeChatLoginKeepsTheAccount) {
   const int64_t uid = LoginRecord().value("m_UserID", int64_t(0));
   const int64_t firstWeek = LoginRecord().value("m_NextLoginTime", int64_t(0));
   ASSERT_GT(uid, 0);
-  const std::string today = Balances(Run(120, false), 7);
+  const std::string today = Balances(Run(450, false), 7);
   ASSERT_FALSE(today.empty());
-  std::string later = Run(200, true, 8 * kDayMs);
+  std::string later = Run(450, true, 8 * kDayMs);
   EXPECT_NE(later.find("WeChatLogin: logged in"), std::string::npos) << later;
   EXPECT_EQ(LoginRecord().value("m_UserID", int64_t(0)), uid);
   EXPECT_EQ(Balances(later, 12), today);

@@ -1,70 +1,26 @@
 #include "tests/scenes/startup/StartUpScene.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-
-#include <fmt/format.h>
-
-#include "app/Bootstrap.h"
-#include "data/ConstValue.h"
-#include "data/DataManager.h"
-#include "engine/files/Files.h"
-#include "engine/input/Input.h"
-#include "engine/random/Random.h"
-#include "engine/resources/Resources.h"
-#include "engine/time/Time.h"
-#include "native/DesktopNativeLayer.h"
 #include "screens/LoadingPage.h"
-#include "tests/support/Harness.h"
 #include "ui/UIManager.h"
 
 namespace startup_test {
 
-StartUpScene::StartUpScene(const std::string& backendUrl, StartUpOptions options) {
-  engine::Time::Reset();
-  engine::Random::Seed(1);
-  std::vector<std::string> roots;
-  for (const char* env : {"REDSLICE_RESOURCES", "REDSLICE_GENERATED"})
-    if (const char* root = std::getenv(env); root && *root) roots.emplace_back(root);
-  engine::Resources::SetRoots(std::move(roots));
-  dataFolder_ =
-      (std::filesystem::temp_directory_path() / fmt::format("redslice-startup-{}", ::getpid()))
-          .string();
-  std::filesystem::remove_all(dataFolder_);
-  engine::Files::SetDataFolder(dataFolder_);
-  ConstValue::SetHostHttpServer(backendUrl);
-  ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
-  if (options.save) options.save(DataManager::Instance().PlayerData());
+namespace {
 
-  app_ = testing_support::StartHeadless(options.scale);
-  native_ = desktop::DesktopNativeLayer::Install(*app_);
-  InstallEngineModules(*app_);
-  RegisterGameComponents();
-  WireManagers();
-  BuildStartScene(FirstPage::StartUp);
-  if (options.autoplay) InstallAutoplayBot();
+testing_support::GameOptions StartUp(const std::string& backendUrl, StartUpOptions options) {
+  testing_support::GameOptions start;
+  start.bootstrap = testing_support::Bootstrap::StartUp;
+  start.scale = options.scale;
+  start.backendUrl = backendUrl;
+  start.autoplay = options.autoplay;
+  start.save = std::move(options.save);
+  return start;
 }
 
-StartUpScene::~StartUpScene() {
-  app_->Shutdown();
-  native_.reset();
-  ShutdownEngineModules();
-  std::filesystem::remove_all(dataFolder_);
-}
+}  // namespace
 
-void StartUpScene::Frames(int n) {
-  for (int i = 0; i < n; ++i) app_->Step();
-}
-
-bool StartUpScene::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    Frames(1);
-    if (done()) return true;
-  }
-  return false;
-}
+StartUpScene::StartUpScene(const std::string& backendUrl, StartUpOptions options)
+    : GameHarness(StartUp(backendUrl, std::move(options))) {}
 
 LoadingPage* StartUpScene::Loading() {
   if (!UIManager::Instance().IsOpen("LoadingPage")) return nullptr;

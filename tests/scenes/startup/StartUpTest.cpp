@@ -63,10 +63,10 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   EXPECT_TRUE(IsOpen("AntiAddictionPage"));
   EXPECT_EQ(StartUpScene::Loading(), nullptr);
   int frames = 15;
-  ASSERT_TRUE(scene.RunUntil([&] { return ++frames, StartUpScene::Loading() != nullptr; }, 120));
+  ASSERT_TRUE(scene.Until([&] { return ++frames, StartUpScene::Loading() != nullptr; }, 120));
   EXPECT_NEAR(frames, 4 * 15, 3) << "the notice holds the screen for four seconds";
 
-  ASSERT_TRUE(scene.RunUntil(LoginUsable, 600)) << "the button wakes after the address lookup";
+  ASSERT_TRUE(scene.Until(LoginUsable, 600)) << "the button wakes after the address lookup";
   LoadingPage& page = *StartUpScene::Loading();
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
   scene.Frames(6);
@@ -88,7 +88,7 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   scene.Frames(6);
   ASSERT_TRUE(page.ProtocolToggle()->IsOn());
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
-  ASSERT_TRUE(scene.RunUntil([&] { return page.LoggedIn(); }, 600));
+  ASSERT_TRUE(scene.Until([&] { return page.LoggedIn(); }, 600));
   EXPECT_GT(ConstValue::UserID, 0);
   const LoginData& record = LoginManager::Instance().Record();
   EXPECT_EQ(record.m_UserID, ConstValue::UserID);
@@ -117,7 +117,7 @@ TEST(StartUp, WhenTheBackendComesUpTheNextTapGetsIn) {
   startup_test::StartUpOptions options;
   options.autoplay = true;
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("the login failed"); }, 1500));
+  ASSERT_TRUE(scene.Until([&] { return log.Contains("the login failed"); }, 1500));
   scene.Frames(2);
   ASSERT_NE(StartUpScene::Loading(), nullptr);
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
@@ -165,7 +165,7 @@ TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
                       fmt::format(R"({{"m_NextLoginTime":{},"m_UserID":4242}})", nextWeChat));
   };
   StartUpScene scene(server.Url(), options);
-  ASSERT_TRUE(scene.RunUntil([&] { return log.Contains("登录超时"); }, 1500));
+  ASSERT_TRUE(scene.Until([&] { return log.Contains("登录超时"); }, 1500));
   scene.Frames(2);
   EXPECT_TRUE(LoginUsable());
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
@@ -194,7 +194,7 @@ TEST(StartUp, ARepeatedLoginReplyStartsOneGame) {
   options.autoplay = true;
   options.save = [](PlayerData& save) { save.IsGuide = false; };
   StartUpScene scene(backend.BaseUrl(), options);
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.Until(
       [] { return StartUpScene::Loading() == nullptr && IsOpen("MainMenuPage"); }, 1500));
   const int64_t uid = ConstValue::UserID;
   const int64_t now = TimeUtils::NowMilliseconds();

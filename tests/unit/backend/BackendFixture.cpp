@@ -10,17 +10,21 @@ void BackendFixture::SetUp() {
           ("redslice-backend-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(m_Dir);
   std::filesystem::create_directories(m_Dir);
+  m_Database = std::make_unique<testing_support::TestDatabase>(m_Dir);
 }
 
 void BackendFixture::TearDown() {
   StopServer();
+  m_Database.reset();
   std::filesystem::remove_all(m_Dir);
 }
 
 void BackendFixture::StartServer(const std::string& rules) {
   BackendConfig config;
   config.port = 0;
-  config.dbPath = (m_Dir / "backend.db").string();
+  config.dbPath = m_Database->Target();
+  config.keyPath = m_Database->KeyPath();
+  config.wavesPath = m_WavesPath;
   Json merged = Json::parse(kTestRates);
   merged.merge_patch(Json::parse(rules));
   config.rulesText = merged.dump();
@@ -30,7 +34,7 @@ void BackendFixture::StartServer(const std::string& rules) {
   m_Server = std::make_unique<BackendServer>(std::move(config));
   m_Port = m_Server->Bind();
   std::string error;
-  m_Key = tokens::ReadKeyFile(DefaultKeyPath((m_Dir / "backend.db").string()), error).value();
+  m_Key = tokens::ReadKeyFile(m_Database->KeyPath(), error).value();
   m_ServeThread = std::thread([this] { m_Server->Serve(); });
 }
 
@@ -41,10 +45,13 @@ void BackendFixture::StopServer() {
   m_Server.reset();
 }
 
-Json BackendFixture::PostText(const std::string& path, const std::string& body, int* httpStatus) {
+Json BackendFixture::PostText(const std::string& path, const std::string& body, int* httpStatus,
+                              const std::string& header) {
   httplib::Client client("127.0.0.1", m_Port);
   client.set_tcp_nodelay(true);
-  const auto result = client.Post("/" + path, body, "application/json");
+  httplib::Headers headers;
+  if (!header.empty()) headers.emplace("X-Risk-Token", header);
+  const auto result = client.Post("/" + path, headers, body, "application/json");
   if (!result) {
     ADD_FAILURE() << "no reply from " << path;
     return Json();
@@ -54,7 +61,14 @@ Json BackendFixture::PostText(const std::string& path, const std::string& body, 
 }
 
 Json BackendFixture::Post(const std::string& path, const Json& body) {
-  return PostText(path, body.dump());
+  const bool known = body.contains("uid") && body["uid"].is_number_integer() &&
+                     m_Devices.contains(body["uid"].get<std::int64_t>());
+  return PostWithHeader(path, body, known ? TokenFor(body["uid"].get<std::int64_t>()) : "");
+}
+
+Json BackendFixture::PostWithHeader(const std::string& path, const Json& body,
+                                    const std::string& header) {
+  return PostText(path, body.dump(), nullptr, header);
 }
 
 DeviceSigner BackendFixture::Signer(const std::string& device) const {

@@ -59,8 +59,12 @@ TEST_F(BackendLogin, SameDeviceSameAccountOtherDeviceNewAccount) {
 }
 
 TEST_F(BackendLogin, UnknownAccountIsRefused) {
-  const Json reply = Post("fruit/user/getUserMessage", {{"uid", 999999}, {"blackBox", "t"}});
-  EXPECT_EQ(ErrorCodeOf(reply), 404);
+  const std::string token = Signer("device-A").RiskToken(m_Now);
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getUserMessage", {{"uid", 999999}, {"blackBox", token}})),
+            404);
+  // Without a good token it is not even told whether the account exists.
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getUserMessage", {{"uid", 999999}, {"blackBox", "t"}})),
+            401);
 }
 
 TEST_F(BackendLogin, ServesAvatarPictureAndAddressLookup) {
@@ -117,6 +121,7 @@ void WriteFirstSchemaDatabase(const std::string& path) {
 }
 
 TEST(BackendSchema, AnOlderDatabaseKeepsItsAccountsAndUids) {
+  if (testing_support::TestDatabase::PostgresSuite()) GTEST_SKIP() << "an SQLite file's upgrade";
   const auto dir = std::filesystem::temp_directory_path() /
                    ("redslice-backend-schema-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
@@ -141,6 +146,7 @@ TEST(BackendSchema, AnOlderDatabaseKeepsItsAccountsAndUids) {
 }
 
 TEST_F(BackendLogin, AnAccountWithoutADeviceAsksForAWeChatLogin) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "accounts without devices are older SQLite files";
   StopServer();
   for (const char* file : {"backend.db", "backend.db-wal", "backend.db-shm"}) {
     std::filesystem::remove(m_Dir / file);

@@ -26,6 +26,8 @@ struct BadCase {
   int code;
 };
 
+// An unknown uid without a good token is answered 401, like a known one: the reply does not
+// tell whether the account exists.
 TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
   const std::string longText(300, 'x');
   const std::string longToken(9000, 't');
@@ -43,7 +45,7 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
       {"fruit/user/getUserMessage", R"({"uid": -3})", 400},
       {"fruit/user/getUserMessage", R"({"uid": 18446744073709551615})", 400},
       {"fruit/user/getUserMessage", R"({"uid": true})", 400},
-      {"fruit/user/getUserMessage", R"({"uid": 123})", 404},
+      {"fruit/user/getUserMessage", R"({"uid": 123})", 401},
       {"fruit/user/getReward", R"({"uid": UID, "type": 9, "blackBox": "t"})", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": "1", "adId": 1, "blackBox": "t"})", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": 1, "blackBox": "t"})", 400},
@@ -52,19 +54,25 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
       {"fruit/user/getReward", R"({"uid": UID, "type": 2, "blackBox": ")" + longToken + "\"}", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": 3, "adId": 0})", 400},
       {"fruit/user/getReward", R"({"uid": UID, "type": 3, "redPacket": -5, "adId": 0})", 400},
-      {"fruit/user/getReward", R"({"uid": 123, "type": 2, "blackBox": "t"})", 404},
+      {"fruit/user/getReward", R"({"uid": 123, "type": 2, "blackBox": "t"})", 401},
       {"fruit/withdrawDeposit/returnMoney", R"({"uid": UID, "type": 2})", 400},
       {"fruit/withdrawDeposit/returnMoney", R"({"uid": UID, "returnMoneyId": 2, "type": 2.0})",
        400},
-      {"fruit/withdrawDeposit/returnMoney", R"({"uid": 123, "returnMoneyId": 2, "type": 2})", 404},
-      {"fruit/user/savingPot", R"({"uid": 123})", 404},
+      {"fruit/withdrawDeposit/returnMoney", R"({"uid": 123, "returnMoneyId": 2, "type": 2})", 401},
+      {"fruit/user/savingPot", R"({"uid": 123})", 401},
       {"fruit/user/savingPot", R"({})", 400},
-      {"fruit/user/newcomerPackage", R"({"uid": 123})", 404},
-      {"fruit/withdrawDeposit/query", R"({"uid": 123})", 404},
+      {"fruit/user/newcomerPackage", R"({"uid": 123})", 401},
+      {"fruit/withdrawDeposit/query", R"({"uid": 123})", 401},
       {"fruit/withdrawDeposit/getCount", R"({"uid": null})", 400},
-      {"fruit/user/getQiPaoCount", R"({"uid": 123})", 404},
-      {"fruit/netease/check", R"({"uid": 123})", 404},
+      {"fruit/user/getQiPaoCount", R"({"uid": 123})", 401},
+      {"fruit/netease/check", R"({"uid": 123})", 401},
       {"fruit/user/getNow", "garbage", 400},
+      // A NUL inside a string member, wherever it is.
+      {"fruit/user/login", R"({"code": "c\u0000d"})", 400},
+      {"fruit/user/getReward", R"({"uid": UID, "type": 2, "blackBox": "t", "channel": "a\u0000"})",
+       400},
+      {"fruit/user/savingPot", R"({"uid": UID, "extra": {"deep": ["\u0000"]}})", 400},
+      {"fruit/user/savingPot", R"({"uid": UID, "a\u0000b": 1})", 400},
       {"fruit/user/login", std::string(60000, '['), 400},
   };
   for (const auto& c : cases) {
@@ -78,6 +86,18 @@ TEST_F(BackendMalformed, EveryBadRequestGetsAnErrorReplyAndChangesNothing) {
   EXPECT_EQ(audit.rows, 0);
   EXPECT_EQ(audit.accounts, 1);
   EXPECT_EQ(Balances(m_Uid)["redPacket"], 0);
+}
+
+// A byte-order mark before the JSON is skipped (some clients write one); the body is then
+// read as it stands.
+TEST_F(BackendMalformed, AByteOrderMarkBeforeTheJsonIsSkipped) {
+  int status = 0;
+  EXPECT_EQ(PostText("fruit/user/getNow", "\xEF\xBB\xBF{}", &status).value("mid", 0), 10);
+  EXPECT_EQ(status, 200);
+  const Json login = LoginRequest("bom-device");
+  EXPECT_EQ(PostText("fruit/user/login", "\xEF\xBB\xBF" + login.dump()).value("mid", 0), 12);
+  // Only at the start: one inside the text is no JSON.
+  EXPECT_EQ(ErrorCodeOf(PostText("fruit/user/getNow", "{}\xEF\xBB\xBF")), 400);
 }
 
 TEST_F(BackendMalformed, OversizedBodyAndUnknownPathAreRefusedAtTheDoor) {

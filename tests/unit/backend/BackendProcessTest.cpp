@@ -12,15 +12,27 @@ class BackendExecutable : public BackendFixture {
  protected:
   std::unique_ptr<BackendProcess> Launch() {
     std::string error;
-    auto process = BackendProcess::Start(REDSLICE_BACKEND_EXE,
-                                         {"--port", "0", "--db", DbPath(), "--seed", "3"}, error);
+    auto process = BackendProcess::Start(REDSLICE_BACKEND_EXE, Args({"--seed", "3"}), error);
     EXPECT_TRUE(process) << error;
     return process;
   }
   std::string DbPath() const { return (m_Dir / "backend.db").string(); }
-  static Json PostTo(const BackendProcess& process, const std::string& path, const Json& body) {
+  // A free port, the test's database and key, then `more`.
+  // A free port, the test's database and key, then `more`.
+  std::vector<std::string> Args(std::vector<std::string> more) const {
+    std::vector<std::string> args = {"--port", "0"};
+    const auto db = DbArgs();
+    args.insert(args.end(), db.begin(), db.end());
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  // `riskToken` goes in the "X-Risk-Token" header, as the game sends one with every request.
+  static Json PostTo(const BackendProcess& process, const std::string& path, const Json& body,
+                     const std::string& riskToken = {}) {
     httplib::Client client("127.0.0.1", process.Port());
-    const auto result = client.Post("/" + path, body.dump(), "application/json");
+    httplib::Headers headers;
+    if (!riskToken.empty()) headers.emplace("X-Risk-Token", riskToken);
+    const auto result = client.Post("/" + path, headers, body.dump(), "application/json");
     return result ? Json::parse(result->body, nullptr, false) : Json();
   }
 };
@@ -61,23 +73,26 @@ TEST_F(BackendExecutable, TheOperatorReviewsHeldWithdrawalsFromTheCommandLine) {
   std::int64_t uid = 0;
   {
     std::string error;
-    auto process = BackendProcess::Start(
-        REDSLICE_BACKEND_EXE, {"--port", "0", "--db", DbPath(), "--rules", rules}, error);
+    auto process = BackendProcess::Start(REDSLICE_BACKEND_EXE, Args({"--rules", rules}), error);
     ASSERT_TRUE(process) << error;
     const auto signer = DeviceSigner::FromKeyFile(process->KeyPath(), "phone");
     uid = DataOf(PostTo(*process, "fruit/user/login",
                         {{"code", signer.WeChatCode(WallClockMs())},
                          {"blackBox", signer.RiskToken(WallClockMs())}}),
                  12)["uid"];
-    DataOf(PostTo(*process, "fruit/user/newcomerPackage", {{"uid", uid}}), 6);
+    DataOf(PostTo(*process, "fruit/user/newcomerPackage", {{"uid", uid}},
+                  signer.RiskToken(WallClockMs())),
+           6);
     const Json request = {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}};
-    EXPECT_EQ(DataOf(PostTo(*process, "fruit/withdrawDeposit/returnMoney", request),
+    EXPECT_EQ(DataOf(PostTo(*process, "fruit/withdrawDeposit/returnMoney", request,
+                            signer.RiskToken(WallClockMs())),
                      9)["returnMoneyStatus"],
               false);
     EXPECT_EQ(process->Stop(), 0);
   }
   const auto review = [&](std::vector<std::string> words) {
-    std::vector<std::string> args = {"--db", DbPath(), "withdrawals"};
+    std::vector<std::string> args = DbArgs();
+    args.push_back("withdrawals");
     args.insert(args.end(), words.begin(), words.end());
     return RunToExit(REDSLICE_BACKEND_EXE, args);
   };
@@ -86,7 +101,7 @@ TEST_F(BackendExecutable, TheOperatorReviewsHeldWithdrawalsFromTheCommandLine) {
   EXPECT_EQ(review({"reject", "1"}), 1) << "decided already";
   EXPECT_EQ(review({"approve", "2"}), 1) << "no such withdrawal";
   EXPECT_EQ(review({"bogus"}), 2);
-  Store store(DbPath());
+  Store store(DbTarget());
   const LedgerAudit audit = store.Audit();
   EXPECT_EQ(audit.rows, 3);  // package, withdrawal, approval
   EXPECT_EQ(audit.mismatches, 0);
@@ -105,6 +120,8 @@ TEST_F(BackendExecutable, RefusesBadCommandLinesAndUnusableFiles) {
     int exitCode;
   };
   const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--port", "0", "-h"}, 0},
       {{"--port", "0"}, 2},
       {{"--db", DbPath()}, 2},
       {{"--port", "70000", "--db", DbPath()}, 2},

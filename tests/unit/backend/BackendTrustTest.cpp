@@ -1,6 +1,10 @@
 // What the backend believes of a client: signed single-use risk tokens from the account's own
 // device, a completed view of the ad unit a video-backed grant names, once-only WeChat codes,
 // and request rates.
+#include <fmt/format.h>
+
+#include <fstream>
+
 #include "BackendFixture.h"
 
 namespace redslice::backend::test {
@@ -14,7 +18,35 @@ class BackendTrust : public BackendFixture {
     BackendFixture::SetUp();
     StartServer();
   }
+  // The refusals counted for `uid` under `reason` (all days).
+  std::int64_t Refusals(std::int64_t uid, const std::string& reason) {
+    std::int64_t count = 0;
+    Store& store = m_Server->GetStore();
+    store.Run([&] {
+      for (const RefusalFlag& row : store.RefusalsOf(uid)) {
+        if (row.reason == reason) count += row.count;
+      }
+      return false;
+    });
+    return count;
+  }
 };
+
+// Every request naming only a uid, as the game sends it.
+std::vector<std::pair<std::string, Json>> UidOnlyRequests(std::int64_t uid) {
+  return {
+      {"fruit/user/newcomerPackage", {{"uid", uid}, {"channel", "kuaishou"}}},
+      {"fruit/user/savingPot", {{"uid", uid}}},
+      {"fruit/withdrawDeposit/getCount", {{"uid", uid}}},
+      {"fruit/withdrawDeposit/returnMoney",
+       {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}, {"channel", "kuaishou"}}},
+      {"fruit/withdrawDeposit/query", {{"uid", uid}}},
+      {"fruit/user/getQiPaoCount", {{"uid", uid}}},
+      {"fruit/netease/check", {{"uid", uid}}},
+      {"fruit/user/getReward",
+       {{"uid", uid}, {"redPacket", 40}, {"adId", 0}, {"type", 3}, {"channel", "kuaishou"}}},
+  };
+}
 
 TEST_F(BackendTrust, ForgedExpiredForeignAndVideolessTokensPayNothing) {
   const std::int64_t uid = Login("phone");
@@ -112,18 +144,29 @@ TEST_F(BackendTrust, UidsAreRandomAndSignUpsPerAddressAreLimited) {
   Login("phone-3");
 }
 
-TEST_F(BackendTrust, ProbingForUidsIsCutOffPerAddress) {
+TEST_F(BackendTrust, ProbingForUidsIsCutOffPerAddressButNotForItsPlayers) {
   StopServer();
   StartServer(R"({"utcOffsetMinutes": 0, "limits": {"unknownUidsPerAddressPerMinute": 3}})");
   const std::int64_t uid = Login("phone");
+  const DeviceSigner prober = Signer("prober");
   for (std::int64_t guess = 100001; guess < 100004; ++guess) {
-    EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getQiPaoCount", {{"uid", guess}})), 404);
+    EXPECT_EQ(ErrorCodeOf(PostWithHeader("fruit/user/getQiPaoCount", {{"uid", guess}},
+                                         prober.RiskToken(m_Now))),
+              404);
   }
-  // Past the limit even a real uid is not confirmed.
+  // Past the limit neither an unknown uid nor a real one is confirmed without its device's
+  // token, whatever token comes instead.
+  const Json ask = {{"uid", uid}};
   EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getQiPaoCount", {{"uid", 100004}})), 429);
-  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getQiPaoCount", {{"uid", uid}})), 429);
+  EXPECT_EQ(ErrorCodeOf(PostWithHeader("fruit/user/getQiPaoCount", ask, "")), 429);
+  EXPECT_EQ(ErrorCodeOf(
+                PostWithHeader("fruit/user/getQiPaoCount", ask, Signer("prober").RiskToken(m_Now))),
+            429);
+  // The player behind the same address, with a token of its own device, is served.
+  DataOf(Post("fruit/user/getQiPaoCount", ask), 15);
+  DataOf(Post("fruit/user/getUserMessage", {{"uid", uid}, {"blackBox", TokenFor(uid)}}), 7);
   m_Now += 60'000;
-  DataOf(Post("fruit/user/getQiPaoCount", {{"uid", uid}}), 15);
+  EXPECT_EQ(ErrorCodeOf(PostWithHeader("fruit/user/getQiPaoCount", ask, "")), 401);
 }
 
 TEST_F(BackendTrust, GrantsPerAccountAndDeviceAreRateLimited) {
@@ -134,6 +177,125 @@ TEST_F(BackendTrust, GrantsPerAccountAndDeviceAreRateLimited) {
   EXPECT_EQ(ErrorCodeOf(Grant(uid, 2, FreshToken())), 429);
   m_Now += 20'000;  // a third of the bucket refilled
   DataOf(Grant(uid, 2, FreshToken()), 2);
+}
+
+TEST_F(BackendTrust, AUidAloneMovesNothing) {
+  const std::int64_t victim = Login("victim-phone");
+  DataOf(Grant(victim, 4, FreshToken()), 4);
+  Login("attacker-phone");
+  const DeviceSigner own = Signer("victim-phone");
+  const std::string used = own.RiskToken(m_Now);
+  DataOf(PostWithHeader("fruit/user/getQiPaoCount", {{"uid", victim}}, used), 15);
+  const LedgerAudit before = Audit();
+  struct Header {
+    const char* what;
+    std::string token;
+    int code;
+  };
+  const Header headers[] = {
+      {"no header", "", 401},
+      {"random text", "rise-token-1", 401},
+      {"another key", DeviceSigner(std::string(32, 'k'), "victim-phone").RiskToken(m_Now), 401},
+      {"a WeChat code", own.WeChatCode(m_Now), 401},
+      {"11 minutes old", own.RiskToken(m_Now - 11 * 60'000), 401},
+      {"another device", Signer("attacker-phone").RiskToken(m_Now), 403},
+      {"replayed", used, 409},
+  };
+  for (const auto& [path, body] : UidOnlyRequests(victim)) {
+    for (const auto& header : headers) {
+      SCOPED_TRACE(path + ", " + header.what);
+      EXPECT_EQ(ErrorCodeOf(PostWithHeader(path, body, header.token)), header.code);
+    }
+  }
+  const LedgerAudit after = Audit();
+  EXPECT_EQ(after.rows, before.rows);
+  EXPECT_EQ(after.grantedRed + after.grantedGold, before.grantedRed + before.grantedGold);
+  EXPECT_GT(Refusals(victim, "device"), 0) << "the foreign tokens are flagged on the account";
+  // With a fresh token of its own device (what Post sends) each is served, in this order:
+  // the package pays the gold that the withdrawal takes.
+  const int mids[] = {6, 5, 14, 9, 8, 15, 16, 3};
+  int i = 0;
+  for (const auto& [path, body] : UidOnlyRequests(victim)) {
+    SCOPED_TRACE(path);
+    DataOf(Post(path, body), mids[i++]);
+  }
+  EXPECT_EQ(Audit().mismatches, 0);
+}
+
+TEST_F(BackendTrust, AccountsFromBeforeDevicesAreClosedOnEveryPath) {
+  StopServer();
+  // What an older database holds: sequential uids, no device, money on them.
+  for (int uid = 1; uid <= 3; ++uid) {
+    std::string error;
+    ASSERT_TRUE(m_Database->Exec(
+        fmt::format(
+            "INSERT INTO accounts (uid, openid, nick_name, red, gold, created_at) "
+            "VALUES ({0}, 'o-old-{0}', 'old', 5000, 5000, 0); "
+            "INSERT INTO ledger (uid, kind, red_delta, gold_delta, pot_red_delta, pot_gold_delta, "
+            "ad_video, day, created_at) VALUES ({0}, 'bubble', 5000, 5000, 0, 0, 0, 0, 0)",
+            uid),
+        error))
+        << error;
+  }
+  StartServer();
+  const DeviceSigner walker = Signer("walker");
+  for (std::int64_t uid = 1; uid <= 3; ++uid) {
+    SCOPED_TRACE(uid);
+    for (const auto& [path, body] : UidOnlyRequests(uid)) {
+      EXPECT_EQ(ErrorCodeOf(PostWithHeader(path, body, walker.RiskToken(m_Now))), 403) << path;
+    }
+    EXPECT_EQ(ErrorCodeOf(Grant(uid, 2, walker.RiskToken(m_Now))), 403);
+    EXPECT_EQ(ErrorCodeOf(Post("fruit/user/getUserMessage",
+                               {{"uid", uid}, {"blackBox", walker.RiskToken(m_Now)}})),
+              403);
+    EXPECT_GT(Refusals(uid, "unbound"), 0);
+  }
+  const LedgerAudit audit = Audit();
+  EXPECT_EQ(audit.rows, 3);
+  EXPECT_EQ(audit.mismatches, 0);
+  // The walker's own WeChat login makes its own account, empty.
+  const std::int64_t own = Login("walker");
+  EXPECT_GT(own, 3);
+  EXPECT_EQ(Balances(own)["redPacket"], 0);
+}
+
+TEST_F(BackendTrust, LevelEndsArePacedToPlay) {
+  StopServer();
+  // Two waves a round: 2 fruit after 1 s, then 2 fruit and a red packet 2 s later.
+  m_WavesPath = (m_Dir / "waves.json").string();
+  std::ofstream(m_WavesPath) << R"([{"EntityCount": 2, "Interval": 1.0, "RedPacket": [0, 10001]},
+                                   {"EntityCount": 2, "Interval": 2.0, "RedPacket": [1, 5000]}])";
+  StartServer(R"({"utcOffsetMinutes": 0, "fruitSlice": {"pacedToPlay": true, "leadInMs": 5000,
+                                                        "carrySlices": 1}})");
+  const std::int64_t uid = Login("phone");
+  const auto claim = [&](int redPacket) {
+    return Post("fruit/user/getReward", {{"uid", uid},
+                                         {"redPacket", redPacket},
+                                         {"adId", 0},
+                                         {"type", 3},
+                                         {"channel", "kuaishou"}});
+  };
+  struct Step {
+    int redPacket;
+    std::int64_t playMs;  // since the last claim or login
+  };
+  // 8 = 4 slices, one carried: 3 throws, thrown by 3 s. 16 = 8 slices, 7 throws: a round
+  // (5 throws, 3 s) and the first wave again (1 s).
+  for (const Step step : {Step{8, 5000 + 3000}, Step{16, 5000 + 3000 + 1000}, Step{2, 5000}}) {
+    SCOPED_TRACE(step.redPacket);
+    m_Now += step.playMs - 1;
+    EXPECT_EQ(ErrorCodeOf(claim(step.redPacket)), 429) << "a millisecond quicker than play";
+    m_Now += 1;
+    DataOf(claim(step.redPacket), 3);
+  }
+  // A login starts the count again; a report of nothing is always answered.
+  m_Now += 60'000;
+  Balances(uid);
+  m_Now += 4'999;
+  EXPECT_EQ(ErrorCodeOf(claim(2)), 429);
+  DataOf(claim(0), 3);
+  EXPECT_EQ(Refusals(uid, "pace"), 4);
+  EXPECT_EQ(Audit().rows, 3);
 }
 
 }  // namespace

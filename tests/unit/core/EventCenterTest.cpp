@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Protocol { Four = 4 };
+enum class Protocol { Four = 4, Five = 5 };
 
 struct Receiver {
   std::vector<int64_t> got;
@@ -29,17 +29,31 @@ struct SceneListener : engine::Component {
 
 }  // namespace
 
-TEST(EventCenter, DispatchesOnlyToTheExactSignature) {
+// A key that declares no payload (the backend's protocol ids) takes any listener; a raise
+// reaches only those of its exact argument types. (A declared key refuses the others when the
+// game is compiled: tests/unit/core/compile_fail/.)
+TEST(EventCenter, AnUndeclaredKeyDispatchesOnlyToTheExactSignature) {
+  EventCenter& bus = EventCenter::Instance();
+  Receiver r;
+  bus.RegisterEvent(Protocol::Five, EventAction<int64_t, int64_t>(&r, &Receiver::Money));
+  bus.RegisterEvent(Protocol::Five, EventAction<int, int>(&r, &Receiver::Ints));
+  bus.TriggerEvent(Protocol::Five, int64_t{5}, int64_t{6});
+  bus.TriggerEvent(Protocol::Five, 1, 2);
+  bus.TriggerEvent(Protocol::Five);  // nobody takes no arguments: nothing happens
+  bus.TriggerEvent(Protocol::Four);  // nobody registered
+  EXPECT_EQ(r.got, (std::vector<int64_t>{5, 6, 1}));
+}
+
+TEST(EventCenter, ADeclaredEventReachesItsListenersWithItsPayload) {
   EventCenter& bus = EventCenter::Instance();
   Receiver r;
   bus.RegisterEvent(EventType::RefreshCurrency,
                     EventAction<int64_t, int64_t>(&r, &Receiver::Money));
-  bus.RegisterEvent(EventType::RefreshCurrency, EventAction<int, int>(&r, &Receiver::Ints));
-  bus.TriggerEvent(EventType::RefreshCurrency, int64_t{5}, int64_t{6});
-  bus.TriggerEvent(EventType::RefreshCurrency, 1, 2);
-  bus.TriggerEvent(EventType::RefreshCurrency);  // nobody takes no arguments: nothing happens
-  bus.TriggerEvent(EventType::StageClear);       // nobody registered
-  EXPECT_EQ(r.got, (std::vector<int64_t>{5, 6, 1}));
+  const int64_t red = 7;
+  bus.TriggerEvent(EventType::RefreshCurrency, red, int64_t{8});
+  bus.TriggerEvent(EventType::StageClear);  // nobody registered
+  EXPECT_EQ(r.got, (std::vector<int64_t>{7, 8}));
+  EXPECT_EQ(bus.EventCount(EventType::RefreshCurrency), 1);
 }
 
 TEST(EventCenter, KeysOfTwoEnumerationsAreIndependentAndCountDoesNotCreate) {
@@ -50,7 +64,7 @@ TEST(EventCenter, KeysOfTwoEnumerationsAreIndependentAndCountDoesNotCreate) {
   bus.RegisterEvent(Protocol::Four, EventAction<>(&r, &Receiver::None));
   EXPECT_EQ(bus.EventCount(EventType::RefreshSavingPot), 0);
   EXPECT_EQ(bus.EventCount(Protocol::Four), 1);
-  bus.TriggerEvent(EventType::RefreshSavingPot);
+  bus.TriggerEvent(EventType::RefreshSavingPot, int64_t{1}, int64_t{2});
   EXPECT_TRUE(r.got.empty());
 }
 
@@ -116,17 +130,17 @@ TEST(EventCenter, ChangingTheListDuringARaiseAbortsIt) {
   EventCenter& bus = EventCenter::Instance();
   Receiver r;
   EventAction<> self;
-  self = EventAction<>([&] { bus.RemoveEvent(EventType::DestoryEntity, self); });
-  bus.RegisterEvent(EventType::DestoryEntity, self);
-  bus.RegisterEvent(EventType::DestoryEntity, EventAction<>(&r, &Receiver::None));
+  self = EventAction<>([&] { bus.RemoveEvent(EventType::StageClear, self); });
+  bus.RegisterEvent(EventType::StageClear, self);
+  bus.RegisterEvent(EventType::StageClear, EventAction<>(&r, &Receiver::None));
   try {
-    bus.TriggerEvent(EventType::DestoryEntity);
+    bus.TriggerEvent(EventType::StageClear);
     FAIL() << "expected the raise to abort";
   } catch (const std::out_of_range& e) {
     EXPECT_STREQ(e.what(), "不能在Foreach中对集合数据进行修改");
   }
   EXPECT_TRUE(r.got.empty()) << "the remaining callbacks are not called";
-  EXPECT_EQ(bus.EventCount(EventType::DestoryEntity), 1);
+  EXPECT_EQ(bus.EventCount(EventType::StageClear), 1);
 }
 
 TEST(EventCenter, IterationVisitsInBothOrders) {

@@ -242,7 +242,8 @@ TEST_F(DataManagerTest, AnInterruptedWriteLeavesThePreviousFile) {
   engine::Files::FailNextRenameForTesting();
   DataManager::Instance().SaveData();
   EXPECT_EQ(SaveText(), fixture);
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "FileWrite Error: "));
+  // The reason travels with the save's own line, so a support log shows why it failed.
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "FileWrite Error: Input/output error"));
   DataManager::Instance().SaveData();
   EXPECT_NE(SaveText().find("\"PlayDay\":40"), std::string::npos);
 }

@@ -15,7 +15,7 @@
 #include "native/AdOverlay.h"
 #include "native/DesktopNativeLayer.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 
 namespace {
 

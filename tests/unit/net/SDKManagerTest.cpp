@@ -10,7 +10,7 @@
 #include "native/DesktopNativeLayer.h"
 #include "net/SDKManager.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 #include "tests/unit/net/SDKOperations.h"
 
 namespace {

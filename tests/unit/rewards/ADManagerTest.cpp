@@ -14,7 +14,7 @@
 #include "rewards/ADManager.h"
 #include "rewards/RewardSeams.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "net/SDKManager.h"
 #include "rewards/RedPacketManagerExtension.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 
 namespace {
 

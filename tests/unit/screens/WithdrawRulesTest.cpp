@@ -35,11 +35,18 @@ TEST(WithdrawRules, EachGatedOptionNamesItsCondition) {
   for (const GoldCase& c : gold) EXPECT_EQ(WithdrawPanel::GoldCondition(c.money), c.tip) << c.money;
 }
 
-TEST(WithdrawRules, ARecordShowsItsLocalTimeOnTheTwelveHourClockAndItsState) {
+// The 24-hour clock: a 12-hour time without a marker showed an evening withdrawal as one in
+// the morning.
+TEST(WithdrawRules, ARecordShowsItsLocalTimeOnTheTwentyFourHourClock) {
   setenv("TZ", "Asia/Shanghai", 1);
   tzset();
-  const int64_t at = TimeUtils::ConvertTime(DateTime{2026, 3, 9, 15, 4, 5});
-  EXPECT_EQ(WithdrawRecordItem::FormatTime(at), "2026-03-09    03:04:05");
-  EXPECT_EQ(WithdrawRecordItem::FormatTime(TimeUtils::ConvertTime(DateTime{2026, 3, 9, 0, 7, 0})),
-            "2026-03-09    12:07:00");
+  struct Case {
+    DateTime at;
+    const char* shown;
+  };
+  for (const Case& c : {Case{{2026, 3, 9, 19, 2, 34}, "2026-03-09    19:02:34"},
+                        Case{{2026, 3, 9, 0, 7, 0}, "2026-03-09    00:07:00"},
+                        Case{{2026, 3, 9, 12, 0, 0}, "2026-03-09    12:00:00"},
+                        Case{{2026, 3, 9, 7, 2, 34}, "2026-03-09    07:02:34"}})
+    EXPECT_EQ(WithdrawRecordItem::FormatTime(TimeUtils::ConvertTime(c.at)), c.shown);
 }

@@ -8,7 +8,7 @@
 #include "engine/native/NativeClass.h"
 #include "engine/native/NativeRegistry.h"
 #include "tests/support/Harness.h"
-#include "tests/unit/native/NativeRecorder.h"
+#include "tests/support/NativeRecorder.h"
 
 namespace {
 

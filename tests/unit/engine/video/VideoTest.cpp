@@ -166,6 +166,11 @@ TEST(Video, ThePlayerShowsFramesInItsImageAndAnnouncesTheEnd) {
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_EQ(started, 1);
   EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(player.IsPrepared()) << "the decoder and its frames go at the end";
+  EXPECT_TRUE(image.sprite) << "the last frame stays shown";
+  player.Play();
+  EXPECT_TRUE(player.IsPlaying()) << "a later play opens the clip again";
+  player.Stop();
 
   auto& missing = world.CreateObject("Missing").AddComponent<engine::VideoPlayer>();
   missing.clip = "Videos/NoSuchClip";

@@ -1,0 +1,254 @@
+// The real window on a machine whose GL runs on the processor (an X server of its own, Xvfb,
+// whose GL is Mesa's llvmpipe): the game's own raster draws into the window's surface, with the
+// same pixels as a headless run at the same size and with no GL library loaded.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/files/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "tests/support/Harness.h"
+#include "tests/unit/engine/render/RenderFixture.h"
+
+extern char** environ;
+
+namespace {
+
+using engine::RendererKind;
+
+// An X server of this test's own: Xvfb picks a free display and says which (-displayfd), so
+// parallel tests never race for a display number.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
+                                     "0",    "1280x1000x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    close(fds[1]);
+    std::string display;
+    char c;
+    // Xvfb writes the number once it listens; it ends the line (or exits, closing the pipe).
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') display += c;
+    close(fds[0]);
+    if (!display.empty()) display_ = ":" + display;
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Libraries of a GL stack: the dispatch libraries, Mesa's drivers and the compiler llvmpipe
+// brings along.
+std::vector<std::string> GlLibrariesMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> found;
+  for (std::string line; std::getline(maps, line);) {
+    const std::string file = line.substr(line.find_last_of(' ') + 1);
+    const std::string name = std::filesystem::path(file).filename().string();
+    const bool gl = name.rfind("libGL", 0) == 0 || name.rfind("libEGL", 0) == 0 ||
+                    name.rfind("libLLVM", 0) == 0 || name.find("_dri.so") != std::string::npos;
+    if (gl && (found.empty() || found.back() != name)) found.push_back(name);
+  }
+  return found;
+}
+
+std::string RendererName(const engine::Application& app) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(app.Renderer(), &info) == 0 ? info.name : "";
+}
+
+// Upright, stretched and shrunk, mirrored, turned, tinted and half transparent pictures over a
+// full-screen one drawn at half size.
+void BuildScene() {
+  engine::SceneObject& camera = engine::World::Get().CreateObject("Main Camera");
+  camera.GetTransform().localPosition = {0, 0, -10};
+  camera.AddComponent<engine::Camera>();
+  auto add = [](std::shared_ptr<engine::Sprite> sprite, engine::Vec3 at, int order = 0) -> auto& {
+    engine::SceneObject& o = engine::World::Get().CreateObject("Sprite");
+    o.GetTransform().localPosition = at;
+    auto& r = o.AddComponent<engine::SpriteRenderer>();
+    r.sprite = std::move(sprite);
+    r.sortingOrder = order;
+    return r;
+  };
+  auto picture = [](const char* path) { return engine::Resources::Load<engine::Sprite>(path); };
+  add(picture("Sprites/Field/Background"), {0, 0, 5}, -10);
+  auto packet = picture("Sprites/UI/Icon_RedPacket");
+  auto& stretched = add(packet, {-2.5f, 5, 0});
+  stretched.GetTransform().localScale = {1.7f, 1.3f, 1};
+  auto& mirrored = add(packet, {2.5f, 5, 0});
+  mirrored.flipX = true;
+  mirrored.color = {1, 0.6f, 0.3f, 1};
+  auto& turned = add(packet, {-2.5f, -1, 0});
+  turned.GetTransform().SetLocalEulerAngles({0, 0, 30});
+  auto& faded = add(picture("Sprites/UI/Bg_Festive"), {2.5f, -1, 0}, 1);
+  faded.GetTransform().localScale = {0.4f, 0.3f, 1};
+  faded.color = {0.2f, 0.8f, 1, 0.5f};
+  add(packet, {0, -6, 0}).GetTransform().localScale = {0.5f, 0.5f, 1};
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // RGBA32
+};
+
+// Draws the scene for a few frames (pictures are pre-scaled from the second) and reads the
+// last one back.
+Picture Draw(engine::Application& app, const std::string& name) {
+  app.SetClearColor({0, 0, 0, 1});
+  engine::Renderer::Install(app);
+  BuildScene();
+  for (int i = 0; i < 4; ++i) app.Step();
+  const std::string path = render_test::OutputPath(name);
+  Picture picture;
+  if (!app.SaveScreenshot(path)) return picture;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_Surface* rgba =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (rgba) {
+    picture = {rgba->w, rgba->h, {}};
+    for (int y = 0; y < rgba->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch);
+      picture.pixels.insert(picture.pixels.end(), row, row + rgba->w);
+    }
+  }
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(loaded);
+  engine::World::Get().Clear();
+  return picture;
+}
+
+class WindowRaster : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.Display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
+    setenv("DISPLAY", server_.Display().c_str(), 1);
+    // The test environment asks for the dummy driver, which has no window.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    engine::RegisterRenderComponents();
+    settings_ = (testing_support::FreshFolder("window-raster") / "renderer.json").string();
+  }
+  std::unique_ptr<engine::Application> OpenWindow(RendererKind kind) {
+    engine::AppConfig config;
+    config.width = 540;
+    config.height = 960;
+    config.renderer = kind;
+    config.rendererSettings = settings_;
+    auto app = std::make_unique<engine::Application>(std::move(config));
+    if (!app->Init()) return nullptr;
+    engine::Time::SetTargetFrameRate(1000);  // the test does not wait for the frame pacing
+    return app;
+  }
+  XServer server_;
+  std::string settings_;
+};
+
+TEST_F(WindowRaster, DrawsTheHeadlessPixelsIntoTheWindowWithNoGlLoaded) {
+  Picture window;
+  {
+    auto app = OpenWindow(RendererKind::Software);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(RendererName(*app), "software");
+    window = Draw(*app, "window-raster.png");
+    EXPECT_EQ(GlLibrariesMapped(), std::vector<std::string>{}) << "the own raster loads no GL";
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  engine::AppConfig config;
+  config.width = 540;
+  config.height = 960;
+  auto headless = testing_support::StartHeadless(std::move(config));
+  const Picture offscreen = Draw(*headless, "window-raster-headless.png");
+  ASSERT_EQ(window.width, 540);
+  ASSERT_EQ(window.height, 960);
+  ASSERT_EQ(offscreen.width, window.width);
+  ASSERT_EQ(offscreen.height, window.height);
+  int differing = 0;
+  for (size_t i = 0; i < window.pixels.size(); ++i)
+    differing += window.pixels[i] != offscreen.pixels[i];
+  EXPECT_EQ(differing, 0) << "pixels that differ between the window and the headless picture";
+}
+
+TEST_F(WindowRaster, AProbeThatFindsASoftwareGlIsRememberedAndLaterStartsSkipIt) {
+  {
+    auto app = OpenWindow(RendererKind::Auto);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(RendererName(*app), "software") << "Xvfb's GL runs on the processor";
+  }
+  auto text = engine::Files::ReadAll(settings_);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"renderer\":\"software\""), std::string::npos) << *text;
+}
+
+TEST_F(WindowRaster, ARememberedChoiceIsTakenWithoutAProbe) {
+  ASSERT_TRUE(engine::Files::WriteAtomic(settings_, R"({"renderer":"software"})"));
+  auto app = OpenWindow(RendererKind::Auto);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(RendererName(*app), "software");
+  EXPECT_EQ(GlLibrariesMapped(), std::vector<std::string>{}) << "no probe, so no GL";
+}
+
+TEST_F(WindowRaster, ForcedAcceleratedTakesSdlsRendererWhateverIsRemembered) {
+  ASSERT_TRUE(engine::Files::WriteAtomic(settings_, R"({"renderer":"software"})"));
+  auto app = OpenWindow(RendererKind::Accelerated);
+  ASSERT_NE(app, nullptr);
+  EXPECT_NE(RendererName(*app), "software");
+  EXPECT_NE(GlLibrariesMapped(), std::vector<std::string>{}) << "the GL stack is seen when there";
+}
+
+TEST(RendererChoice, ReadsWhatItWroteAndIgnoresNonsense) {
+  testing_support::LogCapture log;
+  const std::string path = (testing_support::FreshFolder("renderer-choice") / "r.json").string();
+  EXPECT_FALSE(engine::RendererChoice::Load(path)) << "nothing remembered yet";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+  ASSERT_TRUE(engine::RendererChoice::Save(path, RendererKind::Software, "llvmpipe"));
+  EXPECT_EQ(engine::RendererChoice::Load(path), RendererKind::Software);
+  for (const char* text :
+       {"", "[1]", R"({"renderer":"auto"})", R"({"renderer":3})", R"({"renderer":"fast"})"}) {
+    ASSERT_TRUE(engine::Files::WriteAtomic(path, text));
+    EXPECT_FALSE(engine::RendererChoice::Load(path)) << text;
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 5);
+  struct Case {
+    const char* gl;
+    bool software;
+  };
+  for (const Case& c :
+       {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+        Case{"Software Rasterizer", true}, Case{"Mesa Intel(R) UHD Graphics", false},
+        Case{"AMD Radeon RX 6600 (radeonsi)", false}})
+    EXPECT_EQ(engine::RendererChoice::SoftwareGl(c.gl), c.software) << c.gl;
+}
+
+}  // namespace
