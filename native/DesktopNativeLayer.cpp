@@ -129,7 +129,7 @@ class DesktopNativeLayer::State {
 };
 
 tokens::SignedToken DesktopNativeLayer::State::Fresh(tokens::TokenKind kind,
-                                                    std::optional<tokens::AdView> view) const {
+                                                     std::optional<tokens::AdView> view) const {
   tokens::SignedToken token;
   token.kind = kind;
   token.device = device_;

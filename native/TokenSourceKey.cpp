@@ -34,9 +34,7 @@ std::string LoadKey() {
 class KeySource final : public TokenSource {
  public:
   KeySource() : key_(LoadKey()) {}
-  void Issue(const tokens::SignedToken& token, Done done) override {
-    done(IssueNow(token));
-  }
+  void Issue(const tokens::SignedToken& token, Done done) override { done(IssueNow(token)); }
   std::string IssueNow(const tokens::SignedToken& token) override {
     return tokens::Sign(token, key_);
   }
