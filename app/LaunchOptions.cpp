@@ -38,6 +38,17 @@ bool ParseSize(std::string_view text, int& width, int& height) {
          side(width) && side(height);
 }
 
+// A replay takes its input, seed, backend and length from its file.
+const char* Clash(const LaunchOptions& o) {
+  if (!o.replayFile.empty() && !o.recordFile.empty())
+    return "--replay and --record exclude each other";
+  if (!o.replayFile.empty() && (o.autoplay || !o.inputFile.empty() || !o.backend.empty() ||
+                                o.seed || o.gallery || o.frames >= 0))
+    return "--replay takes no --autoplay, --input, --backend, --seed, --gallery or --frames: "
+           "the session file fixes them";
+  return nullptr;
+}
+
 }  // namespace
 
 const char* LaunchUsage() {
@@ -59,6 +70,10 @@ const char* LaunchUsage() {
          "  --scale S             window scale (default fits the screen)\n"
          "  --window-size WxH     window (or headless output) size in pixels; the picture is\n"
          "                        letterboxed inside it\n"
+         "  --record FILE         write the session to FILE (input, replies, native answers,\n"
+         "                        clock readings, game-state checksums; format in the README)\n"
+         "  --replay FILE         run a recorded session again: no backend, key or native\n"
+         "                        layer; exit code 3 when the run diverges from it\n"
          "  --renderer R          auto, accelerated (the GPU) or software (the game's own\n"
          "                        raster); auto probes the GL once and remembers a software one\n"
          "  --version             the game's version\n"
@@ -105,6 +120,10 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       ok = value(v) && ParseNumber(v, o.scale) && o.scale > 0 && o.scale <= 4;
     else if (arg == "--window-size")
       ok = value(v) && ParseSize(v, o.width, o.height);
+    else if (arg == "--record")
+      ok = value(v) && !v.empty() && (o.recordFile = v, true);
+    else if (arg == "--replay")
+      ok = value(v) && !v.empty() && (o.replayFile = v, true);
     else if (arg == "--renderer") {
       auto kind = value(v) ? engine::RendererChoice::Parse(v) : std::nullopt;
       ok = kind.has_value();
@@ -119,6 +138,10 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
       error = "bad or missing value for " + std::string(arg);
       return std::nullopt;
     }
+  }
+  if (const char* clash = Clash(o)) {
+    error = clash;
+    return std::nullopt;
   }
   return o;
 }

@@ -22,6 +22,8 @@ struct LaunchOptions {
   std::optional<uint64_t> seed;
   float scale = 0;
   int width = 0, height = 0;  // --window-size: the window's or offscreen output's pixels
+  std::string recordFile;     // --record: write the session there
+  std::string replayFile;     // --replay: run that session instead of a live one
   engine::RendererKind renderer = engine::RendererKind::Auto;
   bool help = false;
   bool version = false;

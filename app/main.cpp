@@ -4,12 +4,14 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
+#include "app/LaunchSession.h"
 #include "app/LocalBackend.h"
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
@@ -18,8 +20,11 @@
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/native/NativeAnswers.h"
 #include "engine/random/Random.h"
 #include "engine/resources/Resources.h"
+#include "engine/session/SessionRecorder.h"
+#include "engine/session/SessionReplayer.h"
 #include "screens/SettingPage.h"
 #ifdef REDSLICE_NATIVE_LAYER
 #include "native/DesktopNativeLayer.h"
@@ -128,6 +133,69 @@ int RunGuarded(engine::Application& app) {
   return 1;
 }
 
+// A recording or a replay, joined to the application once it is up.
+struct Session {
+  std::optional<engine::session::SessionTape> tape;
+  std::unique_ptr<engine::session::SessionRecorder> recorder;
+  std::unique_ptr<engine::session::SessionReplayer> replayer;
+
+  bool Replaying() const { return tape.has_value(); }
+  // Exit code 2 with the reason for an unusable file or folder; 0 to go on.
+  int Load(LaunchOptions& options) {
+    if (options.replayFile.empty()) return 0;
+    std::string error;
+    tape = engine::session::ReadTape(options.replayFile, error);
+    if (!tape || !ChooseReplayFolder(*tape, options, error)) {
+      std::fprintf(stderr, "redslice: cannot replay: %s\n", error.c_str());
+      return 2;
+    }
+    return 0;
+  }
+  // In the locked data folder, before anything of the game starts.
+  int Prepare(LaunchOptions& options) {
+    std::string error;
+    if (Replaying()) {
+      if (!ApplyReplayHeader(tape->header, options, error)) {
+        std::fprintf(stderr, "redslice: cannot replay: %s\n", error.c_str());
+        return 2;
+      }
+      engine::Log::Info("replay: {} frames of build {} in {}", tape->frames, tape->header.build,
+                        engine::Files::DataFolder());
+      return 0;
+    }
+    if (options.seed) engine::Random::Seed(*options.seed);
+    if (options.recordFile.empty()) return 0;
+    // From the stream's start, as its replay draws.
+    const uint64_t seed = engine::Random::CurrentSeed();
+    engine::Random::Seed(seed);
+    recorder = engine::session::SessionRecorder::Create(options.recordFile,
+                                                        RecordingHeader(options, seed), error);
+    if (!recorder) {
+      std::fprintf(stderr, "redslice: cannot record: %s\n", error.c_str());
+      return 2;
+    }
+    return 0;
+  }
+  void Attach(engine::Application& app) {
+    if (recorder) recorder->Attach(app, &GameStateChecksum);
+    if (Replaying()) {
+      replayer = std::make_unique<engine::session::SessionReplayer>(std::move(*tape));
+      replayer->Attach(app, &GameStateChecksum);
+    }
+  }
+  // The launcher's exit code once the run is over.
+  int Finish(int rc) {
+    if (recorder && !recorder->Finish() && rc == 0) return 1;
+    if (!replayer) return rc;
+    if (std::optional<engine::session::Divergence> d = replayer->Finish()) {
+      std::fprintf(stderr, "redslice: the replay diverges from the recording at frame %lld: %s\n",
+                   static_cast<long long>(d->frame), d->what.c_str());
+      return 3;
+    }
+    return rc;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,11 +213,12 @@ int main(int argc, char** argv) {
     std::printf("redslice %s\n", SettingPage::AppVersion());
     return 0;
   }
+  Session session;
+  if (int rc = session.Load(*options)) return rc;
   if (!options->dataDir.empty()) engine::Files::SetDataFolder(options->dataDir);
   if (!TakeDataFolder(options->headless)) return 2;
   engine::Log::SetFile(engine::Files::DataPath("redslice.log"));
-  if (options->seed) engine::Random::Seed(*options->seed);
-  UseTestClock();
+  if (!session.Replaying()) UseTestClock();  // a replay's clock is the recording's
   SetUpResources();
   if (!options->backend.empty() && !UseBackend(options->backend)) {
     std::fprintf(stderr, "redslice: --backend needs an http(s) address\n%s", LaunchUsage());
@@ -157,7 +226,7 @@ int main(int argc, char** argv) {
   }
   // Declared before `app`, so it stops after the game's last requests.
   std::unique_ptr<LocalBackend> localBackend;
-  if (options->backend.empty()) {
+  if (options->backend.empty() && !session.Replaying()) {  // a replay talks to no backend
     localBackend = LocalBackend::StartUnlessOneAnswers(ConstValue::Host_Http_Server,
                                                        !KeyFile(*options).empty());
     if (localBackend) UseBackend(localBackend->Url());
@@ -167,24 +236,33 @@ int main(int argc, char** argv) {
                  LaunchUsage());
     return 2;
   }
+  if (int rc = session.Prepare(*options)) return rc;
 
-  engine::Application app(ToAppConfig(*options));
+  engine::AppConfig config = ToAppConfig(*options);
+  if (session.Replaying()) config.frames = session.tape->frames;
+  engine::Application app(std::move(config));
   if (!app.Init()) {
     std::fprintf(stderr, "redslice: no usable display; run with --headless (see --help)\n");
     return 1;
   }
+  session.Attach(app);
   if (auto icon = engine::Resources::Resolve("Icons/Redslice", {".svg"})) app.SetIcon(*icon);
 #ifdef REDSLICE_NATIVE_LAYER
-  desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
-  // Declared after `app`, so the layer (its textures, its class) goes first.
-  auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
+  std::unique_ptr<desktop::DesktopNativeLayer> nativeLayer;
+  if (!session.Replaying()) {
+    desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
+    // Made after `app`, so the layer (its textures, its class) goes first.
+    nativeLayer = desktop::DesktopNativeLayer::Install(app);
+  }
 #endif
+  // A replay's answers come from its file, delivered where the layer's would have been.
+  if (session.Replaying()) engine::NativeAnswers::AttachTo(app);
   InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();
   BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::StartUp);
   if (options->autoplay) InstallAutoplayBot();
-  int rc = RunGuarded(app);
+  int rc = session.Finish(RunGuarded(app));
   ShutdownEngineModules();
   return rc;
 }

@@ -1,5 +1,6 @@
 #include "BackendOptions.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -26,6 +27,12 @@ bool ParseNumber(const std::string& text, T min, T max, T& out) {
   }
   out = value;
   return true;
+}
+
+bool IsIpAddress(const std::string& text) {
+  in6_addr address{};
+  return inet_pton(AF_INET, text.c_str(), &address) == 1 ||
+         inet_pton(AF_INET6, text.c_str(), &address) == 1;
 }
 
 bool ReadRules(const std::string& path, std::string& text, std::string& error) {
@@ -81,6 +88,11 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = !value.empty();
   } else if (name == "--max-connections-per-address") {
     ok = ParseNumber(value, 1, 100'000, config.limits.maxConnectionsPerAddress);
+  } else if (name == "--max-connections") {
+    ok = ParseNumber(value, 1, 1'000'000, config.limits.maxConnections);
+  } else if (name == "--trusted-proxy") {
+    config.limits.trustedProxies.push_back(value);
+    ok = IsIpAddress(value);
   } else if (name == "--seed") {
     ok = ParseNumber<std::uint64_t>(value, 0, UINT64_MAX, config.seed);
   } else if (name == "--threads") {
@@ -110,8 +122,9 @@ std::string BackendUsage() {
   return "usage: redslice-backend --port P --db FILE|postgresql://... [--host 127.0.0.1]\n"
          "                        [--public-url URL] [--key FILE] [--levels FILE] [--waves FILE]\n"
          "                        [--rules FILE] [--seed N] [--threads N] [--db-connections N]\n"
-         "                        [--max-connections-per-address N] [--web-root DIR]\n"
-         "                        [--web-attestation]\n"
+         "                        [--max-connections N] [--max-connections-per-address N]\n"
+         "                        [--trusted-proxy ADDR]...\n"
+         "                        [--web-root DIR] [--web-attestation]\n"
          "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
          "                        withdrawals list|approve ID|reject ID\n"
          "       redslice-backend --help\n";

@@ -103,11 +103,7 @@ Economy::Economy(Store& store, EconomySetup setup)
       m_Key(std::move(setup.key)),
       m_LevelSlices(std::move(setup.levelSlices)),
       m_Pace(std::move(setup.pace)),
-      m_Random(setup.seed),
-      m_Signups(m_Rules.limits.signupsPerAddressPerHour, kHourMs),
-      m_AccountGrants(m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs),
-      m_DeviceGrants(m_Rules.limits.grantsPerDevicePerMinute, kMinuteMs),
-      m_LevelEnds(m_Rules.fruitSlice.perMinute, kMinuteMs) {}
+      m_Random(setup.seed) {}
 
 std::int64_t Economy::Today(std::int64_t now) const {
   return DayNumber(now, m_Rules.utcOffsetMinutes);
@@ -147,6 +143,7 @@ Outcome<SignedToken> Economy::Accept(const std::optional<SignedToken>& token, To
   std::int64_t forgetAt = m_NextForget.load();
   if (now >= forgetAt && m_NextForget.compare_exchange_strong(forgetAt, now + kMinuteMs)) {
     m_Store.ForgetNonces(now - maxAge - kClockSkewMs);
+    m_Store.ForgetBuckets(now - kHourMs);
   }
   const std::string nonce = (kind == TokenKind::Risk ? "r:" : "w:") + token->nonce;
   if (!m_Store.UseNonce(nonce, token->issuedAt + maxAge + kClockSkewMs)) {
@@ -162,7 +159,10 @@ Outcome<Account> Economy::AccountForDevice(std::string_view device, std::string_
     if (!channel.empty()) m_Store.SetChannel(account->uid, channel);
     return *account;
   }
-  if (!m_Signups.Take(address, now)) return Refusal{kCapCode, "注册过于频繁，请稍后再试"};
+  if (!TakeFromBucket(fmt::format("signup:{}", address), m_Rules.limits.signupsPerAddressPerHour,
+                      kHourMs, now)) {
+    return Refusal{kCapCode, "注册过于频繁，请稍后再试"};
+  }
   const std::string openid = OpenidOf(device);
   for (;;) {
     const std::int64_t uid = RandomUid();
@@ -273,10 +273,27 @@ std::optional<Refusal> Economy::CheckCap(const Account& account, LedgerKind kind
 
 std::optional<Refusal> Economy::CheckRates(const Account& account, std::string_view device,
                                            std::int64_t now) {
-  const bool accountOk = m_AccountGrants.Take(std::to_string(account.uid), now);
-  const bool deviceOk = m_DeviceGrants.Take(device, now);
+  const bool accountOk = TakeFromBucket(fmt::format("grant:{}", account.uid),
+                                        m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs, now);
+  const bool deviceOk = TakeFromBucket(fmt::format("grant-device:{}", device),
+                                       m_Rules.limits.grantsPerDevicePerMinute, kMinuteMs, now);
   if (!accountOk || !deviceOk) return TooFrequent();
   return std::nullopt;
+}
+
+bool Economy::TakeFromBucket(const std::string& name, int capacity, std::int64_t periodMs,
+                             std::int64_t now) {
+  constexpr std::int64_t kOne = 1000;  // a request, in the bucket's thousandths
+  const std::int64_t full = std::int64_t{capacity} * kOne;
+  RateBucket bucket = m_Store.LockBucket(name).value_or(RateBucket{full, now});
+  const std::int64_t elapsed = std::max<std::int64_t>(0, now - bucket.at);
+  bucket.level =
+      elapsed >= periodMs ? full : std::min(full, bucket.level + full * elapsed / periodMs);
+  if (bucket.level < kOne) return false;
+  bucket.level -= kOne;
+  bucket.at = now;
+  m_Store.SaveBucket(name, bucket);
+  return true;
 }
 
 std::optional<Refusal> Economy::CheckVideo(const Account& account, const GrantRequest& request,
@@ -348,7 +365,10 @@ Outcome<AccountState> Economy::PayFruitSlice(const Account& account, const Grant
   }
   const std::int64_t day = Today(now);
   if (auto refusal = CheckCap(account, LedgerKind::FruitSlice, day)) return *refusal;
-  if (!m_LevelEnds.Take(std::to_string(account.uid), now)) return TooFrequent();
+  if (!TakeFromBucket(fmt::format("level-end:{}", account.uid), m_Rules.fruitSlice.perMinute,
+                      kMinuteMs, now)) {
+    return TooFrequent();
+  }
   LedgerEntry entry = EntryFor(account.uid, LedgerKind::FruitSlice, day, now);
   entry.adId = request.adId;
   entry.red = request.claim;

@@ -12,7 +12,6 @@
 
 #include "Clock.h"
 #include "PlayPace.h"
-#include "RateLimiter.h"
 #include "Rules.h"
 #include "SignedToken.h"
 #include "Store.h"
@@ -134,6 +133,11 @@ class Economy {
   Outcome<Account> AccountForDevice(std::string_view device, std::string_view channel,
                                     std::string_view address, std::int64_t now);
   Outcome<Withdrawal> Decide(std::int64_t id, bool approve);
+  // Takes one request from the store's bucket `name` (`capacity` requests a `periodMs`,
+  // refilled evenly); false when it is empty. Kept in the request's transaction: a restart
+  // refills nothing, and every instance on one database shares it.
+  bool TakeFromBucket(const std::string& name, int capacity, std::int64_t periodMs,
+                      std::int64_t now);
   std::int64_t FruitSliceBound(const Account& account);
   AccountState StateOf(const Account& account, std::int64_t now);
   // `key` (the token's digest, may be empty) makes the grant's row unique.
@@ -156,7 +160,7 @@ class Economy {
   PlayPace m_Pace;
   std::mutex m_RandomMutex;
   std::mt19937_64 m_Random;
-  RateLimiter m_Signups, m_AccountGrants, m_DeviceGrants, m_LevelEnds;
+
   std::atomic<std::int64_t> m_NextForget = 0;  // jobs run on many threads with PostgreSQL
 };
 

@@ -2,13 +2,19 @@
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -29,41 +35,62 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+namespace {
+class Session;
+}
+
 class HttpTransport::Impl {
  public:
-  Impl(TransportLimits limitsIn, Handler handlerIn, ErrorBody errorBodyIn)
-      : limits(limitsIn),
-        handler(std::move(handlerIn)),
-        errorBody(std::move(errorBodyIn)),
-        workers(static_cast<std::size_t>(limitsIn.workers)),
-        acceptor(asio::make_strand(io)) {}
+  Impl(TransportLimits limitsIn, Handler handlerIn, ErrorBody errorBodyIn);
 
   int Bind(const std::string& host, int port);
   void Serve();
   void Stop();
-  // Counts a new connection from `address`; false when it is over a cap (then refused).
-  bool Admit(const std::string& address);
-  void Release(const std::string& address);
+  // Counts a new connection from `address` (a trusted proxy is not capped per address),
+  // making room near a cap; its slot, or 0 when there is no room (then it is refused).
+  std::uint64_t Admit(const std::shared_ptr<Session>& session, const std::string& address,
+                      bool proxy);
+  void Release(std::uint64_t slot);
+  // The connection is waiting for a request header (from its first byte, or the end of its
+  // last reply) or no longer.
+  void SetWaiting(std::uint64_t slot, bool waiting);
+  bool IsTrustedProxy(const asio::ip::address& address) const;
 
   const TransportLimits limits;
   const Handler handler;
   const ErrorBody errorBody;
 
  private:
-  // Declared before the io context: connections still queued in it release their count
-  // when it is destroyed.
+  using Clock = std::chrono::steady_clock;
+  struct Slot {
+    std::string address;
+    std::weak_ptr<Session> session;
+    bool proxy = false;
+    std::optional<Clock::time_point> waitingSince;
+  };
+  // Frees the slot of the connection from `address` (any, when null) that has waited longest
+  // for a request header, if over a second, and hands the connection out to be closed (once
+  // countMutex is released: the last owner's release takes it); false when there is none.
+  // Called with countMutex held.
+  bool EvictWaiting(const std::string* address, std::shared_ptr<Session>& closing);
+  void Accept();
+  void PauseAccepting();
+
+  std::vector<asio::ip::address> trusted;
+  // Declared before the io context: connections still queued in it release their slot when
+  // it is destroyed.
   std::mutex countMutex;
+  std::unordered_map<std::uint64_t, Slot> slots;
   std::unordered_map<std::string, int> perAddress;
-  int open = 0;
+  std::uint64_t lastSlot = 0;
 
  public:
   asio::io_context io;
   asio::thread_pool workers;
 
  private:
-  void Accept();
-
   tcp::acceptor acceptor;
+  asio::steady_timer acceptPause;
 };
 
 namespace {
@@ -72,19 +99,85 @@ using Parser = http::request_parser<http::string_body>;
 
 // The fresh risk token every request of the game carries beside its JSON record.
 constexpr const char* kRiskTokenHeader = "X-Risk-Token";
+constexpr const char* kForwardedForHeader = "X-Forwarded-For";
+// Descriptors kept beside the connections: the database and its journal files, PostgreSQL's
+// pool, the event loop's own, stdio.
+constexpr int kDescriptorMargin = 256;
+// A connection that has waited this long for its request header may be closed to make room.
+constexpr auto kEvictableAfter = std::chrono::seconds(1);
+// How long accepting pauses when the process is out of descriptors.
+constexpr auto kAcceptPause = std::chrono::milliseconds(50);
+
+// Raises the soft descriptor limit to hold every connection the caps allow, or lowers the
+// caps to what the hard limit holds; says which.
+TransportLimits FitDescriptorLimit(TransportLimits limits) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return limits;
+  const auto needed = static_cast<rlim_t>(limits.maxConnections) + kDescriptorMargin;
+  if (files.rlim_cur >= needed) return limits;
+  const rlim_t before = files.rlim_cur;
+  files.rlim_cur = std::min(needed, files.rlim_max);
+  if (::setrlimit(RLIMIT_NOFILE, &files) != 0) files.rlim_cur = before;
+  if (files.rlim_cur >= needed) {
+    fmt::print(stderr, "[backend] raised the open-file limit from {} to {} for {} connections\n",
+               before, files.rlim_cur, limits.maxConnections);
+    return limits;
+  }
+  const int fit = std::max(1, static_cast<int>(files.rlim_cur) - kDescriptorMargin);
+  fmt::print(stderr,
+             "[backend] the open-file limit is {} (hard {}): at most {} connections instead of "
+             "{}\n",
+             files.rlim_cur, files.rlim_max, fit, limits.maxConnections);
+  limits.maxConnections = fit;
+  limits.maxConnectionsPerAddress = std::min(limits.maxConnectionsPerAddress, fit);
+  return limits;
+}
+
+// The client a trusted proxy names: the right-most address of "X-Forwarded-For" (every
+// proxy appends the peer it saw) that is not itself a trusted proxy; `peer` when there is none
+// or the list is not addresses.
+std::string ForwardedClient(const HttpTransport::Impl& owner, const std::string& list,
+                            const std::string& peer) {
+  std::string_view rest = list;
+  while (!rest.empty()) {
+    const auto comma = rest.rfind(',');
+    std::string_view entry = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+    const auto first = entry.find_first_not_of(" \t");
+    const auto last = entry.find_last_not_of(" \t");
+    entry = first == std::string_view::npos ? entry.substr(0, 0)
+                                            : entry.substr(first, last - first + 1);
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(std::string(entry), ec);
+    if (ec) return peer;
+    if (!owner.IsTrustedProxy(address)) return address.to_string();
+  }
+  return peer;
+}
 
 // One client connection: header, then body, each under its own deadline; the complete
 // request goes to a worker, the reply comes back to this connection's strand.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, std::string address, HttpTransport::Impl& owner)
-      : m_Stream(std::move(socket)), m_Address(std::move(address)), m_Owner(owner) {}
-  ~Session() { m_Owner.Release(m_Address); }
+  Session(tcp::socket socket, std::string address, bool proxy, HttpTransport::Impl& owner)
+      : m_Stream(std::move(socket)),
+        m_Address(std::move(address)),
+        m_Proxy(proxy),
+        m_Owner(owner) {}
+  ~Session() { m_Owner.Release(m_Slot); }
 
-  void Start() { ReadHeader(); }
+  void Start(std::uint64_t slot) {
+    m_Slot = slot;
+    ReadHeader();
+  }
+  // From any thread: the connection is closed on its own strand.
+  void CloseSoon() {
+    asio::post(m_Stream.get_executor(), [self = shared_from_this()] { self->Close(); });
+  }
 
  private:
   void ReadHeader() {
+    m_Owner.SetWaiting(m_Slot, true);
     m_Parser.emplace();
     m_Parser->header_limit(static_cast<std::uint32_t>(m_Owner.limits.maxHeader));
     m_Parser->body_limit(m_Owner.limits.maxBody);
@@ -95,6 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnHeader(beast::error_code ec) {
+    m_Owner.SetWaiting(m_Slot, false);
     if (ec) return Fail(ec);
     const auto& header = m_Parser->get();
     // Only chunked framing is understood. A body in any other coding would otherwise be taken
@@ -147,6 +241,15 @@ class Session : public std::enable_shared_from_this<Session> {
     request->path = target.substr(0, target.find('?'));
     request->body = std::move(m_Parser->get().body());
     request->address = m_Address;
+    if (m_Proxy) {
+      std::string forwarded;
+      const auto [first, last] = message.equal_range(kForwardedForHeader);
+      for (auto field = first; field != last; ++field) {
+        if (!forwarded.empty()) forwarded += ',';
+        forwarded += std::string(field->value());
+      }
+      request->address = ForwardedClient(m_Owner, forwarded, m_Address);
+    }
     request->riskToken = std::string(message[kRiskTokenHeader]);
     for (const auto& field : message) {
       std::string name(field.name_string());
@@ -191,7 +294,9 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer m_Buffer;
   std::optional<Parser> m_Parser;
   std::string m_Address;
+  bool m_Proxy = false;
   HttpTransport::Impl& m_Owner;
+  std::uint64_t m_Slot = 0;
 };
 
 }  // namespace
@@ -215,39 +320,118 @@ int HttpTransport::Impl::Bind(const std::string& host, int port) {
   return acceptor.local_endpoint().port();
 }
 
+HttpTransport::Impl::Impl(TransportLimits limitsIn, Handler handlerIn, ErrorBody errorBodyIn)
+    : limits(FitDescriptorLimit(std::move(limitsIn))),
+      handler(std::move(handlerIn)),
+      errorBody(std::move(errorBodyIn)),
+      workers(static_cast<std::size_t>(limits.workers)),
+      acceptor(asio::make_strand(io)),
+      acceptPause(acceptor.get_executor()) {
+  for (const auto& proxy : limits.trustedProxies) {
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(proxy, ec);
+    if (ec) throw std::runtime_error(fmt::format("'{}' is not an IP address", proxy));
+    trusted.push_back(address);
+  }
+}
+
+bool HttpTransport::Impl::IsTrustedProxy(const asio::ip::address& address) const {
+  return std::find(trusted.begin(), trusted.end(), address) != trusted.end();
+}
+
 void HttpTransport::Impl::Accept() {
   acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
+    // Out of descriptors: retrying at once would spin. Room is made, and accepting waits.
+    if (ec == asio::error::no_descriptors || ec.value() == ENFILE) return PauseAccepting();
     if (!ec) {
       beast::error_code peerError;
       const auto peer = socket.remote_endpoint(peerError);
-      std::string address = peerError ? std::string() : peer.address().to_string();
-      if (!peerError && Admit(address)) {
+      if (!peerError) {
+        const bool proxy = IsTrustedProxy(peer.address());
         socket.set_option(tcp::no_delay(true), peerError);
-        std::make_shared<Session>(std::move(socket), std::move(address), *this)->Start();
+        auto session =
+            std::make_shared<Session>(std::move(socket), peer.address().to_string(), proxy, *this);
+        // A refused connection is closed as `session` goes out of scope.
+        if (const auto slot = Admit(session, peer.address().to_string(), proxy)) {
+          session->Start(slot);
+        }
       }
-      // A refused connection is closed as `socket` goes out of scope.
     }
     Accept();
   });
 }
 
-bool HttpTransport::Impl::Admit(const std::string& address) {
-  std::lock_guard lock(countMutex);
-  int& fromAddress = perAddress[address];
-  if (open >= limits.maxConnections || fromAddress >= limits.maxConnectionsPerAddress) {
-    if (fromAddress == 0) perAddress.erase(address);
-    return false;
+void HttpTransport::Impl::PauseAccepting() {
+  std::shared_ptr<Session> closing;
+  {
+    std::lock_guard lock(countMutex);
+    EvictWaiting(nullptr, closing);
   }
-  ++fromAddress;
-  ++open;
+  if (closing) closing->CloseSoon();
+  static std::atomic<bool> s_Told = false;
+  if (!s_Told.exchange(true)) {
+    fmt::print(stderr, "[backend] out of file descriptors: accepting paused for a moment\n");
+  }
+  acceptPause.expires_after(kAcceptPause);
+  acceptPause.async_wait([this](beast::error_code ec) {
+    if (!ec) Accept();
+  });
+}
+
+bool HttpTransport::Impl::EvictWaiting(const std::string* address,
+                                       std::shared_ptr<Session>& closing) {
+  const auto limit = Clock::now() - kEvictableAfter;
+  auto oldest = slots.end();
+  for (auto it = slots.begin(); it != slots.end(); ++it) {
+    const Slot& slot = it->second;
+    if (!slot.waitingSince || *slot.waitingSince > limit) continue;
+    if (address && slot.address != *address) continue;
+    if (oldest == slots.end() || *slot.waitingSince < *oldest->second.waitingSince) oldest = it;
+  }
+  if (oldest == slots.end()) return false;
+  closing = oldest->second.session.lock();
+  if (--perAddress[oldest->second.address] <= 0) perAddress.erase(oldest->second.address);
+  slots.erase(oldest);
   return true;
 }
 
-void HttpTransport::Impl::Release(const std::string& address) {
+std::uint64_t HttpTransport::Impl::Admit(const std::shared_ptr<Session>& session,
+                                         const std::string& address, bool proxy) {
+  std::shared_ptr<Session> closingOwn, closingAny;
+  std::uint64_t slot = 0;
+  {
+    std::lock_guard lock(countMutex);
+    const auto from = perAddress.find(address);
+    const int fromAddress = from == perAddress.end() ? 0 : from->second;
+    const bool addressRoom = proxy || fromAddress < limits.maxConnectionsPerAddress ||
+                             EvictWaiting(&address, closingOwn);
+    const bool room = addressRoom && (static_cast<int>(slots.size()) < limits.maxConnections ||
+                                      EvictWaiting(nullptr, closingAny));
+    if (room) {
+      slot = ++lastSlot;
+      slots.emplace(slot, Slot{address, session, proxy, Clock::now()});
+      ++perAddress[address];
+    }
+  }
+  if (closingOwn) closingOwn->CloseSoon();
+  if (closingAny) closingAny->CloseSoon();
+  return slot;
+}
+
+void HttpTransport::Impl::Release(std::uint64_t slot) {
   std::lock_guard lock(countMutex);
-  --open;
-  if (--perAddress[address] <= 0) perAddress.erase(address);
+  const auto it = slots.find(slot);
+  if (it == slots.end()) return;  // refused, or closed to make room
+  if (--perAddress[it->second.address] <= 0) perAddress.erase(it->second.address);
+  slots.erase(it);
+}
+
+void HttpTransport::Impl::SetWaiting(std::uint64_t slot, bool waiting) {
+  std::lock_guard lock(countMutex);
+  const auto it = slots.find(slot);
+  if (it == slots.end()) return;
+  it->second.waitingSince = waiting ? std::optional(Clock::now()) : std::nullopt;
 }
 
 void HttpTransport::Impl::Serve() {

@@ -15,7 +15,7 @@ struct HttpRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // the target without its query
   std::string body;
-  std::string address;    // the client's IP address
+  std::string address;    // the client's IP address (behind a trusted proxy, the one it names)
   std::string riskToken;  // the "X-Risk-Token" header: a signed token from the device's layer
   // Header names in lower case, in the order they came.
   std::vector<std::pair<std::string, std::string>> headers;
@@ -40,8 +40,13 @@ struct TransportLimits {
                                  // end of the header: also the keep-alive idle time
   int bodyTimeoutMs = 10'000;
   int writeTimeoutMs = 10'000;
+  // Near a cap, the connections that have waited longest (over a second) for a request header
+  // are closed first, so a new connection gets a slot; only without one is it refused.
   int maxConnectionsPerAddress = 64;
-  int maxConnections = 4096;
+  int maxConnections = 4096;  // lowered at start when the descriptor limit cannot hold it
+  // Reverse proxies whose "X-Forwarded-For" names the client (their connections are not
+  // capped per address; every other peer's header is ignored).
+  std::vector<std::string> trustedProxies;
   int ioThreads = 2;
   int workers = 64;  // threads that run the handler (each waits for the store's commit)
 };

@@ -93,6 +93,18 @@ CREATE TABLE refusals (
 CREATE INDEX refusals_by_time ON refusals (last_at);
 )";
 
+// The request rates that guard money (grants and level ends per account and device, sign-ups
+// per address) are token buckets kept here, written in the transaction of the request they
+// pass: a restart refills none of them, and instances on one database share them.
+constexpr std::string_view kRateBuckets = R"(
+CREATE TABLE rate_buckets (
+  name  TEXT    PRIMARY KEY,
+  level BIGINT  NOT NULL,
+  at    BIGINT  NOT NULL
+){without_rowid};
+CREATE INDEX rate_buckets_by_time ON rate_buckets (at);
+)";
+
 // Runs each statement of `sql` on its own (PostgreSQL prepares one at a time).
 void ExecuteScript(Database& database, std::string_view sql) {
   while (!sql.empty()) {
@@ -113,6 +125,7 @@ const std::vector<Migration>& Migrations() {
       {1, kAccountsAndLedger},
       {2, kDevicesAndReview},
       {3, kPaceAndRefusals},
+      {4, kRateBuckets},
   };
   return migrations;
 }

@@ -26,6 +26,9 @@ enum Statement : std::size_t {
   kKeyUsed,
   kUseNonce,
   kForgetNonces,
+  kLockBucket,
+  kSaveBucket,
+  kForgetBuckets,
   kUseAdView,
   kInsertLedger,
   kMoveBalances,
@@ -69,6 +72,10 @@ const std::vector<std::string> kStatements = {
     "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING "
     "RETURNING 1",
     "DELETE FROM used_nonces WHERE expires_at < ?1",
+    "SELECT level, at FROM rate_buckets WHERE name = ?1{for_update}",
+    "INSERT INTO rate_buckets (name, level, at) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (name) DO UPDATE SET level = ?2, at = ?3",
+    "DELETE FROM rate_buckets WHERE at < ?1",
     "INSERT INTO ad_views (view, uid, created_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING "
     "RETURNING 1",
     "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, pot_red_delta, "
@@ -276,6 +283,20 @@ bool Store::UseNonce(std::string_view nonce, std::int64_t expiresAt) {
 
 void Store::ForgetNonces(std::int64_t now) {
   Execute(kForgetNonces, {now});
+}
+
+std::optional<RateBucket> Store::LockBucket(std::string_view name) {
+  const SqlRows rows = Execute(kLockBucket, {TextOf(name)});
+  if (rows.empty()) return std::nullopt;
+  return RateBucket{rows.front().Int(0), rows.front().Int(1)};
+}
+
+void Store::SaveBucket(std::string_view name, const RateBucket& bucket) {
+  Execute(kSaveBucket, {TextOf(name), bucket.level, bucket.at});
+}
+
+void Store::ForgetBuckets(std::int64_t before) {
+  Execute(kForgetBuckets, {before});
 }
 
 bool Store::UseAdView(std::string_view view, std::int64_t uid, std::int64_t now) {

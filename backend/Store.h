@@ -76,6 +76,12 @@ struct Withdrawal {
   std::int64_t createdAt = 0;
 };
 
+// A request rate's token bucket: `level` in thousandths of a request, as it was at `at`.
+struct RateBucket {
+  std::int64_t level = 0;
+  std::int64_t at = 0;
+};
+
 // What an audit finds: accounts whose balances or pot differ from the sums of their rows.
 struct LedgerAudit {
   std::int64_t accounts = 0;
@@ -129,6 +135,11 @@ class Store {
   bool UseNonce(std::string_view nonce, std::int64_t expiresAt);
   // Drops the nonces that expired before `now`: an expired token is refused by its age.
   void ForgetNonces(std::int64_t now);
+  // The bucket named `name` (none: full), locked until the job ends; saved back after a take.
+  std::optional<RateBucket> LockBucket(std::string_view name);
+  void SaveBucket(std::string_view name, const RateBucket& bucket);
+  // Drops the buckets untouched since `before`: full again, as a missing one is.
+  void ForgetBuckets(std::int64_t before);
   // Marks a rewarded-video view as paid for; false when it was paid for before.
   bool UseAdView(std::string_view view, std::int64_t uid, std::int64_t now);
   // Inserts the row, moves the account's balances by its deltas and counts it for its day.

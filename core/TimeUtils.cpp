@@ -1,9 +1,9 @@
 #include "core/TimeUtils.h"
 
-#include <chrono>
 #include <ctime>
 
 #include "engine/log/Log.h"
+#include "engine/time/Clock.h"
 
 namespace {
 
@@ -74,7 +74,9 @@ int TimeUtils::GetAfterDay(int64_t timeSpan, int64_t now) {
 }
 
 int64_t TimeUtils::NowMilliseconds() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() +
-         s_ClockOffset;
+  return engine::Clock::NowMilliseconds();
+}
+
+void TimeUtils::SetClockOffset(int64_t milliseconds) {
+  engine::Clock::SetOffset(milliseconds);
 }

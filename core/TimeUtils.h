@@ -36,11 +36,8 @@ class TimeUtils {
   static int GetAfterDay(int64_t timeSpan);
   static int GetAfterDay(int64_t timeSpan, int64_t now);
 
-  // The wall clock, moved by the offset (0 unless a test or the launcher's test seam sets it:
-  // a run "seven days later" without waiting a week).
+  // The engine's wall clock, moved by the offset (0 unless a test or the launcher's test seam
+  // sets it: a run "seven days later" without waiting a week).
   static int64_t NowMilliseconds();
-  static void SetClockOffset(int64_t milliseconds) { s_ClockOffset = milliseconds; }
-
- private:
-  static inline int64_t s_ClockOffset = 0;
+  static void SetClockOffset(int64_t milliseconds);
 };

@@ -30,7 +30,10 @@ void AdUnits::Load() {
 std::string AdUnits::Pick() {
   if (!loaded_) Load();
   if (ids_.empty()) return std::to_string(kFallbackID);
-  return std::to_string(ids_[size_t(engine::Random::Range(0, int(ids_.size())))]);
+  // A stream of its own, started from the run's seed: reproducible with --seed, and drawing
+  // nothing from the game's stream (a replay, which has no native layer, draws the same).
+  if (!picker_) picker_.emplace(engine::Random::CurrentSeed());
+  return std::to_string(ids_[std::uniform_int_distribution<size_t>(0, ids_.size() - 1)(*picker_)]);
 }
 
 }  // namespace desktop

@@ -1,5 +1,7 @@
 #include "ui/UITip.h"
 
+#include <algorithm>
+
 #include "core/Utils.h"
 #include "engine/log/Log.h"
 #include "ui/UIDefine.h"
@@ -22,6 +24,25 @@ T* TakeUnder(const char* path, engine::Transform& parent) {
 
 }  // namespace
 
+namespace {
+
+// Where a new tip starts: at the usual place, or below the lowest tip still showing when that
+// one has not risen clear of it yet (tips drawn over each other could be read as neither).
+float StartBelowShownTips(const engine::Transform& tips, const UITipNode& added) {
+  const engine::RectTransform* rect = added.Rect();
+  const float step = (rect ? rect->Size().y : 0) + UITipNode::kStackGap;
+  float start = UITipNode::kStartY;
+  for (int i = 0; i < tips.ChildCount(); ++i) {
+    const UITipNode* shown = tips.GetChild(i)->Owner().GetComponent<UITipNode>();
+    if (!shown || shown == &added || !shown->Owner().ActiveSelf() || !shown->Rect()) continue;
+    const float y = shown->Rect()->AnchoredPosition().y;
+    if (y - start < step) start = y - step;
+  }
+  return start;
+}
+
+}  // namespace
+
 void UITip::Tip(const std::string& content) {
   engine::RectTransform* tips = UIManager::Instance().UITipNode();
   UITipNode* tip = tips ? TakeUnder<UITipNode>(Path_UI_Tip, tips->GetTransform()) : nullptr;
@@ -29,7 +50,7 @@ void UITip::Tip(const std::string& content) {
     engine::Log::Warning("Tip: {}", content);
     return;
   }
-  tip->Show(content);
+  tip->Show(content, StartBelowShownTips(tips->GetTransform(), *tip));
 }
 
 engine::Image* UITip::Icon(engine::Transform& parent, std::shared_ptr<engine::Sprite> sprite) {

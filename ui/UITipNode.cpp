@@ -16,7 +16,7 @@ const engine::json::FieldList<UITipNode>& UITipNode::Fields() {
   return fields;
 }
 
-void UITipNode::Show(const std::string& content) {
+void UITipNode::Show(const std::string& content, float startY) {
   if (engine::Text* text = m_Content.Get()) {
     text->text = content;
     text->GetTransform().SetAsFirstSibling();
@@ -26,8 +26,8 @@ void UITipNode::Show(const std::string& content) {
     Hide();
     return;
   }
-  rect->SetAnchoredPosition({0, kStartY});
-  UITweens::AnchorPosY(*rect, kEndY, kRiseSeconds)
+  rect->SetAnchoredPosition({0, startY});
+  UITweens::AnchorPosY(*rect, startY + (kEndY - kStartY), kRiseSeconds)
       .OnComplete([self = engine::Ref<UITipNode>(this)] {
         if (UITipNode* tip = self.Get()) tip->Hide();
       });

@@ -23,10 +23,14 @@ class UITipNode : public engine::Component {
   static constexpr float kEndY = 300;
   static constexpr float kRiseSeconds = 1.3f;
   static constexpr float kFadeSeconds = 0.3f;
+  // Space kept between a tip and the one shown before it while both rise.
+  static constexpr float kStackGap = 12;
 
   static const engine::json::FieldList<UITipNode>& Fields();
 
-  void Show(const std::string& content);
+  // Rises from startY by kEndY - kStartY: a tip shown while another is still low starts below
+  // it (UITip::Tip) and rises beside it, never over it.
+  void Show(const std::string& content, float startY = kStartY);
   void Hide();
 
   engine::RectTransform* Rect() const { return m_Rect.Get(); }

@@ -7,8 +7,6 @@
 // - VideoDecodeFrame: decoding and converting one 1080 × 1920 frame of the intro video.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BackendProcess.h"
+#include "bench/support/Spawn.h"
 #include "core/TimeUtils.h"
 #include "data/PlayerData.h"
 #include "engine/files/Files.h"
@@ -28,10 +27,9 @@
 #include "tests/scenes/startup/StartUpScene.h"
 #include "ui/UIManager.h"
 
-extern char** environ;
-
 namespace {
 
+using bench_support::Spawn;
 using Clock = std::chrono::steady_clock;
 constexpr const char* kDevice = "0123456789abcdef0123456789abcdef";
 
@@ -40,17 +38,6 @@ void UseTrees() {
   setenv("REDSLICE_GENERATED", REDSLICE_GENERATED_DIR, 0);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-}
-
-int Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void StartUpToNotice(benchmark::State& state) {

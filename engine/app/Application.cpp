@@ -242,6 +242,7 @@ int Application::Run() {
 void Application::Step() {
   World& world = World::Get();
   Input::BeginFrame();
+  RunHooks(Phase::FrameStart);
   PumpEvents();
   Input::PlayScript(Time::UnscaledSinceStart());
   FixedSteps();
@@ -262,6 +263,7 @@ void Application::Step() {
   TakeScreenshots();
   if (draw) SDL_RenderPresent(renderer_);
   world.FlushDestroyed();
+  RunHooks(Phase::FrameEnd);
   Pace();
 }
 
@@ -359,12 +361,18 @@ void Application::PumpEvents() {
   if (!sdlStarted_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    bool consumed = false;
-    for (const EventHook& hook : eventHooks_)
-      Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
-    if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
+    bool pass = true;
+    if (eventTap_) Guarded("the event tap", [&] { pass = eventTap_(e); });
+    if (pass) DispatchEvent(e);
   }
   SettlePlace();
+}
+
+void Application::DispatchEvent(const SDL_Event& e) {
+  bool consumed = false;
+  for (const EventHook& hook : eventHooks_)
+    Guarded("an event hook", [&] { consumed = hook(e) || consumed; });
+  if (!consumed || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) HandleEvent(e);
 }
 
 Vec2 Application::ToDesign(float windowX, float windowY) const {
@@ -401,6 +409,9 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT)
         Input::PointerUp(0, {float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_MOUSEWHEEL:
+      HandleWheel(e);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -445,6 +456,13 @@ void Application::HandleWindowEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// The wheel event carries window pixels; the pointer's place is taken through the same fit as
+// the mouse's other events.
+void Application::HandleWheel(const SDL_Event& e) {
+  const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  Input::Wheel(ToDesign(float(e.wheel.mouseX), float(e.wheel.mouseY)), flip * e.wheel.preciseY);
 }
 
 void Application::HandleKey(const SDL_Event& e) {
@@ -507,6 +525,7 @@ void Application::Pace() {
     delta = std::min(0.25, double(now - frameStartTicks_) / freq);  // a stall is not a time jump
     frameStartTicks_ = now;
   }
+  if (frameTimeTap_) delta = frameTimeTap_(delta);
   Time::Advance(delta);
 }
 

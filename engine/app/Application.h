@@ -1,5 +1,6 @@
 #pragma once
 // The frame loop. One frame, in order:
+//   0. FrameStart hooks (a session replayer feeds its input here)
 //   1. pump window and input events; raise pause / focus / quit on components
 //      (F11 and Alt+Enter toggle desktop fullscreen)
 //   2. fixed steps (accumulated scaled time; FixedUpdate, then the Physics hooks)
@@ -9,7 +10,7 @@
 //   6. clear, Draw hooks (scene), DrawUI hooks (canvases by sort order)
 //   7. routines waiting for the end of the frame
 //   8. BeginOverlay hooks, OnGUI of components, EndOverlay hooks (debug GUI)
-//   9. screenshots due this frame, present, deferred destruction
+//   9. screenshots due this frame, present, deferred destruction, FrameEnd hooks
 //  10. pace to the target frame rate (windowed) and advance the clock
 // Any window size shows the whole design picture, as large as fits, centred between dark bars
 // (SDL's logical size: it also maps mouse positions back to design pixels and draws at the
@@ -58,10 +59,25 @@ struct AppConfig {
 
 class Application {
  public:
-  enum class Phase { Physics, Animate, Draw, DrawUI, BeginOverlay, EndOverlay, Count };
+  enum class Phase {
+    Physics,
+    Animate,
+    Draw,
+    DrawUI,
+    BeginOverlay,
+    EndOverlay,
+    FrameStart,
+    FrameEnd,
+    Count
+  };
   using Hook = std::function<void()>;
   // Returns true when the event was consumed (for example by the debug GUI).
   using EventHook = std::function<bool(const SDL_Event&)>;
+  // Sees every window event before anyone else; false drops it (a session replayer stands in
+  // for the live keyboard and window).
+  using EventTap = std::function<bool(const SDL_Event&)>;
+  // Gets the measured length of the frame that ends and returns the one the clock advances by.
+  using FrameTimeTap = std::function<double(double measured)>;
 
   explicit Application(AppConfig config);
   ~Application();
@@ -101,6 +117,10 @@ class Application {
     hooks_[static_cast<int>(phase)].push_back(std::move(hook));
   }
   void AddEventHook(EventHook hook) { eventHooks_.push_back(std::move(hook)); }
+  void SetEventTap(EventTap tap) { eventTap_ = std::move(tap); }
+  void SetFrameTimeTap(FrameTimeTap tap) { frameTimeTap_ = std::move(tap); }
+  // An event handled as if it had come from the window (past the tap).
+  void DispatchEvent(const SDL_Event& e);
   // The whole output, bars included, at its pixel size.
   bool SaveScreenshot(const std::string& path) const;
   // A message box on the desktop, waiting for the player; false when none can be shown (no
@@ -119,6 +139,7 @@ class Application {
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_Event& e);
   void HandleKey(const SDL_Event& e);
+  void HandleWheel(const SDL_Event& e);
   void SettlePlace();
   void Clear();
   void RunHooks(Phase phase);
@@ -145,6 +166,8 @@ class Application {
   bool maximisedBeforeFullscreen_ = false;
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   std::vector<EventHook> eventHooks_;
+  EventTap eventTap_;
+  FrameTimeTap frameTimeTap_;
   double fixedAccumulator_ = 0;
   uint64_t frameStartTicks_ = 0;
   bool quitRequested_ = false;

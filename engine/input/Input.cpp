@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -23,11 +24,19 @@ struct State {
   std::vector<ScriptEvent> script;
   size_t next = 0;
   std::vector<ScriptEvent> activeSwipes;
+  Input::Tap tap;
+  float wheelSteps = 0;
+  Vec2 wheelPosition{};
 };
 
 State& S() {
   static State state;
   return state;
+}
+
+void MoveTo(Pointer& p, Vec2 position) {
+  p.delta = p.delta + (position - p.position);
+  p.position = position;
 }
 
 Pointer* Find(int id) {
@@ -79,6 +88,7 @@ const Pointer* Input::GetPointer(int index) {
 }
 
 void Input::BeginFrame() {
+  S().wheelSteps = 0;
   auto& pointers = S().pointers;
   std::erase_if(pointers, [](const Pointer& p) { return p.up; });
   for (Pointer& p : pointers) {
@@ -88,24 +98,56 @@ void Input::BeginFrame() {
 }
 
 void Input::PointerDown(int id, Vec2 position) {
-  Pointer* p = Find(id);
-  if (!p) p = &S().pointers.emplace_back();
-  *p = Pointer{id, position, {}, true, true, false};
+  Feed({PointerEvent::Kind::Down, id, position});
 }
 
 void Input::PointerMove(int id, Vec2 position) {
-  if (Pointer* p = Find(id); p && p->held) {
-    p->delta = p->delta + (position - p->position);
-    p->position = position;
-  }
+  Feed({PointerEvent::Kind::Move, id, position});
 }
 
 void Input::PointerUp(int id, Vec2 position) {
-  if (Pointer* p = Find(id)) {
-    PointerMove(id, position);
-    p->held = false;
-    p->up = true;
+  Feed({PointerEvent::Kind::Up, id, position});
+}
+
+void Input::Feed(const PointerEvent& e) {
+  if (!S().tap || S().tap(e)) Apply(e);
+}
+
+void Input::SetTap(Tap tap) {
+  S().tap = std::move(tap);
+}
+
+void Input::Apply(const PointerEvent& e) {
+  Pointer* p = Find(e.id);
+  switch (e.kind) {
+    case PointerEvent::Kind::Down:
+      if (!p) p = &S().pointers.emplace_back();
+      *p = Pointer{e.id, e.position, {}, true, true, false};
+      break;
+    case PointerEvent::Kind::Move:
+      if (p && p->held) MoveTo(*p, e.position);
+      break;
+    case PointerEvent::Kind::Up:
+      if (p) {
+        if (p->held) MoveTo(*p, e.position);
+        p->held = false;
+        p->up = true;
+      }
+      break;
   }
+}
+
+void Input::Wheel(Vec2 position, float steps) {
+  S().wheelSteps += steps;
+  S().wheelPosition = position;
+}
+
+float Input::WheelSteps() {
+  return S().wheelSteps;
+}
+
+Vec2 Input::WheelPosition() {
+  return S().wheelPosition;
 }
 
 bool Input::ParseScript(const std::string& text, const std::string& name) {

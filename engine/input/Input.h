@@ -8,6 +8,7 @@
 //   0.6 move 560 1300
 //   0.7 up   580 1100
 //   1.0 swipe 1.2 100 1200 980 1000   # down at 1.0, moves each frame, up at 1.2
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct Pointer {
   bool up = false;
 };
 
+// One change of a pointer, as a source reports it (window, script, a bot).
+struct PointerEvent {
+  enum class Kind { Down, Move, Up };
+  Kind kind = Kind::Down;
+  int id = 0;
+  Vec2 position{};
+};
+
 class Input {
  public:
   static int PointerCount();
@@ -36,6 +45,17 @@ class Input {
   static void PointerDown(int id, Vec2 position);
   static void PointerMove(int id, Vec2 position);
   static void PointerUp(int id, Vec2 position);
+  // Every event of every source passes the tap first: a session recorder notes it, a replayer
+  // drops it (returns false) and feeds its file's events through Apply instead.
+  using Tap = std::function<bool(const PointerEvent&)>;
+  static void SetTap(Tap tap);
+  static void Apply(const PointerEvent& event);
+  // The mouse wheel: `steps` notches this frame (positive: away from the player, towards the
+  // top), at `position`. WheelSteps is 0 in a frame without a turn. It only scrolls views, so
+  // it does not pass the tap: sessions hold the pointers' events.
+  static void Wheel(Vec2 position, float steps);
+  static float WheelSteps();
+  static Vec2 WheelPosition();
 
   // Loads a script; logs each bad line and returns false when the file is unusable.
   static bool LoadScript(const std::string& path);
@@ -43,6 +63,9 @@ class Input {
   // Applies script events due by `now` (seconds since start).
   static void PlayScript(double now);
   static bool ScriptFinished();
+
+ private:
+  static void Feed(const PointerEvent& event);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
 #include "engine/native/NativeListener.h"
+#include "engine/native/NativeTap.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ void DeliverOne(const Answer& answer) {
     Log::Error("native: listener {} has no method {}", core->interfaceName, answer.method);
     return;
   }
+  if (NativeTap* tap = NativeTap::Current())
+    tap->Delivered(core->interfaceName, answer.method, answer.args);
   try {
     method(answer.args);
   } catch (const std::exception& e) {  // NativeError and anything the listener threw

@@ -5,10 +5,29 @@
 #include <exception>
 
 #include "engine/native/NativeRegistry.h"
+#include "engine/native/NativeTap.h"
 
 namespace engine {
 
+namespace {
+NativeTap* g_tap = nullptr;
+}
+
+void NativeTap::Set(NativeTap* tap) {
+  g_tap = tap;
+}
+
+NativeTap* NativeTap::Current() {
+  return g_tap;
+}
+
 NativeResult<NativeValue> NativeClass::Invoke(std::string_view method, NativeArgs args) const {
+  if (!g_tap) return InvokeLayer(method, args);
+  return g_tap->Call(name_, method, args, [&] { return InvokeLayer(method, args); });
+}
+
+NativeResult<NativeValue> NativeClass::InvokeLayer(std::string_view method,
+                                                   const NativeArgs& args) const {
   NativeResult<NativeValue> result;
   auto fail = [&](std::string_view reason) {
     result.error = fmt::format("{}.{}: {}", name_, method, reason);

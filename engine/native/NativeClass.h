@@ -53,6 +53,7 @@ class NativeClass {
 
  private:
   NativeResult<NativeValue> Invoke(std::string_view method, NativeArgs args) const;
+  NativeResult<NativeValue> InvokeLayer(std::string_view method, const NativeArgs& args) const;
   std::string ResultKindError(std::string_view method, const NativeValue& got,
                               std::string_view wanted) const;
 

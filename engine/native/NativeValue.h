@@ -27,6 +27,10 @@ class NativeListenerRef {
 
   template <class... A>
   void Call(std::string method, A&&... args) const;
+  // The same with the arguments already boxed (a replayer's answers).
+  void CallBoxed(std::string method,
+                 std::vector<std::variant<std::monostate, std::string, int32_t, NativeListenerRef>>
+                     args) const;
   bool Expired() const { return core_.expired(); }
   // Empty once the listener is gone.
   std::string Interface() const;
@@ -92,6 +96,10 @@ T FromNative(const NativeValue& value, size_t index) {
 }
 
 }  // namespace detail
+
+inline void NativeListenerRef::CallBoxed(std::string method, NativeArgs args) const {
+  detail::PostAnswer(core_, std::move(method), std::move(args));
+}
 
 template <class... A>
 void NativeListenerRef::Call(std::string method, A&&... args) const {

@@ -8,18 +8,28 @@ namespace {
 
 // Unseeded runs differ each time, except where REDSLICE_SEED fixes the start (the test
 // environment does, so game scenes are reproducible).
-std::mt19937_64& Engine() {
-  static std::mt19937_64 engine{[] {
+uint64_t& StreamSeed() {
+  static uint64_t seed = [] {
     const char* fixed = std::getenv("REDSLICE_SEED");
     return fixed && *fixed ? std::strtoull(fixed, nullptr, 10) : std::random_device{}();
-  }()};
+  }();
+  return seed;
+}
+
+std::mt19937_64& Engine() {
+  static std::mt19937_64 engine{StreamSeed()};
   return engine;
 }
 
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
+  StreamSeed() = seed;
   Engine().seed(seed);
+}
+
+uint64_t Random::CurrentSeed() {
+  return StreamSeed();
 }
 
 uint64_t Random::Next() {

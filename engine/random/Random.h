@@ -7,6 +7,8 @@ namespace engine {
 class Random {
  public:
   static void Seed(uint64_t seed);
+  // The seed of the stream: the last Seed(), else the one it started with.
+  static uint64_t CurrentSeed();
   // Integer in [min, max) (max exclusive; min when the range is empty).
   static int Range(int min, int max);
   // Float in [min, max] (both inclusive).

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/json/FieldList.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateRefs.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectUtility.h"
 
 namespace engine {
@@ -124,12 +127,33 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {
   dragging_ = false;
 }
 
+float ScrollRect::WheelOverView() const {
+  const float steps = Input::WheelSteps();
+  Vec2 local;
+  if (steps == 0 || !PointerInView(Input::WheelPosition(), local) ||
+      !View()->GetRect().Contains(local))
+    return 0;
+  // What is in front under the pointer must be this view's own, or what holds it (the panel
+  // it sits on); a panel opened over it keeps the wheel.
+  const Graphic* hit = EventSystem::Raycast(Input::WheelPosition());
+  if (!hit) return steps;
+  const Transform& here = GetTransform();
+  const Transform& there = hit->GetTransform();
+  return &there == &here || there.IsChildOf(here) || here.IsChildOf(there) ? steps : 0;
+}
+
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.Get();
   Bounds b;
   if (!c || dragging_ || !GetBounds(b)) return;
   const float dt = Time::UnscaledDeltaTime();
   Vec2 at = c->AnchoredPosition();
+  if (const float steps = WheelOverView(); steps != 0) {
+    // A turn away from the player shows what lies above: the content moves down.
+    if (vertical) at.y -= steps * kWheelStep;
+    if (horizontal && !vertical) at.x += steps * kWheelStep;
+    velocity_ = {};
+  }
   if (inertia && velocity_.Length() > kStopSpeed) {
     at = at + velocity_ * dt;
     velocity_ = velocity_ * std::pow(decelerationRate, dt);

@@ -4,7 +4,8 @@
 // sits at its top (or left) edge, longer content cannot leave a gap at either end. With
 // inertia the content keeps moving after release, slowing by decelerationRate per second.
 // Put a RectMask on the viewport to clip the rows. A drag that starts on a button inside
-// scrolls and does not click it.
+// scrolls and does not click it. The mouse wheel over the viewport scrolls it by kWheelStep a
+// notch (unless a graphic of something else lies in front).
 // Template fields: "content", "viewport" (paths), "horizontal", "vertical", "inertia",
 // "decelerationRate".
 #include "engine/scene/Component.h"
@@ -36,6 +37,9 @@ class ScrollRect : public Component, public PointerDownHandler, public DragHandl
   Vec2 Velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
 
+  // Content moved per notch of the mouse wheel, in the viewport's units.
+  static constexpr float kWheelStep = 120;
+
   void LateUpdate() override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnBeginDrag(const PointerEventData& e) override;
@@ -52,6 +56,8 @@ class ScrollRect : public Component, public PointerDownHandler, public DragHandl
   // How far the content must move to sit within the viewport.
   Vec2 Correction(const Bounds& b) const;
   bool PointerInView(Vec2 screen, Vec2& local) const;
+  // The wheel's turn this frame when it is over this view and nothing else lies in front.
+  float WheelOverView() const;
 
   bool dragging_ = false;
   Vec2 pointerStart_{}, contentStart_{};

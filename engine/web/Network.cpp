@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace engine::web {
 
@@ -55,7 +56,14 @@ Reachability InternetReachability() {
   return result;
 }
 
-std::vector<std::string> InterfaceAddresses(AddressFamily family) {
+namespace {
+
+AddressTap& CurrentAddressTap() {
+  static AddressTap tap;
+  return tap;
+}
+
+std::vector<std::string> LiveAddresses(AddressFamily family) {
   int wanted = family == AddressFamily::IPv4 ? AF_INET : AF_INET6;
   std::vector<std::string> out;
   ForEachUsableAddress([&](const ifaddrs& i) {
@@ -68,6 +76,17 @@ std::vector<std::string> InterfaceAddresses(AddressFamily family) {
     if (inet_ntop(wanted, raw, text, sizeof text)) out.emplace_back(text);
   });
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> InterfaceAddresses(AddressFamily family) {
+  const AddressTap& tap = CurrentAddressTap();
+  return tap ? tap(family, LiveAddresses(family)) : LiveAddresses(family);
+}
+
+void SetAddressTap(AddressTap tap) {
+  CurrentAddressTap() = std::move(tap);
 }
 
 }  // namespace engine::web

@@ -1,5 +1,7 @@
 #include <emscripten.h>
 
+#include <utility>
+
 #include "engine/web/Network.h"
 
 namespace engine::web {
@@ -18,9 +20,23 @@ Reachability InternetReachability() {
   return redslice_browser_online() ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
 }
 
-// A page cannot see the device's interfaces.
-std::vector<std::string> InterfaceAddresses(AddressFamily) {
-  return {};
+namespace {
+
+AddressTap& CurrentAddressTap() {
+  static AddressTap tap;
+  return tap;
+}
+
+}  // namespace
+
+// A page cannot see the device's interfaces: none, unless a tap answers.
+std::vector<std::string> InterfaceAddresses(AddressFamily family) {
+  const AddressTap& tap = CurrentAddressTap();
+  return tap ? tap(family, {}) : std::vector<std::string>();
+}
+
+void SetAddressTap(AddressTap tap) {
+  CurrentAddressTap() = std::move(tap);
 }
 
 }  // namespace engine::web

@@ -1,6 +1,7 @@
 #include "engine/web/WebRequest.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/log/Log.h"
@@ -10,6 +11,23 @@
 namespace engine::web {
 
 using web_detail::StateOf;
+
+namespace {
+
+WebTap* g_tap = nullptr;
+uint64_t g_sent = 0;
+
+void TakeReplay(web_detail::TransferState& t) {
+  std::optional<WebReply> reply = g_tap ? g_tap->Due(t.number) : std::nullopt;
+  if (!reply) return;
+  t.done = true;
+  t.failed = reply->failed;
+  t.status = reply->status;
+  t.body = std::move(reply->body);
+  t.error = std::move(reply->error);
+}
+
+}  // namespace
 
 WebRequest WebRequest::Get(std::string url) {
   WebRequest request = web_detail::NewRequest();
@@ -45,7 +63,28 @@ void WebRequest::Send() {
     return;
   }
   s.sent = true;
+  if (g_tap) {
+    s.number = ++g_sent;
+    g_tap->Sent(s.number, s.method, s.url, s.upload);
+    if ((s.replayed = g_tap->ReplacesNetwork())) return;
+  }
   web_detail::Start(*m_Transfer);
+}
+
+bool WebRequest::IsDone() {
+  web_detail::TransferState& t = StateOf(*m_Transfer);
+  if (t.sent && !t.done) {
+    if (t.replayed)
+      TakeReplay(t);
+    else
+      web_detail::Advance(*m_Transfer);
+  }
+  if (t.done && !t.seenDone) {
+    t.seenDone = true;
+    if (g_tap && t.number && !t.replayed)
+      g_tap->Ended(t.number, {t.failed, t.status, t.body, t.error});
+  }
+  return t.done;
 }
 
 bool WebRequest::IsSent() const {
@@ -73,6 +112,11 @@ WebRequest::Method WebRequest::GetMethod() const {
 WebSettings& WebRequest::Settings() {
   static WebSettings settings;
   return settings;
+}
+
+void WebRequest::SetTap(WebTap* tap) {
+  g_tap = tap;
+  g_sent = 0;
 }
 
 }  // namespace engine::web

@@ -17,7 +17,9 @@
 // so a dead, silent or flooding server ends the exchange with an error instead of a hang.
 // Destroying a request that is still in flight cancels it.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,8 @@ struct WebSettings {
   long totalTimeoutMs = 30000;            // whole exchange: a server that accepts but stays silent
   size_t maxBodyBytes = size_t{8} << 20;  // larger replies end with an error
 };
+
+class WebTap;
 
 class WebRequest {
  public:
@@ -80,6 +84,8 @@ class WebRequest {
   static WebSettings& Settings();
   // How many requests are in flight (tests and leak checks).
   static size_t InFlight();
+  // Every request of the run passes the tap (null: none); see WebTap.
+  static void SetTap(WebTap* tap);
 
   struct Transfer;
 
@@ -88,6 +94,28 @@ class WebRequest {
   explicit WebRequest(std::unique_ptr<Transfer> transfer);
   // Owned through a pointer so the address libcurl holds stays put when the request moves.
   std::unique_ptr<Transfer> m_Transfer;
+};
+
+// The end of an exchange as the caller sees it.
+struct WebReply {
+  bool failed = false;
+  long status = 0;
+  std::string body;
+  std::string error;
+};
+
+// Where a session recorder sees every exchange, and a replayer stands in for the network.
+// Requests are numbered in the order they are sent (from 1).
+class WebTap {
+ public:
+  virtual ~WebTap() = default;
+  virtual void Sent(uint64_t number, WebRequest::Method method, const std::string& url,
+                    const std::string& body) = 0;
+  // Recording: the first frame in which the caller saw the request done.
+  virtual void Ended(uint64_t, const WebReply&) {}
+  // Replaying: no transfer is made; the request ends when this gives its reply.
+  virtual bool ReplacesNetwork() const { return false; }
+  virtual std::optional<WebReply> Due(uint64_t) { return std::nullopt; }
 };
 
 }  // namespace engine::web

@@ -154,9 +154,8 @@ void web_detail::Start(WebRequest::Transfer& t) {
   t.Start();
 }
 
-bool WebRequest::IsDone() {
-  if (m_Transfer->sent) m_Transfer->Watch();
-  return m_Transfer->done;
+void web_detail::Advance(WebRequest::Transfer& transfer) {
+  transfer.Watch();
 }
 
 size_t WebRequest::BytesReceived() const {

@@ -102,7 +102,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 WebRequest::Transfer::~Transfer() {
-  if (sent && !done && !Multi::Gone()) Multi::Get().Remove(*this);
+  if (sent && !done && !replayed && !Multi::Gone()) Multi::Get().Remove(*this);
   if (easy) curl_easy_cleanup(easy);
   curl_slist_free_all(headerList);
 }
@@ -172,9 +172,8 @@ void web_detail::Start(WebRequest::Transfer& t) {
   Multi::Get().Add(t);
 }
 
-bool WebRequest::IsDone() {
-  if (m_Transfer->sent && !m_Transfer->done) Multi::Get().Poll();
-  return m_Transfer->done;
+void web_detail::Advance(WebRequest::Transfer&) {
+  Multi::Get().Poll();
 }
 
 size_t WebRequest::BytesReceived() const {

@@ -2,20 +2,27 @@
 // bounded in count and time) against the real executable. Each outcome is printed as a
 // figure ("abuse: <name> = <value>") and recorded as a test property.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "BackendProcess.h"
@@ -32,6 +39,11 @@ using SteadyClock = std::chrono::steady_clock;
 void Figure(const std::string& name, double value) {
   std::printf("abuse: %s = %g\n", name.c_str(), value);
   ::testing::Test::RecordProperty(name, std::to_string(value));
+}
+
+// Milliseconds since `since`.
+double Elapsed(SteadyClock::time_point since) {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - since).count();
 }
 
 // Kilobytes of the child's resident memory now ("VmRSS") or at its peak ("VmHWM").
@@ -87,12 +99,20 @@ class BackendAbuse : public ::testing::Test {
     m_Database.reset();
     std::filesystem::remove_all(m_Dir);
   }
-  void Launch() {
+  // `more` follows the database on the command line; `prefix` (a program and its options)
+  // runs the backend, as prlimit does.
+  void Launch(const std::vector<std::string>& more = {},
+              const std::vector<std::string>& prefix = {}) {
+    m_Backend.reset();
     std::string error;
-    std::vector<std::string> args = {"--port", "0"};
+    std::vector<std::string> args(prefix.begin() + (prefix.empty() ? 0 : 1), prefix.end());
+    if (!prefix.empty()) args.push_back(REDSLICE_BACKEND_EXE);
+    args.insert(args.end(), {"--port", "0"});
     const auto db = m_Database->Args();
     args.insert(args.end(), db.begin(), db.end());
-    m_Backend = BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error);
+    args.insert(args.end(), more.begin(), more.end());
+    m_Backend =
+        BackendProcess::Start(prefix.empty() ? REDSLICE_BACKEND_EXE : prefix[0], args, error);
     ASSERT_TRUE(m_Backend) << error;
   }
   const std::string& DbPath() const { return m_Database->Target(); }
@@ -490,8 +510,8 @@ TEST_F(BackendAbuse, WalkingOldSequentialUidsFindsNothingToMove) {
 
 // Everything a connection sends after a request whose body the server cannot frame, read until
 // the server closes it (5 s at most).
-std::string RepliesTo(int port, const std::string& bytes) {
-  const int fd = Connect(port);
+std::string RepliesTo(int port, const std::string& bytes, const char* from = "127.0.0.1") {
+  const int fd = Connect(port, from);
   if (fd < 0 || !SendAll(fd, bytes)) return {};
   std::string replies;
   char buffer[4096];
@@ -592,6 +612,299 @@ TEST_F(BackendAbuse, FilesArePrivateAndAPlantedKeyIsRefused) {
   }
   Figure("planted key files used", usedPlanted);
   EXPECT_EQ(usedPlanted, 0);
+}
+
+// Accounts claim level ends up to their rate, the server is killed and started again at once,
+// and they claim on: the buckets were in the store, so nothing more is paid.
+TEST_F(BackendAbuse, AKillNineRefillsNoRate) {
+  const std::string rules = (m_Dir / "rates.json").string();
+  std::ofstream(rules) << R"({"fruitSlice": {"perMinute": 5, "pacedToPlay": false}})";
+  Launch({"--rules", rules});
+  std::vector<std::pair<DeviceSigner, std::int64_t>> accounts;
+  for (int i = 0; i < 10; ++i) {
+    DeviceSigner phone = Device("claimer-" + std::to_string(i));
+    const std::int64_t uid = Login(phone);
+    ASSERT_TRUE(uid);
+    accounts.emplace_back(std::move(phone), uid);
+  }
+  const auto claimAll = [&](int rounds) {
+    int paid = 0;
+    for (int round = 0; round < rounds; ++round) {
+      for (const auto& [phone, uid] : accounts) {
+        paid += Paid(Post("fruit/user/getReward",
+                          {{"uid", uid}, {"redPacket", 40}, {"adId", 0}, {"type", 3}},
+                          phone.RiskToken(WallClockMs())))
+                    ? 1
+                    : 0;
+      }
+    }
+    return paid;
+  };
+  const int before = claimAll(5);
+  EXPECT_EQ(m_Backend->Stop(SIGKILL), 128 + SIGKILL);
+  Launch({"--rules", rules});
+  const auto start = SteadyClock::now();
+  const int after = claimAll(3);
+  Figure("level ends paid before the kill -9 (10 accounts at 5 a minute)", before);
+  Figure("level ends paid in the seconds after the restart", after);
+  Figure("seconds the claims after the restart took", Elapsed(start) / 1000.0);
+  EXPECT_EQ(before, 50);
+  EXPECT_EQ(after, 0);
+}
+
+// A size-capped tmpfs the test mounts (as root), unmounted when this goes.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& dir) : m_Dir(dir) {
+    std::filesystem::create_directories(dir);
+    m_Mounted =
+        ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0700") == 0;
+    if (!m_Mounted) m_Error = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (m_Mounted) ::umount2(m_Dir.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return m_Mounted; }
+  const std::string& Error() const { return m_Error; }
+  // Writes a file until the disk is full; its size in bytes.
+  std::size_t Fill() {
+    const int fd = ::open((m_Dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(64 * 1024, 'f');
+    std::size_t written = 0;
+    for (ssize_t got; (got = ::write(fd, block.data(), block.size())) > 0;)
+      written += std::size_t(got);
+    ::fsync(fd);
+    ::close(fd);
+    return written;
+  }
+  void Free() { std::filesystem::remove(m_Dir / "filler"); }
+
+ private:
+  std::filesystem::path m_Dir;
+  bool m_Mounted = false;
+  std::string m_Error;
+};
+
+// The database on a small disk that fills up: grants and withdrawals are refused (500, a tip),
+// nothing is half-applied, and once space is freed the same process serves again.
+TEST_F(BackendAbuse, AFullDiskRefusesCleanlyAndServesAgainOnceFreed) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "the database files are SQLite's";
+  m_Backend.reset();
+  SmallDisk disk(m_Dir / "small");
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "cannot mount a size-capped tmpfs to fill (needs root): " << disk.Error();
+  }
+  const std::string db = (m_Dir / "small" / "backend.db").string();
+  const std::string key = (m_Dir / "backend.key").string();
+  std::string error;
+  m_Backend =
+      BackendProcess::Start(REDSLICE_BACKEND_EXE, {"--port", "0", "--db", db, "--key", key}, error);
+  ASSERT_TRUE(m_Backend) << error;
+  const DeviceSigner phone = Device("phone");
+  const std::int64_t uid = Login(phone);
+  ASSERT_TRUE(uid);
+  ASSERT_TRUE(
+      Paid(Post("fruit/user/newcomerPackage", {{"uid", uid}}, phone.RiskToken(WallClockMs()))));
+  int acknowledged = 1;  // the package's row (a login writes none)
+  const std::size_t filled = disk.Fill();
+  // Bottom red packets (no video needed) until one is refused for the disk, then withdrawals.
+  int paidOnFull = 0, refused = 0, tips = 0, other = 0;
+  for (int i = 0; i < 100 && refused < 5; ++i) {
+    const Json reply = Post("fruit/user/getReward", Grant(uid, 2, phone.RiskToken(WallClockMs())));
+    if (Paid(reply)) {
+      ++paidOnFull;
+      continue;
+    }
+    const int code = reply["message"].value("code", 0);
+    refused += code == 500 ? 1 : 0;
+    other += code == 500 ? 0 : 1;
+    tips += reply["message"].value("msg", "").empty() ? 0 : 1;
+  }
+  const Json withdraw =
+      Post("fruit/withdrawDeposit/returnMoney", {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}},
+           phone.RiskToken(WallClockMs()));
+  const int withdrawCode =
+      withdraw.value("mid", 0) == 11 ? withdraw["message"].value("code", 0) : 0;
+  acknowledged += paidOnFull;
+  disk.Free();
+  int paidAfter = 0;
+  for (int i = 0; i < 5; ++i) {
+    paidAfter +=
+        Paid(Post("fruit/user/getReward", Grant(uid, 2, phone.RiskToken(WallClockMs())))) ? 1 : 0;
+  }
+  const bool withdrewAfter =
+      Paid(Post("fruit/withdrawDeposit/returnMoney",
+                {{"uid", uid}, {"returnMoneyId", 2}, {"type", 2}}, phone.RiskToken(WallClockMs())));
+  acknowledged += paidAfter + (withdrewAfter ? 1 : 0);
+  EXPECT_EQ(m_Backend->Stop(), 0);
+  m_Backend.reset();
+  Store store(db);
+  const LedgerAudit audit = store.Audit();
+  Figure("filler written before the disk was full (KiB)", double(filled) / 1024.0);
+  Figure("grants paid on the full disk before the first refusal", paidOnFull);
+  Figure("grants refused with 500 on the full disk", refused);
+  Figure("refusals without a tip", refused - tips);
+  Figure("grants paid once space was freed (of 5)", paidAfter);
+  Figure("ledger rows not acknowledged", double(audit.rows - acknowledged));
+  EXPECT_GT(refused, 0) << "the disk never filled";
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(tips, refused);
+  EXPECT_EQ(withdrawCode, 500);
+  EXPECT_EQ(paidAfter, 5);
+  EXPECT_TRUE(withdrewAfter);
+  EXPECT_EQ(audit.mismatches, 0);
+  EXPECT_EQ(audit.rows, acknowledged) << "every paid reply has its row, and only those";
+}
+
+// One POST on a fresh connection from loopback address `from`, with `riskToken` in its header:
+// the reply's JSON body, null when none came (refused or reset).
+Json RawPost(int port, const char* from, const std::string& path, const Json& body,
+             const std::string& riskToken) {
+  const std::string text = body.dump();
+  const std::string replies =
+      RepliesTo(port,
+                "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                    "Content-Type: application/json\r\nX-Risk-Token: " + riskToken +
+                    "\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text,
+                from);
+  const auto at = replies.find("\r\n\r\n");
+  return at == std::string::npos ? Json() : Json::parse(replies.substr(at + 4), nullptr, false);
+}
+
+// `count` connections from `from`, each holding one byte of a request header.
+std::vector<int> SlowSockets(int port, const char* from, int count) {
+  std::vector<int> sockets;
+  for (int i = 0; i < count; ++i) {
+    const int fd = Connect(port, from);
+    if (fd < 0) continue;
+    send(fd, "P", 1, MSG_NOSIGNAL);
+    sockets.push_back(fd);
+  }
+  return sockets;
+}
+
+void CloseAll(std::vector<int>& sockets) {
+  for (int fd : sockets) close(fd);
+  sockets.clear();
+}
+
+// A player behind the same NAT as a prober: uid probes and a full set of slow sockets from
+// the player's own address, and the player logs in with a good token all the same.
+TEST_F(BackendAbuse, ANeighboursProbesAndSlowSocketsDoNotLockOutAPlayer) {
+  const char* shared = "127.0.0.3";
+  const DeviceSigner phone = Device("player-phone");
+  const std::int64_t player = Login(phone);
+  ASSERT_TRUE(player);
+  int probesRefused = 0;
+  for (int i = 0; i < 30; ++i) {
+    const Json reply =
+        RawPost(m_Backend->Port(), shared, "fruit/user/getQiPaoCount", {{"uid", 100001 + i}}, "");
+    probesRefused += reply.value("mid", 0) == 11 ? 1 : 0;
+  }
+  std::vector<int> slow = SlowSockets(m_Backend->Port(), shared, 64);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  int served = 0, refused = 0, reset = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 40; ++i) {
+    const auto start = SteadyClock::now();
+    const Json reply = RawPost(m_Backend->Port(), shared, "fruit/user/getUserMessage",
+                               {{"uid", player}, {"blackBox", phone.RiskToken(WallClockMs())}},
+                               phone.RiskToken(WallClockMs()));
+    worstMs = std::max(worstMs, Elapsed(start));
+    const int mid = reply.is_object() ? reply.value("mid", 0) : 0;
+    served += mid == 7 ? 1 : 0;
+    refused += mid == 11 ? 1 : 0;
+    reset += mid == 0 ? 1 : 0;
+  }
+  CloseAll(slow);
+  Figure("neighbour's uid probes refused of 30", probesRefused);
+  Figure("player's logins behind the prober's address served of 40", served);
+  Figure("player's logins refused (429)", refused);
+  Figure("player's connections reset", reset);
+  Figure("player's login beside 64 slow sockets, worst (ms)", worstMs);
+  EXPECT_EQ(probesRefused, 30);
+  EXPECT_EQ(served, 40);
+}
+
+// Slow sockets spread over many addresses fill the total cap; new connections still get a
+// slot, taken from the sockets that have waited longest for a header.
+TEST_F(BackendAbuse, ASpreadOutSlowAttackLeavesRoomForNewConnections) {
+  Launch({"--max-connections", "256"});
+  const DeviceSigner phone = Device("player-phone");
+  const std::int64_t player = Login(phone);
+  ASSERT_TRUE(player);
+  std::vector<int> slow;
+  for (const char* from : {"127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"}) {
+    for (int fd : SlowSockets(m_Backend->Port(), from, 64)) slow.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  int failed = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 25; ++i) {
+    const auto start = SteadyClock::now();
+    failed += NormalRequestMs(player, phone) < 0 ? 1 : 0;
+    worstMs = std::max(worstMs, Elapsed(start));
+  }
+  CloseAll(slow);
+  Figure("slow sockets from 5 addresses against a cap of 256", 320);
+  Figure("normal requests failed of 25", failed);
+  Figure("normal request under the spread-out slow attack, worst (ms)", worstMs);
+  EXPECT_EQ(failed, 0);
+}
+
+// CPU time the process has used, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+  }
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Started under a low open-file limit, with more slow sockets than it allows: the backend fits
+// its cap to the limit, does not spin, and still serves.
+TEST_F(BackendAbuse, ALowDescriptorLimitNeitherSpinsNorStopsServing) {
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  if (own.rlim_cur < 1200) {
+    own.rlim_cur = std::min<rlim_t>(1200, own.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &own);
+  }
+  if (own.rlim_cur < 1200 || !std::filesystem::exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "needs prlimit and 1200 descriptors of this process's own";
+  }
+  Launch({}, {"/usr/bin/prlimit", "--nofile=512:512"});
+  const DeviceSigner phone = Device("player-phone");
+  const std::int64_t player = Login(phone);
+  ASSERT_TRUE(player);
+  std::vector<int> slow;
+  for (int a = 20; a < 36; ++a) {
+    const std::string from = "127.0.0." + std::to_string(a);
+    for (int fd : SlowSockets(m_Backend->Port(), from.c_str(), 64)) slow.push_back(fd);
+  }
+  const double cpuBefore = CpuSeconds(m_Backend->Pid());
+  const auto start = SteadyClock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int failed = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 10; ++i) {
+    const auto at = SteadyClock::now();
+    failed += NormalRequestMs(player, phone) < 0 ? 1 : 0;
+    worstMs = std::max(worstMs, Elapsed(at));
+  }
+  const double cores = (CpuSeconds(m_Backend->Pid()) - cpuBefore) / (Elapsed(start) / 1000.0);
+  CloseAll(slow);
+  Figure("slow sockets under a 512-descriptor limit", 16 * 64);
+  Figure("backend cores used meanwhile", cores);
+  Figure("normal requests failed of 10", failed);
+  Figure("normal request under a low descriptor limit, worst (ms)", worstMs);
+  EXPECT_EQ(failed, 0);
+  // The goal is the figure (idle); the check only catches a loop that spins on a full table.
+  EXPECT_LT(cores, 0.5);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ ScreensScene::ScreensScene(float scale, bool withBackend, std::vector<std::strin
 }
 
 redslice::backend::DeviceSigner ScreensScene::Signer() const {
-  return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), "screens-test-device");
+  return redslice::backend::DeviceSigner::FromKeyFile(m_Backend->KeyPath(), m_Device);
 }
 
 bool ScreensScene::Until(const std::function<bool()>& done) {

@@ -39,14 +39,19 @@ class ScreensScene {
   // A PNG of the screen under the build folder; its path.
   std::string Shot(const std::string& name);
 
+  // What the native layer answers: signed WeChat codes, and risk tokens after a completed
+  // view of ad unit kAdUnit.
+  redslice::backend::DeviceSigner Signer() const;
+  // Signs as this device from now on (a scene that installs the desktop native layer signs as
+  // its device, so the account and the layer's risk headers agree).
+  void UseDevice(std::string device) { m_Device = std::move(device); }
+  static constexpr int64_t kAdUnit = 946;
+
  private:
   std::unique_ptr<testing_support::TestBackend> m_Backend;
   menu_test::MenuScene m_Scene;
   std::unique_ptr<testing_support::RiskHeaderStandIn> m_RiskHeader;
-  // What the native layer answers: signed WeChat codes, and risk tokens after a completed
-  // view of ad unit kAdUnit.
-  redslice::backend::DeviceSigner Signer() const;
-  static constexpr int64_t kAdUnit = 946;
+  std::string m_Device = "screens-test-device";
 };
 
 }  // namespace screens_test

@@ -25,6 +25,7 @@ void BackendFixture::StartServer(const std::string& rules) {
   config.dbPath = m_Database->Target();
   config.keyPath = m_Database->KeyPath();
   config.wavesPath = m_WavesPath;
+  config.limits.trustedProxies = m_TrustedProxies;
   Json merged = Json::parse(kTestRates);
   merged.merge_patch(Json::parse(rules));
   config.rulesText = merged.dump();

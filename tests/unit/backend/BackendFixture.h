@@ -87,6 +87,7 @@ class BackendFixture : public ::testing::Test {
   int m_Port = 0;
   std::string m_Key;
   std::string m_WavesPath;  // the launch table the server paces level ends by; empty: the game's
+  std::vector<std::string> m_TrustedProxies;
   std::map<std::int64_t, std::string> m_Devices;  // uid -> device it logged in from
   std::string m_LastDevice;
 };

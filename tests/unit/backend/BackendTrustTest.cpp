@@ -2,6 +2,7 @@
 // device, a completed view of the ad unit a video-backed grant names, once-only WeChat codes,
 // and request rates.
 #include <fmt/format.h>
+#include <httplib.h>
 
 #include <fstream>
 
@@ -296,6 +297,75 @@ TEST_F(BackendTrust, LevelEndsArePacedToPlay) {
   DataOf(claim(0), 3);
   EXPECT_EQ(Refusals(uid, "pace"), 4);
   EXPECT_EQ(Audit().rows, 3);
+}
+
+// The rates that guard money are kept in the store: a restart refills none of them.
+TEST_F(BackendTrust, MoneyRatesOutliveARestart) {
+  StopServer();
+  const std::string rules = R"({"utcOffsetMinutes": 0, "fruitSlice": {"perMinute": 3},
+    "limits": {"grantsPerAccountPerMinute": 3, "signupsPerAddressPerHour": 3}})";
+  StartServer(rules);
+  const std::int64_t uid = Login("phone");
+  Login("phone-2");
+  const auto claim = [&] { return Post("fruit/user/getReward", GrantRequest(uid, 3, "")); };
+  const auto grant = [&] { return Grant(uid, 2, Signer("phone").RiskToken(m_Now)); };
+  for (int i = 0; i < 3; ++i) {
+    DataOf(claim(), 3);
+    DataOf(grant(), 2);
+  }
+  Login("phone-3");
+  StopServer();
+  StartServer(rules);
+  EXPECT_EQ(ErrorCodeOf(claim()), 429);
+  EXPECT_EQ(ErrorCodeOf(grant()), 429);
+  EXPECT_EQ(ErrorCodeOf(Post("fruit/user/login", LoginRequest("phone-4"))), 429);
+  EXPECT_EQ(Refusals(uid, "rate"), 2);
+  m_Now += 20'000;  // a third of each bucket refilled
+  DataOf(claim(), 3);
+  DataOf(grant(), 2);
+  EXPECT_EQ(ErrorCodeOf(claim()), 429);
+  m_Now += 3'600'000;
+  Login("phone-4");
+}
+
+TEST_F(BackendTrust, BehindATrustedProxyTheClientIsTheOneItNames) {
+  // The address lookup answers with the address the backend takes for the caller.
+  const auto caller = [&](const std::string& forwarded) {
+    httplib::Client client("127.0.0.1", Port());
+    httplib::Headers headers;
+    if (!forwarded.empty()) headers.emplace("X-Forwarded-For", forwarded);
+    const auto reply = client.Get("/ip/lookup", headers);
+    if (!reply) return std::string("no reply");
+    const std::string& body = reply->body;
+    const auto from = body.find('{');
+    return Json::parse(body.substr(from, body.size() - 1 - from))["cip"].get<std::string>();
+  };
+  EXPECT_EQ(caller("203.0.113.7"), "127.0.0.1") << "from a peer that is no trusted proxy";
+  StopServer();
+  m_TrustedProxies = {"127.0.0.1", "10.0.0.2"};
+  StartServer(R"({"utcOffsetMinutes": 0, "limits": {"unknownUidsPerAddressPerMinute": 2}})");
+  const std::pair<std::string, std::string> cases[] = {
+      {"203.0.113.7", "203.0.113.7"},
+      {"198.51.100.1, 203.0.113.7", "203.0.113.7"},  // the client may claim anything on the left
+      {"203.0.113.7, 10.0.0.2", "203.0.113.7"},      // a chain of trusted proxies
+      {"2001:db8::5", "2001:db8::5"},
+      {"", "127.0.0.1"},
+      {"not-an-address", "127.0.0.1"},
+  };
+  for (const auto& [forwarded, expected] : cases)
+    EXPECT_EQ(caller(forwarded), expected) << forwarded;
+
+  // The limits kept per address follow the client, not the proxy.
+  const auto probe = [&](const std::string& forwarded) {
+    httplib::Client client("127.0.0.1", Port());
+    const auto reply = client.Post("/fruit/user/getQiPaoCount", {{"X-Forwarded-For", forwarded}},
+                                   R"({"uid": 100001})", "application/json");
+    return reply ? ErrorCodeOf(Json::parse(reply->body)) : 0;
+  };
+  EXPECT_EQ(probe("203.0.113.7"), 401);
+  EXPECT_EQ(probe("203.0.113.7"), 401);
+  EXPECT_EQ(probe("203.0.113.7"), 429);
+  EXPECT_EQ(probe("203.0.113.8"), 401) << "a neighbour behind the same proxy";
 }
 
 }  // namespace

@@ -36,13 +36,18 @@ TEST(UITip, TipsRiseFadeAndGoBackToThePool) {
   std::vector<UITipNode*> tips = ActiveTips();
   ASSERT_EQ(tips.size(), 2u);  // two rising tips, each on its own
   EXPECT_NE(tips[0], tips[1]);
-  for (UITipNode* tip : tips) EXPECT_EQ(tip->Rect()->AnchoredPosition().y, UITipNode::kStartY);
+  // The second starts below the first, not over it, and both rise alike.
+  const float step = tips[0]->Rect()->Size().y + UITipNode::kStackGap;
+  EXPECT_EQ(tips[0]->Rect()->AnchoredPosition().y, UITipNode::kStartY);
+  EXPECT_EQ(tips[1]->Rect()->AnchoredPosition().y, UITipNode::kStartY - step);
   world.Seconds(0.6f);
   const float halfway = tips[0]->Rect()->AnchoredPosition().y;
   EXPECT_GT(halfway, UITipNode::kStartY);
   EXPECT_LT(halfway, UITipNode::kEndY);
+  EXPECT_NEAR(halfway - tips[1]->Rect()->AnchoredPosition().y, step, 0.01f);
   world.Seconds(UITipNode::kRiseSeconds - 0.6f);
   EXPECT_EQ(tips[0]->Rect()->AnchoredPosition().y, UITipNode::kEndY);
+  EXPECT_EQ(tips[1]->Rect()->AnchoredPosition().y, UITipNode::kEndY - step);
   world.Frames(2);
   EXPECT_LT(tips[0]->Group()->alpha, 1.0f);
   EXPECT_GT(tips[0]->Group()->alpha, 0.0f);
@@ -50,6 +55,14 @@ TEST(UITip, TipsRiseFadeAndGoBackToThePool) {
   EXPECT_TRUE(ActiveTips().empty());
   EXPECT_EQ(SceneObjectPool::Instance().IdleCount("UITip"), 2);
   for (UITipNode* tip : tips) EXPECT_EQ(tip->Group()->alpha, 1.0f);  // ready for its next use
+
+  // A tip shown once the one before has risen clear of the start starts at the usual place.
+  UITip::Tip("请先阅读用户协议");
+  world.Seconds(0.6f);
+  UITip::Tip("今日次数已满，请明日观看");
+  tips = ActiveTips();
+  ASSERT_EQ(tips.size(), 2u);
+  EXPECT_EQ(tips[1]->Rect()->AnchoredPosition().y, UITipNode::kStartY);
 }
 
 // The counters icons land on, as the main menu offers them.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -125,6 +126,24 @@ TEST_F(UiControls, DraggingAScrollViewMovesItsContentAndClicksNoRow) {
   EXPECT_EQ(clicks, 1);
   scroll.SetNormalizedPosition(engine::Axis::Vertical, 1);
   EXPECT_NEAR(content.AnchoredPosition().y, 0, 1e-3);
+
+  // The mouse wheel over the view scrolls it a step a notch, within the ends; outside the view,
+  // or with something else in front, it does nothing.
+  auto wheel = [&](Vec2 at, float steps) {
+    engine::Input::BeginFrame();
+    engine::Input::Wheel(at, steps);
+    scroll.LateUpdate();
+    return content.AnchoredPosition().y;
+  };
+  EXPECT_NEAR(wheel(Screen({0, 0}), -2), 2 * engine::ScrollRect::kWheelStep, 1e-3);
+  EXPECT_NEAR(wheel(Screen({0, 0}), 1), engine::ScrollRect::kWheelStep, 1e-3);
+  EXPECT_NEAR(wheel(Screen({0, 0}), 5), 0, 1e-3) << "kept at the top";
+  EXPECT_NEAR(wheel(Screen({0, 0}), -20), 600, 1e-3) << "kept at the bottom";
+  EXPECT_NEAR(wheel(Screen({0, 300}), 1), 600, 1e-3) << "outside the view";
+  engine::Canvas& front = AddCanvas("Front", 5);
+  AddImage("Cover", front.GetTransform(), {0, 0}, {400, 400});
+  Frames(1);
+  EXPECT_NEAR(wheel(Screen({0, 0}), 1), 600, 1e-3) << "covered by another canvas";
 }
 
 }  // namespace

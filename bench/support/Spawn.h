@@ -1,0 +1,11 @@
+#pragma once
+// Runs a program (the game's or the backend's executable) with this process's environment and
+// waits for it: its exit code, -1 when it could not start or did not exit normally.
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+int Spawn(const std::vector<std::string>& args);
+
+}  // namespace bench_support
