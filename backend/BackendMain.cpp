@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "BackendOptions.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   const BackendConfig* config = &command->config;
   if (!command->review.empty()) {
     try {
-      return RunWithdrawReview(*config, command->review);
+      return RunWithdrawReview(*config, command->review, std::cin);
     } catch (const std::exception& fault) {
       fmt::print(stderr, "redslice-backend: {}\n", fault.what());
       return 1;
@@ -81,6 +82,13 @@ int main(int argc, char** argv) {
     });
     fmt::print("redslice-backend listening on {} (database {})\n", server.BaseUrl(),
                RedactedAddress(config->dbPath));
+    // Shown this once: only its salted hash is kept.
+    if (const auto password = server.FirstRunPassword()) {
+      fmt::print(
+          "redslice-backend console operator 'admin' password: {} (change it with "
+          "admin-password)\n",
+          *password);
+    }
     std::fflush(stdout);
     server.Serve();
     // Serve returns only after a stop signal (or a failed listen loop); wake the stopper

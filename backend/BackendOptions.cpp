@@ -101,6 +101,11 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     config.webRoot = value;
     std::error_code ec;
     ok = std::filesystem::is_directory(value, ec);
+  } else if (name == "--metrics") {
+    ok = value == "off" || value == "loopback" || value == "admin";
+    config.metrics = value == "loopback" ? MetricsAccess::Loopback
+                     : value == "admin"  ? MetricsAccess::Login
+                                         : MetricsAccess::Off;
   } else {
     error = fmt::format("unknown option '{}'", name);
     return false;
@@ -109,11 +114,28 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
   return ok;
 }
 
-bool ValidReview(const std::vector<std::string>& review) {
-  if (review.size() == 1) return review[0] == "list";
+bool IsId(const std::string& text) {
   std::int64_t id = 0;
-  return review.size() == 2 && (review[0] == "approve" || review[0] == "reject") &&
-         ParseNumber<std::int64_t>(review[1], 1, INT64_MAX, id);
+  return ParseNumber<std::int64_t>(text, 1, INT64_MAX, id);
+}
+
+// The operator's commands: "withdrawals list|approve ID|reject ID", "suspend UID",
+// "unsuspend UID", "admin-password [NAME]".
+bool ValidReview(const std::vector<std::string>& review) {
+  const std::string& verb = review[0];
+  if (verb == "withdrawals") {
+    if (review.size() == 2) return review[1] == "list";
+    return review.size() == 3 && (review[1] == "approve" || review[1] == "reject") &&
+           IsId(review[2]);
+  }
+  if (verb == "suspend" || verb == "unsuspend") return review.size() == 2 && IsId(review[1]);
+  return verb == "admin-password" && review.size() <= 2 &&
+         (review.size() == 1 || (!review[1].empty() && review[1].size() <= 64));
+}
+
+bool IsCommand(const std::string& word) {
+  return word == "withdrawals" || word == "suspend" || word == "unsuspend" ||
+         word == "admin-password";
 }
 
 }  // namespace
@@ -124,9 +146,12 @@ std::string BackendUsage() {
          "                        [--rules FILE] [--seed N] [--threads N] [--db-connections N]\n"
          "                        [--max-connections N] [--max-connections-per-address N]\n"
          "                        [--trusted-proxy ADDR]...\n"
+         "                        [--no-admin] [--metrics off|loopback|admin]\n"
          "                        [--web-root DIR] [--web-attestation]\n"
          "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
          "                        withdrawals list|approve ID|reject ID\n"
+         "                        | suspend UID | unsuspend UID\n"
+         "                        | admin-password [NAME]   (the password on stdin)\n"
          "       redslice-backend --help\n";
 }
 
@@ -142,20 +167,24 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
     command.help = true;
     return command;
   }
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (args[i] == "withdrawals") {
-      command.review.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  for (std::size_t i = 0; i < args.size();) {
+    if (IsCommand(args[i])) {
+      command.review.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
       if (!ValidReview(command.review)) {
-        error = "withdrawals needs list, approve ID or reject ID";
+        error = fmt::format("bad {} command", args[i]);
         return std::nullopt;
       }
-      sawPort = true;  // a review serves nothing
+      sawPort = true;  // a command serves nothing
       break;
     }
-    // The one option without a value.
+    if (args[i] == "--no-admin") {
+      config.admin = false;
+      ++i;  // a switch without a value
+      continue;
+    }
     if (args[i] == "--web-attestation") {
       config.webAttestation = true;
-      --i;  // the loop steps over a value this option does not have
+      ++i;  // a switch without a value
       continue;
     }
     if (i + 1 >= args.size()) {
@@ -164,9 +193,14 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
     }
     if (!Apply(config, args[i], args[i + 1], error)) return std::nullopt;
     sawPort = sawPort || args[i] == "--port";
+    i += 2;
   }
   if (!sawPort || config.dbPath.empty()) {
     error = "--port and --db are required";
+    return std::nullopt;
+  }
+  if (!config.admin && config.metrics == MetricsAccess::Login) {
+    error = "--metrics admin needs the console (drop --no-admin)";
     return std::nullopt;
   }
   // Instances sharing one database share its key: there is no file beside an address.

@@ -8,8 +8,9 @@
 
 namespace redslice::backend {
 
-// What the command line asks for: serving (`review` empty), or an operator's withdraw review
-// (`review` holds "list", or "approve"/"reject" and an id).
+// What the command line asks for: serving (`review` empty), or an operator's command
+// (`review` holds its words: "withdrawals list", "withdrawals approve ID", "suspend UID",
+// "admin-password NAME", ...).
 struct BackendCommand {
   BackendConfig config;
   std::vector<std::string> review;

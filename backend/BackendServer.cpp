@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -102,7 +103,8 @@ std::vector<int> LoadLevelSlices(const std::string& path) {
 BackendServer::BackendServer(BackendConfig config)
     : m_Config(std::move(config)),
       m_Store(m_Config.dbPath, m_Config.dbConnections),
-      m_Economy(m_Store, SetupFor(m_Config)) {
+      m_Economy(m_Store, SetupFor(m_Config)),
+      m_Watch(m_Metrics) {
   TransportLimits limits = m_Config.limits;
   limits.workers = m_Config.threads;
   if (!m_Config.webRoot.empty() || m_Config.webAttestation) {
@@ -120,14 +122,34 @@ BackendServer::~BackendServer() {
 }
 
 HttpResponse BackendServer::Handle(const HttpRequest& request) {
+  const auto started = std::chrono::steady_clock::now();
+  std::string_view route = "other";
+  HttpResponse response = Route(request, route);
+  m_Metrics.ObserveRequest(
+      route, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  return response;
+}
+
+HttpResponse BackendServer::Route(const HttpRequest& request, std::string_view& route) {
   try {
     if (request.method == "POST" && request.path.size() > 1) {
       const std::string_view path = std::string_view(request.path).substr(1);
       const auto paths = BackendProtocol::Paths();
-      if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
-        return {200, kJson,
-                m_Protocol->Answer(path, request.body, {request.address, request.riskToken})};
+      if (const auto known = std::find(paths.begin(), paths.end(), path); known != paths.end()) {
+        route = *known;
+        std::string reply =
+            m_Protocol->Answer(path, request.body, {request.address, request.riskToken});
+        m_Watch.Saw(path, request.body, reply);
+        return {200, kJson, std::move(reply)};
       }
+    }
+    // The console has its own paths, apart from the game's.
+    if (m_Console && AdminConsole::Serves(request.path)) {
+      route = request.path == "/metrics" ? "metrics" : "admin";
+      Metrics::Gauges gauges;
+      gauges.openConnections = m_Http->OpenConnections();
+      gauges.commitSeconds = &m_Store.CommitSeconds();
+      return m_Console->Answer(request, gauges);
     }
     if (request.method == "GET") {
       // Every uid has a picture, so the address does not tell whether its account exists.
@@ -150,6 +172,10 @@ int BackendServer::Bind() {
   m_Port = m_Http->Bind(m_Config.host, m_Config.port);
   std::string publicUrl = m_Config.publicUrl.empty() ? BaseUrl() : m_Config.publicUrl;
   if (publicUrl.back() != '/') publicUrl += '/';
+  if (m_Config.admin || m_Config.metrics != MetricsAccess::Off) {
+    m_Console = std::make_unique<AdminConsole>(m_Store, m_Economy, m_Metrics, m_Config.admin,
+                                               m_Config.metrics, publicUrl.starts_with("https://"));
+  }
   m_Protocol = std::make_unique<BackendProtocol>(m_Economy, std::move(publicUrl));
   return m_Port;
 }
@@ -160,6 +186,10 @@ void BackendServer::Serve() {
 
 void BackendServer::Stop() {
   if (m_Http) m_Http->Stop();
+}
+
+std::optional<std::string> BackendServer::FirstRunPassword() const {
+  return m_Console ? m_Console->FirstRunPassword() : std::nullopt;
 }
 
 std::string BackendServer::BaseUrl() const {

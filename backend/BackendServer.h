@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "AdminConsole.h"
 #include "BackendProtocol.h"
 #include "Clock.h"
 #include "Economy.h"
 #include "HttpTransport.h"
+#include "Metrics.h"
+#include "ProtocolWatch.h"
 #include "Store.h"
 #include "WebFront.h"
 
@@ -30,6 +33,8 @@ struct BackendConfig {
   bool webAttestation = false;  // the page's stand-in attestation endpoint (WebFront)
   TransportLimits limits;
   Clock clock = SystemNowMs;
+  bool admin = true;  // the operator console under /admin
+  MetricsAccess metrics = MetricsAccess::Off;
 };
 
 // The key file that goes with a database when none is named.
@@ -57,15 +62,21 @@ class BackendServer {
   std::string BaseUrl() const;
   Store& GetStore() { return m_Store; }
   Economy& GetEconomy() { return m_Economy; }
+  // The first operator's password when Bind() made it (a fresh database), to be shown once.
+  std::optional<std::string> FirstRunPassword() const;
 
  private:
   HttpResponse Handle(const HttpRequest& request);
+  HttpResponse Route(const HttpRequest& request, std::string_view& route);
 
   BackendConfig m_Config;
   Store m_Store;
   std::unique_ptr<WebFront> m_Web;
   Economy m_Economy;
+  Metrics m_Metrics;
+  ProtocolWatch m_Watch;
   std::unique_ptr<BackendProtocol> m_Protocol;
+  std::unique_ptr<AdminConsole> m_Console;
   std::unique_ptr<HttpTransport> m_Http;
   int m_Port = 0;
 };

@@ -33,4 +33,20 @@ std::int64_t DayNumber(std::int64_t nowMs, std::optional<int> utcOffsetMinutes) 
   return FloorDiv(nowMs + offset * 60'000, kMsPerDay);
 }
 
+std::int64_t DayStartMs(std::int64_t day, std::optional<int> utcOffsetMinutes) {
+  const std::int64_t guess = day * kMsPerDay;
+  const std::int64_t offset = utcOffsetMinutes ? *utcOffsetMinutes : LocalOffsetMinutes(guess);
+  return guess - offset * 60'000;
+}
+
+std::string FormatTimeMs(std::int64_t ms, std::optional<int> utcOffsetMinutes) {
+  const std::int64_t offset = utcOffsetMinutes ? *utcOffsetMinutes : LocalOffsetMinutes(ms);
+  const auto seconds = static_cast<std::time_t>(FloorDiv(ms + offset * 60'000, 1000));
+  std::tm shifted{};
+  gmtime_r(&seconds, &shifted);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &shifted);
+  return text;
+}
+
 }  // namespace redslice::backend

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "Histogram.h"
+
 namespace redslice::backend {
 
 // Any failure of the storage itself (not of the caller's input): the request that hit it is
@@ -77,6 +79,12 @@ class Database {
   virtual std::int64_t SchemaVersion() = 0;
   virtual void SetSchemaVersion(std::int64_t version) = 0;
   virtual bool HasTables() = 0;
+
+  // Seconds each commit took, for the operator's monitoring.
+  const Histogram& CommitSeconds() const { return m_CommitSeconds; }
+
+ protected:
+  Histogram m_CommitSeconds;
 };
 
 // A libpq connection address ("postgresql://..." or "postgres://...") opens PostgreSQL; any

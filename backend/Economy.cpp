@@ -33,6 +33,11 @@ Refusal UnknownUser() {
   return {404, "账号不存在，请重新登录"};
 }
 
+// An operator stopped this account's money: it still logs in and reads its records.
+Refusal Suspended() {
+  return {kForbiddenCode, "账号已被冻结，如有疑问请联系客服", "suspended"};
+}
+
 Refusal TooFrequent(std::string_view reason = "rate") {
   return {kCapCode, "操作过于频繁，请稍后再试", reason};
 }
@@ -271,13 +276,14 @@ std::optional<Refusal> Economy::CheckCap(const Account& account, LedgerKind kind
   return std::nullopt;
 }
 
-std::optional<Refusal> Economy::CheckRates(const Account& account, std::string_view device,
-                                           std::int64_t now) {
-  const bool accountOk = TakeFromBucket(fmt::format("grant:{}", account.uid),
-                                        m_Rules.limits.grantsPerAccountPerMinute, kMinuteMs, now);
-  const bool deviceOk = TakeFromBucket(fmt::format("grant-device:{}", device),
-                                       m_Rules.limits.grantsPerDevicePerMinute, kMinuteMs, now);
-  if (!accountOk || !deviceOk) return TooFrequent();
+std::optional<Refusal> Economy::CheckRates(const Account& account, std::int64_t now) {
+  // A device has one account and an account one device (both UNIQUE), so the two limits
+  // guard the same requests: one bucket, the tighter of them, costs one row instead of two.
+  const int perMinute =
+      std::min(m_Rules.limits.grantsPerAccountPerMinute, m_Rules.limits.grantsPerDevicePerMinute);
+  if (!TakeFromBucket(fmt::format("grant:{}", account.uid), perMinute, kMinuteMs, now)) {
+    return TooFrequent();
+  }
   return std::nullopt;
 }
 
@@ -285,7 +291,7 @@ bool Economy::TakeFromBucket(const std::string& name, int capacity, std::int64_t
                              std::int64_t now) {
   constexpr std::int64_t kOne = 1000;  // a request, in the bucket's thousandths
   const std::int64_t full = std::int64_t{capacity} * kOne;
-  RateBucket bucket = m_Store.LockBucket(name).value_or(RateBucket{full, now});
+  RateBucket bucket = m_Store.LockBucket(name, RateBucket{full, now});
   const std::int64_t elapsed = std::max<std::int64_t>(0, now - bucket.at);
   bucket.level =
       elapsed >= periodMs ? full : std::min(full, bucket.level + full * elapsed / periodMs);
@@ -390,7 +396,8 @@ Outcome<AccountState> Economy::Grant(const GrantRequest& request, const Caller& 
   if (request.kind == LedgerKind::FruitSlice) {
     return InBoundAccount<AccountState>(
         request.uid, caller.riskToken, caller,
-        [&](const Account& account, const SignedToken&, std::int64_t now) {
+        [&](const Account& account, const SignedToken&, std::int64_t now) -> Outcome<AccountState> {
+          if (account.suspended) return Suspended();
           return PayFruitSlice(account, request, now);
         });
   }
@@ -400,12 +407,13 @@ Outcome<AccountState> Economy::Grant(const GrantRequest& request, const Caller& 
       request.uid, request.token, caller,
       [&](const Account& account, const SignedToken& token,
           std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         // Checked before anything is drawn; the key's UNIQUE constraint in Record is the
         // backstop.
         if (m_Store.KeyUsed(key)) {
           return Refusal{kReplayCode, "奖励已领取，请勿重复提交", "replay"};
         }
-        if (auto refusal = CheckRates(account, account.device, now)) return *refusal;
+        if (auto refusal = CheckRates(account, now)) return *refusal;
         if (auto refusal = CheckVideo(account, request, token, now)) return *refusal;
         return PayDrawn(account, request.kind, request, key, now);
       });
@@ -414,7 +422,8 @@ Outcome<AccountState> Economy::Grant(const GrantRequest& request, const Caller& 
 Outcome<AccountState> Economy::TakeNewcomerPackage(std::int64_t uid, const Caller& caller) {
   return InBoundAccount<AccountState>(
       uid, caller.riskToken, caller,
-      [&](const Account& account, const SignedToken&, std::int64_t now) {
+      [&](const Account& account, const SignedToken&, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         GrantRequest request;
         request.uid = uid;
         request.kind = LedgerKind::NewcomerPackage;
@@ -426,6 +435,7 @@ Outcome<AccountState> Economy::TakeSavingPot(std::int64_t uid, const Caller& cal
   return InBoundAccount<AccountState>(
       uid, caller.riskToken, caller,
       [&](const Account& account, const SignedToken&, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         const std::int64_t day = Today(now);
         if (m_Store.CountKind(uid, LedgerKind::SavingPot, day) > 0) {
           return Refusal{kCapCode, "今天已经提取过啦，请明天再来叭！"};
@@ -449,6 +459,7 @@ Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type
   return InBoundAccount<AccountState>(
       uid, caller.riskToken, caller,
       [&](const Account& account, const SignedToken&, std::int64_t now) -> Outcome<AccountState> {
+        if (account.suspended) return Suspended();
         const WithdrawOption* option = m_Rules.FindWithdraw(optionId);
         if (!option || option->type != type) return Refusal{400, "提现选项不存在"};
         const bool red = option->type == kWithdrawRedPacket;
@@ -509,7 +520,8 @@ std::vector<Withdrawal> Economy::Withdrawals(std::optional<WithdrawalState> stat
   return rows;
 }
 
-Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
+Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve,
+                                    const std::string& operatorName) {
   const std::int64_t now = Now();
   Outcome<Withdrawal> outcome = Refusal{};
   m_Store.Run([&] {
@@ -523,6 +535,7 @@ Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
       LedgerEntry entry = EntryFor(
           withdrawal->uid, approve ? LedgerKind::WithdrawApproved : LedgerKind::WithdrawRefund,
           Today(now), now);
+      entry.operatorName = operatorName;
       if (!approve) {
         (withdrawal->type == kWithdrawRedPacket ? entry.red : entry.gold) = withdrawal->amount;
       }
@@ -536,12 +549,21 @@ Outcome<Withdrawal> Economy::Decide(std::int64_t id, bool approve) {
   return outcome;
 }
 
-Outcome<Withdrawal> Economy::ApproveWithdrawal(std::int64_t id) {
-  return Decide(id, true);
+Outcome<Withdrawal> Economy::ApproveWithdrawal(std::int64_t id, const std::string& operatorName) {
+  return Decide(id, true, operatorName);
 }
 
-Outcome<Withdrawal> Economy::RejectWithdrawal(std::int64_t id) {
-  return Decide(id, false);
+Outcome<Withdrawal> Economy::RejectWithdrawal(std::int64_t id, const std::string& operatorName) {
+  return Decide(id, false, operatorName);
+}
+
+bool Economy::SetSuspended(std::int64_t uid, bool suspended) {
+  bool found = false;
+  m_Store.Run([&] {
+    found = m_Store.SetSuspended(uid, suspended);
+    return found;
+  });
+  return found;
 }
 
 }  // namespace redslice::backend

@@ -103,10 +103,13 @@ class Economy {
   Outcome<std::vector<WithdrawCount>> RemainingWithdrawCounts(std::int64_t uid,
                                                               const Caller& caller);
   Outcome<std::vector<WithdrawalRecord>> WithdrawRecords(std::int64_t uid, const Caller& caller);
-  // The operator's review of held withdrawals; each decision is a ledger row.
+  // The operator's review of held withdrawals; each decision is a ledger row naming the
+  // operator.
   std::vector<Withdrawal> Withdrawals(std::optional<WithdrawalState> state);
-  Outcome<Withdrawal> ApproveWithdrawal(std::int64_t id);
-  Outcome<Withdrawal> RejectWithdrawal(std::int64_t id);
+  Outcome<Withdrawal> ApproveWithdrawal(std::int64_t id, const std::string& operatorName);
+  Outcome<Withdrawal> RejectWithdrawal(std::int64_t id, const std::string& operatorName);
+  // Stops (or restarts) an account's grants and withdrawals; false when it does not exist.
+  bool SetSuspended(std::int64_t uid, bool suspended);
   std::int64_t Now() const { return m_Clock(); }
   const Rules& GetRules() const { return m_Rules; }
 
@@ -128,11 +131,10 @@ class Economy {
                    std::int64_t now);
   std::optional<Refusal> CheckVideo(const Account& account, const GrantRequest& request,
                                     const tokens::SignedToken& token, std::int64_t now);
-  std::optional<Refusal> CheckRates(const Account& account, std::string_view device,
-                                    std::int64_t now);
+  std::optional<Refusal> CheckRates(const Account& account, std::int64_t now);
   Outcome<Account> AccountForDevice(std::string_view device, std::string_view channel,
                                     std::string_view address, std::int64_t now);
-  Outcome<Withdrawal> Decide(std::int64_t id, bool approve);
+  Outcome<Withdrawal> Decide(std::int64_t id, bool approve, const std::string& operatorName);
   // Takes one request from the store's bucket `name` (`capacity` requests a `periodMs`,
   // refilled evenly); false when it is empty. Kept in the request's transaction: a restart
   // refills nothing, and every instance on one database shares it.

@@ -55,6 +55,8 @@ class HttpTransport::Impl {
   // last reply) or no longer.
   void SetWaiting(std::uint64_t slot, bool waiting);
   bool IsTrustedProxy(const asio::ip::address& address) const;
+  // Connections held now.
+  int Open();
 
   const TransportLimits limits;
   const Handler handler;
@@ -238,7 +240,10 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto& message = m_Parser->get();
     request->method = std::string(message.method_string());
     const std::string target(message.target());
-    request->path = target.substr(0, target.find('?'));
+    const std::size_t question = target.find('?');
+    request->path = target.substr(0, question);
+    if (question != std::string::npos) request->query = target.substr(question + 1);
+    request->cookie = std::string(message[http::field::cookie]);
     request->body = std::move(m_Parser->get().body());
     request->address = m_Address;
     if (m_Proxy) {
@@ -271,7 +276,7 @@ class Session : public std::enable_shared_from_this<Session> {
         static_cast<http::status>(response.status), 11);
     if (!response.contentType.empty())
       message->set(http::field::content_type, response.contentType);
-    for (const auto& [name, value] : response.headers) message->set(name, value);
+    for (const auto& [name, value] : response.headers) message->insert(name, value);
     message->body() = std::move(response.body);
     message->keep_alive(keepAlive);
     message->prepare_payload();
@@ -434,6 +439,11 @@ void HttpTransport::Impl::SetWaiting(std::uint64_t slot, bool waiting) {
   it->second.waitingSince = waiting ? std::optional(Clock::now()) : std::nullopt;
 }
 
+int HttpTransport::Impl::Open() {
+  std::lock_guard lock(countMutex);
+  return static_cast<int>(slots.size());
+}
+
 void HttpTransport::Impl::Serve() {
   std::vector<std::thread> extra;
   for (int i = 1; i < limits.ioThreads; ++i) extra.emplace_back([this] { io.run(); });
@@ -463,6 +473,10 @@ void HttpTransport::Serve() {
 
 void HttpTransport::Stop() {
   m_Impl->Stop();
+}
+
+int HttpTransport::OpenConnections() const {
+  return m_Impl->Open();
 }
 
 }  // namespace redslice::backend

@@ -14,9 +14,11 @@ namespace redslice::backend {
 struct HttpRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // the target without its query
+  std::string query;   // what follows the "?", still encoded
   std::string body;
   std::string address;    // the client's IP address (behind a trusted proxy, the one it names)
   std::string riskToken;  // the "X-Risk-Token" header: a signed token from the device's layer
+  std::string cookie;     // the Cookie header, as sent
   // Header names in lower case, in the order they came.
   std::vector<std::pair<std::string, std::string>> headers;
 
@@ -25,10 +27,18 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  HttpResponse() = default;
+  HttpResponse(int statusIn, std::string contentTypeIn, std::string bodyIn, Headers headersIn = {})
+      : status(statusIn),
+        contentType(std::move(contentTypeIn)),
+        body(std::move(bodyIn)),
+        headers(std::move(headersIn)) {}
+
   int status = 200;
   std::string contentType;
   std::string body;
-  std::vector<std::pair<std::string, std::string>> headers = {};  // beside the content type
+  Headers headers;  // more fields, in order
 };
 
 // What a client may hold or send. Slow clients cost a socket and a small buffer, never a
@@ -70,6 +80,8 @@ class HttpTransport {
   void Serve();
   // Safe from any thread, before, during or after Serve().
   void Stop();
+  // Connections held now, for the operator's monitoring.
+  int OpenConnections() const;
 
   class Impl;
 

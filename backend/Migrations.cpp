@@ -105,6 +105,22 @@ CREATE TABLE rate_buckets (
 CREATE INDEX rate_buckets_by_time ON rate_buckets (at);
 )";
 
+// The operator console. Accounts can be suspended; operators' decisions name them in the
+// ledger. The indexes serve the console's day totals (covering), new accounts per day and the
+// refusals counted from a day on.
+constexpr std::string_view kOperatorConsole = R"(
+ALTER TABLE accounts ADD COLUMN suspended BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX accounts_by_created ON accounts (created_at);
+ALTER TABLE ledger ADD COLUMN decided_by TEXT;
+CREATE INDEX ledger_by_day ON ledger (day, kind, red_delta, gold_delta);
+CREATE INDEX refusals_by_day ON refusals (day);
+CREATE TABLE operators (
+  name       TEXT    PRIMARY KEY,
+  password   TEXT    NOT NULL,
+  created_at BIGINT  NOT NULL
+){without_rowid};
+)";
+
 // Runs each statement of `sql` on its own (PostgreSQL prepares one at a time).
 void ExecuteScript(Database& database, std::string_view sql) {
   while (!sql.empty()) {
@@ -122,10 +138,8 @@ void ExecuteScript(Database& database, std::string_view sql) {
 
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> migrations = {
-      {1, kAccountsAndLedger},
-      {2, kDevicesAndReview},
-      {3, kPaceAndRefusals},
-      {4, kRateBuckets},
+      {1, kAccountsAndLedger}, {2, kDevicesAndReview}, {3, kPaceAndRefusals},
+      {4, kRateBuckets},       {5, kOperatorConsole},
   };
   return migrations;
 }

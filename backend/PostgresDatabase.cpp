@@ -207,7 +207,12 @@ void PostgresDatabase::RunOn(Connection& connection, const std::function<bool()>
     try {
       connection.Exec("BEGIN");
       const bool keep = job();
+      const auto started = std::chrono::steady_clock::now();
       connection.Exec(keep ? "COMMIT" : "ROLLBACK");
+      if (keep) {
+        m_CommitSeconds.Observe(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+      }
       return;
     } catch (const RetryTransaction& conflict) {
       connection.Abort();

@@ -1,5 +1,7 @@
 #include "SqliteDatabase.h"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
 namespace redslice::backend {
@@ -156,7 +158,10 @@ void SqliteDatabase::RunBatch(std::vector<Job*>& batch) {
   }
   for (Job* job : batch) RunInSavepoint(*job);
   try {
+    const auto started = std::chrono::steady_clock::now();
     StatementScope(m_Control->commit)->Step();
+    m_CommitSeconds.Observe(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   } catch (...) {
     // Nothing of the batch is on disk: every job of it fails, kept or not.
     for (Job* job : batch) job->error = std::current_exception();

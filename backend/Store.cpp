@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+
 #include "Migrations.h"
 
 namespace redslice::backend {
@@ -39,11 +43,33 @@ enum Statement : std::size_t {
   kFindWithdrawal,
   kListInState,
   kSetWithdrawalState,
+  kSetSuspended,
+  kSearchAccounts,
+  kLedgerOf,
+  kCountLedgerOf,
+  kWithdrawalsOf,
+  kDevicesSeenFor,
+  kLedgerByDay,
+  kCountAccountsCreated,
+  kRefusalsByReason,
+  kFlaggedAccounts,
+  kFlaggedDevices,
+  kFlaggedAddresses,
+  kWithdrawalsByState,
+  kOperatorPassword,
+  kSetOperatorPassword,
+  kCountOperators,
 };
 
 #define REDSLICE_ACCOUNT_COLUMNS                                                             \
   "uid, openid, nick_name, red, gold, pot_red, pot_gold, created_at, COALESCE(device, ''), " \
-  "play_mark"
+  "play_mark, suspended"
+// Refusals counted from day ?1 on, by one column and reason; the reasons of a key are joined by
+// the caller.
+#define REDSLICE_FLAGGED_BY(key, column, skip)                        \
+  "SELECT " key                                                       \
+  ", MAX(uid), reason, SUM(count), MAX(last_at) FROM refusals WHERE " \
+  "day >= ?1 AND " column " != " skip " GROUP BY " column ", reason"
 #define REDSLICE_WITHDRAWAL_COLUMNS "id, uid, option_id, type, amount, state, created_at"
 
 // In the order of Statement. Conflicts a request can cause (a replayed key, nonce or view, an
@@ -72,15 +98,17 @@ const std::vector<std::string> kStatements = {
     "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING "
     "RETURNING 1",
     "DELETE FROM used_nonces WHERE expires_at < ?1",
-    "SELECT level, at FROM rate_buckets WHERE name = ?1{for_update}",
+    "INSERT INTO rate_buckets (name, level, at) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (name) DO UPDATE SET level = rate_buckets.level RETURNING level, at",
     "INSERT INTO rate_buckets (name, level, at) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (name) DO UPDATE SET level = ?2, at = ?3",
     "DELETE FROM rate_buckets WHERE at < ?1",
     "INSERT INTO ad_views (view, uid, created_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING "
     "RETURNING 1",
     "INSERT INTO ledger (uid, kind, grant_key, ad_id, red_delta, gold_delta, pot_red_delta, "
-    "pot_gold_delta, ad_video, day, created_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT DO NOTHING RETURNING id",
+    "pot_gold_delta, ad_video, day, created_at, decided_by) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT DO NOTHING "
+    "RETURNING id",
     "UPDATE accounts SET red = red + ?2, gold = gold + ?3, pot_red = pot_red + ?4, "
     "pot_gold = pot_gold + ?5, ad_videos = ad_videos + ?6 WHERE uid = ?1",
     "INSERT INTO withdrawals (uid, option_id, type, amount, paid, ledger_id, day, created_at, "
@@ -94,8 +122,38 @@ const std::vector<std::string> kStatements = {
     " FROM withdrawals WHERE CAST(?1 AS TEXT) IS NULL OR state = ?1 ORDER BY id",
     "UPDATE withdrawals SET state = ?2, paid = CASE WHEN ?2 = 'paid' THEN 1 ELSE 0 END "
     "WHERE id = ?1",
+    "UPDATE accounts SET suspended = ?2 WHERE uid = ?1 RETURNING uid",
+    // The console's queries. A nickname fragment is matched literally: the caller escapes
+    // LIKE's wildcards with "\\".
+    "SELECT " REDSLICE_ACCOUNT_COLUMNS
+    " FROM accounts WHERE uid = ?1 OR nick_name LIKE ?2 "
+    "ESCAPE '\\' ORDER BY CASE WHEN uid = ?1 THEN 0 ELSE 1 END, created_at DESC LIMIT ?3",
+    "SELECT id, kind, red_delta, gold_delta, pot_red_delta, pot_gold_delta, COALESCE(ad_id, 0), "
+    "COALESCE(decided_by, ''), created_at FROM ledger WHERE uid = ?1 AND id < ?2 "
+    "ORDER BY id DESC LIMIT ?3",
+    "SELECT COUNT(*) FROM ledger WHERE uid = ?1",
+    "SELECT " REDSLICE_WITHDRAWAL_COLUMNS
+    " FROM withdrawals WHERE uid = ?1 ORDER BY id DESC "
+    "LIMIT ?2",
+    "SELECT device FROM accounts WHERE uid = ?1 AND device IS NOT NULL "
+    "UNION SELECT device FROM refusals WHERE uid = ?1 AND device != ''",
+    // Read from the covering index ledger_by_day alone.
+    "SELECT day, kind, COUNT(*), SUM(red_delta), SUM(gold_delta) FROM ledger "
+    "WHERE day BETWEEN ?1 AND ?2 GROUP BY day, kind",
+    "SELECT COUNT(*) FROM accounts WHERE created_at >= ?1 AND created_at < ?2",
+    "SELECT reason, SUM(count), MAX(last_at) FROM refusals WHERE day >= ?1 GROUP BY reason "
+    "ORDER BY SUM(count) DESC, reason",
+    REDSLICE_FLAGGED_BY("CAST(uid AS TEXT)", "uid", "0"),
+    REDSLICE_FLAGGED_BY("device", "device", "''"),
+    REDSLICE_FLAGGED_BY("address", "address", "''"),
+    "SELECT state, COUNT(*) FROM withdrawals GROUP BY state ORDER BY state",
+    "SELECT password FROM operators WHERE name = ?1",
+    "INSERT INTO operators (name, password, created_at) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (name) DO UPDATE SET password = excluded.password",
+    "SELECT COUNT(*) FROM operators",
 };
 
+#undef REDSLICE_FLAGGED_BY
 #undef REDSLICE_ACCOUNT_COLUMNS
 #undef REDSLICE_WITHDRAWAL_COLUMNS
 
@@ -118,11 +176,14 @@ constexpr std::string_view kAuditGranted =
     "SELECT COALESCE(SUM(CASE WHEN red_delta > 0 THEN red_delta ELSE 0 END), 0), "
     "COALESCE(SUM(CASE WHEN gold_delta > 0 THEN gold_delta ELSE 0 END), 0) FROM ledger";
 
+Account AccountFrom(const SqlRow& row) {
+  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3), row.Int(4),      row.Int(5),
+                 row.Int(6), row.Int(7),  row.Text(8), row.Int(9), row.Int(10) != 0};
+}
+
 std::optional<Account> AccountOf(const SqlRows& rows) {
   if (rows.empty()) return std::nullopt;
-  const SqlRow& row = rows.front();
-  return Account{row.Int(0), row.Text(1), row.Text(2), row.Int(3),  row.Int(4),
-                 row.Int(5), row.Int(6),  row.Int(7),  row.Text(8), row.Int(9)};
+  return AccountFrom(rows.front());
 }
 
 WithdrawalState StateNamed(std::string_view name) {
@@ -285,9 +346,8 @@ void Store::ForgetNonces(std::int64_t now) {
   Execute(kForgetNonces, {now});
 }
 
-std::optional<RateBucket> Store::LockBucket(std::string_view name) {
-  const SqlRows rows = Execute(kLockBucket, {TextOf(name)});
-  if (rows.empty()) return std::nullopt;
+RateBucket Store::LockBucket(std::string_view name, const RateBucket& fresh) {
+  const SqlRows rows = Execute(kLockBucket, {TextOf(name), fresh.level, fresh.at});
   return RateBucket{rows.front().Int(0), rows.front().Int(1)};
 }
 
@@ -305,9 +365,10 @@ bool Store::UseAdView(std::string_view view, std::int64_t uid, std::int64_t now)
 
 std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
   const auto inserted =
-      Execute(kInsertLedger, {entry.uid, KindOf(entry.kind), OrNull(entry.key), OrNull(entry.adId),
-                              entry.red, entry.gold, entry.potRed, entry.potGold,
-                              std::int64_t{entry.adVideo}, entry.day, entry.createdAt});
+      Execute(kInsertLedger,
+              {entry.uid, KindOf(entry.kind), OrNull(entry.key), OrNull(entry.adId), entry.red,
+               entry.gold, entry.potRed, entry.potGold, std::int64_t{entry.adVideo}, entry.day,
+               entry.createdAt, OrNull(entry.operatorName)});
   if (inserted.empty()) return std::nullopt;
   // A balance pushed below zero fails its CHECK: a fault of the caller's checks, never a
   // normal refusal, so it ends the request as a store failure.
@@ -380,6 +441,125 @@ LedgerAudit Store::Audit() {
     return false;
   });
   return audit;
+}
+
+bool Store::SetSuspended(std::int64_t uid, bool suspended) {
+  return !Execute(kSetSuspended, {uid, std::int64_t{suspended}}).empty();
+}
+
+std::vector<Account> Store::SearchAccounts(std::string_view text, int limit) {
+  std::string pattern = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  pattern += '%';
+  std::int64_t uid = -1;
+  const auto [end, rc] = std::from_chars(text.data(), text.data() + text.size(), uid);
+  if (rc != std::errc() || end != text.data() + text.size()) uid = -1;
+  std::vector<Account> accounts;
+  for (const auto& row : Execute(kSearchAccounts, {uid, pattern, std::int64_t{limit}})) {
+    accounts.push_back(AccountFrom(row));
+  }
+  return accounts;
+}
+
+std::vector<LedgerRow> Store::LedgerOf(std::int64_t uid, std::optional<std::int64_t> beforeId,
+                                       int limit) {
+  std::vector<LedgerRow> rows;
+  for (const auto& row :
+       Execute(kLedgerOf, {uid, beforeId.value_or(INT64_MAX), std::int64_t{limit}})) {
+    rows.push_back({row.Int(0), row.Text(1), row.Int(2), row.Int(3), row.Int(4), row.Int(5),
+                    row.Int(6), row.Text(7), row.Int(8)});
+  }
+  return rows;
+}
+
+std::int64_t Store::CountLedgerOf(std::int64_t uid) {
+  return FirstInt(Execute(kCountLedgerOf, {uid}));
+}
+
+std::vector<Withdrawal> Store::WithdrawalsOf(std::int64_t uid, int limit) {
+  std::vector<Withdrawal> rows;
+  for (const auto& row : Execute(kWithdrawalsOf, {uid, std::int64_t{limit}})) {
+    rows.push_back(WithdrawalOf(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> Store::DevicesSeenFor(std::int64_t uid) {
+  std::vector<std::string> devices;
+  for (const auto& row : Execute(kDevicesSeenFor, {uid})) devices.push_back(row.Text(0));
+  return devices;
+}
+
+std::vector<DayKindTotal> Store::LedgerByDay(std::int64_t firstDay, std::int64_t lastDay) {
+  std::vector<DayKindTotal> totals;
+  for (const auto& row : Execute(kLedgerByDay, {firstDay, lastDay})) {
+    totals.push_back({row.Int(0), row.Text(1), row.Int(2), row.Int(3), row.Int(4)});
+  }
+  return totals;
+}
+
+std::int64_t Store::CountAccountsCreated(std::int64_t fromMs, std::int64_t toMs) {
+  return FirstInt(Execute(kCountAccountsCreated, {fromMs, toMs}));
+}
+
+std::vector<RefusalGroup> Store::RefusalsByReason(std::int64_t firstDay) {
+  std::vector<RefusalGroup> groups;
+  for (const auto& row : Execute(kRefusalsByReason, {firstDay})) {
+    groups.push_back({row.Text(0), 0, row.Int(1), row.Int(2), {}});
+  }
+  return groups;
+}
+
+std::vector<RefusalGroup> Store::FlaggedBy(RefusalGrouping grouping, std::int64_t firstDay,
+                                           int limit) {
+  const Statement statement = grouping == RefusalGrouping::Account  ? kFlaggedAccounts
+                              : grouping == RefusalGrouping::Device ? kFlaggedDevices
+                                                                    : kFlaggedAddresses;
+  // Rows come by key and reason; each key's reasons are joined here (the two storages spell
+  // string aggregation differently).
+  std::vector<RefusalGroup> groups;
+  std::map<std::string, std::size_t> byKey;
+  for (const auto& row : Execute(statement, {firstDay})) {
+    const auto [it, added] = byKey.try_emplace(row.Text(0), groups.size());
+    if (added) groups.push_back({row.Text(0), 0, 0, 0, {}});
+    RefusalGroup& group = groups[it->second];
+    group.uid = std::max(group.uid, row.Int(1));
+    group.reasons += (group.reasons.empty() ? "" : "; ") + row.Text(2);
+    group.count += row.Int(3);
+    group.lastAt = std::max(group.lastAt, row.Int(4));
+  }
+  std::sort(groups.begin(), groups.end(), [](const RefusalGroup& a, const RefusalGroup& b) {
+    return a.count != b.count ? a.count > b.count : a.lastAt > b.lastAt;
+  });
+  if (groups.size() > static_cast<std::size_t>(limit)) {
+    groups.resize(static_cast<std::size_t>(limit));
+  }
+  return groups;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> Store::CountWithdrawalsByState() {
+  std::vector<std::pair<std::string, std::int64_t>> counts;
+  for (const auto& row : Execute(kWithdrawalsByState, {})) {
+    counts.emplace_back(row.Text(0), row.Int(1));
+  }
+  return counts;
+}
+
+std::optional<std::string> Store::OperatorPassword(std::string_view name) {
+  const auto rows = Execute(kOperatorPassword, {TextOf(name)});
+  if (rows.empty()) return std::nullopt;
+  return rows.front().Text(0);
+}
+
+void Store::SetOperatorPassword(std::string_view name, std::string_view record, std::int64_t now) {
+  Execute(kSetOperatorPassword, {TextOf(name), TextOf(record), now});
+}
+
+bool Store::HasOperators() {
+  return FirstInt(Execute(kCountOperators, {})) > 0;
 }
 
 }  // namespace redslice::backend

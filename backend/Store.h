@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Database.h"
+#include "Histogram.h"
 #include "Rules.h"
 
 namespace redslice::backend {
@@ -25,6 +26,7 @@ struct Account {
   std::string device;          // empty for accounts made before devices were recorded
   std::int64_t playMark = 0;   // its last level-end claim or login: where the next claim's play
                                // time is counted from
+  bool suspended = false;      // an operator stopped its grants and withdrawals
 };
 
 // A refused request that named a known account, as the `refusals` table counts it (per
@@ -53,6 +55,7 @@ struct LedgerEntry {
   bool adVideo = false;
   std::int64_t day = 0;
   std::int64_t createdAt = 0;
+  std::optional<std::string> operatorName;  // who decided, for an operator's row
 };
 
 // Where a withdrawal stands. Stored by name; only "paid" counts as paid out.
@@ -75,6 +78,39 @@ struct Withdrawal {
   WithdrawalState state = WithdrawalState::Paid;
   std::int64_t createdAt = 0;
 };
+
+// One ledger row as the operator reads it.
+struct LedgerRow {
+  std::int64_t id = 0;
+  std::string kind;
+  std::int64_t red = 0;
+  std::int64_t gold = 0;
+  std::int64_t potRed = 0;
+  std::int64_t potGold = 0;
+  std::int64_t adId = 0;
+  std::string operatorName;
+  std::int64_t createdAt = 0;
+};
+
+// The ledger's rows of one kind on one day: how many and how much they moved.
+struct DayKindTotal {
+  std::int64_t day = 0;
+  std::string kind;
+  std::int64_t rows = 0;
+  std::int64_t red = 0;
+  std::int64_t gold = 0;
+};
+
+// Counted refusals grouped by what they share (an account, a device, an address, a reason).
+struct RefusalGroup {
+  std::string key;
+  std::int64_t uid = 0;  // an account among them
+  std::int64_t count = 0;
+  std::int64_t lastAt = 0;
+  std::string reasons;  // the distinct reasons, "; "-separated
+};
+
+enum class RefusalGrouping { Account, Device, Address };
 
 // A request rate's token bucket: `level` in thousandths of a request, as it was at `at`.
 struct RateBucket {
@@ -135,8 +171,10 @@ class Store {
   bool UseNonce(std::string_view nonce, std::int64_t expiresAt);
   // Drops the nonces that expired before `now`: an expired token is refused by its age.
   void ForgetNonces(std::int64_t now);
-  // The bucket named `name` (none: full), locked until the job ends; saved back after a take.
-  std::optional<RateBucket> LockBucket(std::string_view name);
+  // The bucket named `name`, made as `fresh` when there is none, locked until the job ends;
+  // saved back after a take. Made and locked in one statement, so two processes taking from a
+  // new bucket at once take one after the other.
+  RateBucket LockBucket(std::string_view name, const RateBucket& fresh);
   void SaveBucket(std::string_view name, const RateBucket& bucket);
   // Drops the buckets untouched since `before`: full again, as a missing one is.
   void ForgetBuckets(std::int64_t before);
@@ -155,9 +193,34 @@ class Store {
   // Oldest first; every withdrawal when `state` is unset.
   std::vector<Withdrawal> ListWithdrawalsIn(std::optional<WithdrawalState> state);
   void SetWithdrawalState(std::int64_t id, WithdrawalState state);
+  // False when the account does not exist.
+  bool SetSuspended(std::int64_t uid, bool suspended);
+
+  // The operator console's queries (jobs too). Accounts by exact uid or nickname fragment.
+  std::vector<Account> SearchAccounts(std::string_view text, int limit);
+  // Newest first, rows older than `beforeId` (every row when it is unset).
+  std::vector<LedgerRow> LedgerOf(std::int64_t uid, std::optional<std::int64_t> beforeId,
+                                  int limit);
+  std::int64_t CountLedgerOf(std::int64_t uid);
+  std::vector<Withdrawal> WithdrawalsOf(std::int64_t uid, int limit);
+  // The account's device and the devices its refused tokens named.
+  std::vector<std::string> DevicesSeenFor(std::int64_t uid);
+  std::vector<DayKindTotal> LedgerByDay(std::int64_t firstDay, std::int64_t lastDay);
+  std::int64_t CountAccountsCreated(std::int64_t fromMs, std::int64_t toMs);
+  // Refusals counted from day `firstDay` on, by reason (`key`), most first.
+  std::vector<RefusalGroup> RefusalsByReason(std::int64_t firstDay);
+  // Refusals counted from day `firstDay` on, grouped by account, device or address, most first.
+  std::vector<RefusalGroup> FlaggedBy(RefusalGrouping grouping, std::int64_t firstDay, int limit);
+  std::vector<std::pair<std::string, std::int64_t>> CountWithdrawalsByState();
+  // The operator's stored password record (see OperatorAuth), or nothing.
+  std::optional<std::string> OperatorPassword(std::string_view name);
+  void SetOperatorPassword(std::string_view name, std::string_view record, std::int64_t now);
+  bool HasOperators();
 
   // Runs as a job of its own.
   LedgerAudit Audit();
+  // Seconds each commit took, for the operator's monitoring.
+  const Histogram& CommitSeconds() const { return m_Db->CommitSeconds(); }
 
  private:
   SqlRows Execute(std::size_t statement, std::initializer_list<SqlValue> params);

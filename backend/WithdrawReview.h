@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,14 @@
 
 namespace redslice::backend {
 
-// The operator's command line over held withdrawals: "list" prints every withdrawal (id,
-// account, option, amount, state, time), "approve ID" pays a pending one out and "reject ID"
-// gives its money back; each decision is a ledger row. Returns the exit code (0 done, 1 the
-// withdrawal is unknown or not pending).
-int RunWithdrawReview(const BackendConfig& config, const std::vector<std::string>& review);
+// The operator's command line. "withdrawals list" prints every withdrawal (id, account,
+// option, amount, state, time), "withdrawals approve ID" pays a pending one out and
+// "withdrawals reject ID" gives its money back (each decision a ledger row naming the
+// operator "command line"); "suspend UID" / "unsuspend UID" stop or restart an account's
+// grants and withdrawals; "admin-password [NAME]" sets a console operator's password from the
+// first line of `input` (operator "admin" by default). Returns the exit code (0 done, 1 the
+// withdrawal or account is unknown, the withdrawal not pending, or the password empty).
+int RunWithdrawReview(const BackendConfig& config, const std::vector<std::string>& review,
+                      std::istream& input);
 
 }  // namespace redslice::backend

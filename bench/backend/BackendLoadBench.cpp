@@ -73,11 +73,11 @@ class LoadTarget {
     redslice::tokens::LoadOrCreateKeyFile(key);
     std::vector<int> ports;
     for (int i = 0; i < instances; ++i) {
-      // Behind the balancer every connection comes from its address.
+      // The balancer's connections all come from 127.0.0.1: it is the trusted proxy.
       m_Processes.push_back(
           BackendProcess::Start(REDSLICE_BACKEND_EXE,
                                 {"--port", "0", "--db", m_Target, "--key", key, "--rules", rules,
-                                 "--max-connections-per-address", "4096"},
+                                 "--trusted-proxy", "127.0.0.1"},
                                 error));
       if (!m_Processes.back()) throw std::runtime_error(error);
       ports.push_back(m_Processes.back()->Port());

@@ -3,7 +3,7 @@
 // - RecordListOpen: the panel opened again and the backend's reply (200 records, as JSON)
 //   decoded, rows rebuilt and the next frame drawn;
 // - RecordListRebuild: the rows alone, rebuilt from a decoded reply, and the next frame;
-// - RecordListSteadyFrame: one frame with the full list open.
+// - RecordListSteadyFrame: one frame with the full list open (draw calls, quads, overdraw).
 // Both report heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DesignSizeScene.h"
+#include "bench/support/FrameStats.h"
 #include "data/ConstValue.h"
 #include "net/NetManager.h"
 #include "screens/WithdrawRecordPanel.h"
@@ -88,12 +89,14 @@ void RecordListSteadyFrame(benchmark::State& state) {
   OpenWithReply(scene, Reply());
   scene.Frames(30);
   const uint64_t before = bench::AllocationCount();
-  int64_t frames = 0;
+  bench::FrameStats stats;
   for (auto _ : state) {
     scene.Frames(1);
-    ++frames;
+    stats.Add();
   }
-  state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
+  stats.Report(state);
+  state.counters["allocs_per_frame"] =
+      double(bench::AllocationCount() - before) / double(stats.Frames());
 }
 
 }  // namespace

@@ -3,65 +3,67 @@
 namespace engine::render_detail {
 namespace {
 
-// A copy left undrawn this many frames goes (a page closed, a picture swapped).
-constexpr int64_t kIdleFrames = 90;
-
 size_t Combine(size_t seed, uint64_t v) {
   return seed ^ (size_t(v) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
 }
 
-}  // namespace
-
-size_t ScaledPictures::Hash::operator()(const Key& k) const {
+size_t HashOf(const ScaledPictures::Key& k) {
   size_t h = Combine(0, k.texture);
   for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = Combine(h, uint64_t(uint32_t(v)));
   return Combine(h, uint64_t(k.mirrorX) | uint64_t(k.mirrorY) << 1);
 }
 
+}  // namespace
+
+ScaledPictures::ScaledPictures() : entries_(kEntries), sightings_(kSightings) {}
+
 void ScaledPictures::BeginFrame(int64_t frame, Vec2 scale, size_t budget) {
-  budget_ = budget;
   if (scale.x != scale_.x || scale.y != scale_.y) {
     Clear();
     scale_ = scale;
   }
-  if (frame == frame_) return;
+  if (budget > capacity_) {
+    // Left uninitialised: the system hands out only the pages the copies reach.
+    block_.reset(new uint32_t[budget]);
+    capacity_ = budget;
+    Clear();
+  }
   frame_ = frame;
-  for (auto it = kept_.begin(); it != kept_.end();) {
-    if (it->second.lastUsed + kIdleFrames < frame) {
-      texels_ -= it->second.pixels.size();
-      it = kept_.erase(it);
-    } else {
-      ++it;
-    }
+}
+
+ScaledPictures::Entry* ScaledPictures::Slot(const Key& key, size_t hash) {
+  for (size_t i = hash & (kEntries - 1);; i = (i + 1) & (kEntries - 1)) {
+    Entry& e = entries_[i];
+    if (!e.used || (e.hash == hash && e.key == key)) return &e;
   }
 }
 
 const uint32_t* ScaledPictures::Find(const Key& key, bool* worthMaking) {
   *worthMaking = false;
-  const size_t hash = Hash{}(key);
-  if (auto it = kept_.find(key); it != kept_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.pixels.data();
-  }
+  const size_t hash = HashOf(key);
+  if (const Entry* e = Slot(key, hash); e->used) return block_.get() + e->offset;
   Sighting& seen = sightings_[hash % kSightings];
-  const bool lastFrame = seen.hash == hash && seen.frame == frame_ - 1;
+  *worthMaking = seen.hash == hash && seen.frame == frame_ - 1;
   if (seen.hash != hash || seen.frame != frame_) seen = {hash, frame_};
-  *worthMaking = lastFrame && texels_ + size_t(key.width) * size_t(key.height) <= budget_;
   return nullptr;
 }
 
 uint32_t* ScaledPictures::Make(const Key& key) {
-  Entry& entry = kept_[key];
   const size_t size = size_t(key.width) * size_t(key.height);
-  texels_ += size - entry.pixels.size();
-  entry.pixels.assign(size, 0);
-  entry.lastUsed = frame_;
-  return entry.pixels.data();
+  if (size > capacity_) return nullptr;
+  if (used_ + size > capacity_ || 2 * (count_ + 1) > kEntries) Clear();
+  const size_t hash = HashOf(key);
+  Entry* e = Slot(key, hash);
+  *e = {key, hash, used_, true};
+  used_ += size;
+  ++count_;
+  return block_.get() + e->offset;
 }
 
 void ScaledPictures::Clear() {
-  kept_.clear();
-  texels_ = 0;
+  for (Entry& e : entries_) e.used = false;
+  used_ = 0;
+  count_ = 0;
 }
 
 }  // namespace engine::render_detail

@@ -5,10 +5,14 @@
 // that changes only with the picture or the output's scale. So a picture drawn at the same
 // size in two frames running is stretched once into a copy of its own, and later frames lay
 // that copy's rows like an unscaled picture's. Sizes that change every frame (a picture
-// tweened larger) are never kept; a changed output scale, a changed texture or a picture left
-// undrawn for a while drops the copy; the copies together stay within a budget of texels.
+// tweened larger) are never kept, and a changed texture's copies are never found again.
+// The copies live in one block of twice the output's pixels and a table of fixed size, made
+// once: when either is full, or the output's scale changes, every copy goes at once and the
+// pictures still drawn are copied again over the next frames. So a frame allocates nothing,
+// and memory the copies never reach is never touched.
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -25,38 +29,43 @@ class ScaledPictures {
     bool operator==(const Key&) const = default;
   };
 
+  ScaledPictures();
   // Once per frame (later calls in the same frame do nothing): a changed scale drops every
-  // copy, a copy not drawn for a while goes. `budget` caps the texels kept.
+  // copy. `budget` is the texels the copies may take.
   void BeginFrame(int64_t frame, Vec2 scale, size_t budget);
   // The kept copy, `width` texels a row; null when there is none. `worthMaking` tells
-  // whether the same picture was drawn at this size in the previous frame and fits the budget.
+  // whether the same picture was drawn at this size in the previous frame.
   const uint32_t* Find(const Key& key, bool* worthMaking);
-  // Room for a new copy of width × height texels, kept from now on.
+  // Room for a new copy of width × height texels, kept from now on; null when it cannot be
+  // kept (larger than the whole budget).
   uint32_t* Make(const Key& key);
-  size_t KeptTexels() const { return texels_; }
+  size_t KeptTexels() const { return used_; }
   void Clear();
 
  private:
-  struct Hash {
-    size_t operator()(const Key& k) const;
-  };
   struct Entry {
-    std::vector<uint32_t> pixels;
-    int64_t lastUsed = 0;
+    Key key;
+    size_t hash = 0;
+    size_t offset = 0;  // into the block
+    bool used = false;
   };
-  // Sightings of pictures not kept: a fixed table, so that a size changing every frame costs
-  // no allocation (two keys sharing a slot only cost a copy made a frame early or late).
+  // Sightings of pictures not kept, also a fixed table (two keys sharing a slot only cost a
+  // copy made a frame early or late).
   struct Sighting {
     size_t hash = 0;
     int64_t frame = -1;
   };
+  static constexpr size_t kEntries = 4096;  // a power of two; kept at most half full
   static constexpr size_t kSightings = 4096;
 
-  std::unordered_map<Key, Entry, Hash> kept_;
-  std::vector<Sighting> sightings_ = std::vector<Sighting>(kSightings);
+  Entry* Slot(const Key& key, size_t hash);
+
+  std::vector<Entry> entries_;
+  std::vector<Sighting> sightings_;
+  std::unique_ptr<uint32_t[]> block_;
+  size_t capacity_ = 0, used_ = 0, count_ = 0;
   int64_t frame_ = -1;
   Vec2 scale_{1, 1};
-  size_t texels_ = 0, budget_ = 0;
 };
 
 }  // namespace engine::render_detail

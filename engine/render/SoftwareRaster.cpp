@@ -417,6 +417,7 @@ bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const 
 const uint32_t* SoftwareRaster::Prescale(const SDL_Surface& pixels,
                                          const ScaledPictures::Key& key) {
   uint32_t* copy = scaled_.Make(key);
+  if (!copy) return nullptr;
   for (int j = 0; j < key.height; ++j)
     StretchRow(pixels, 0, key.width, rows_.first[size_t(j)], rows_.second[size_t(j)],
                rows_.weight[size_t(j)], copy + size_t(j) * size_t(key.width));

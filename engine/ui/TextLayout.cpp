@@ -21,6 +21,65 @@ uint32_t NextCodepoint(const std::string& s, uint32_t i) {
   return i;
 }
 
+uint32_t CodepointAt(const std::string& s, uint32_t i) {
+  const auto lead = uint8_t(s[i]);
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  uint32_t cp = extra ? lead & (0x3F >> extra) : lead;
+  for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = cp << 6 | (uint8_t(s[i + k]) & 0x3F);
+  return cp;
+}
+
+// Punctuation that closes what comes before it: never first on a line, and never with a
+// single character as the whole last line of a paragraph.
+bool IsClosing(uint32_t cp) {
+  switch (cp) {
+    case '!':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case ')':
+    case 0x2026:  // …
+    case 0x3001:
+    case 0x3002:  // 、。
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:  // 〉》」』】
+    case 0x301C:  // 〜
+    case 0xFF01:
+    case 0xFF09:
+    case 0xFF0C:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF1F:  // ！），：；？
+    case 0xFF5E:  // ～
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The line-breaking rules let a line start with a fullwidth tilde ("～"), which the game's
+// texts use to close a sentence: it stays with the character before it.
+void KeepTildesWithTheirWord(const std::string& plain, std::vector<char>& breaks) {
+  for (uint32_t i = 1; i < plain.size(); i = NextCodepoint(plain, i)) {
+    const uint32_t cp = CodepointAt(plain, i);
+    if ((cp == 0xFF5E || cp == 0x301C) && breaks[i - 1] == LINEBREAK_ALLOWBREAK)
+      breaks[i - 1] = LINEBREAK_NOBREAK;
+  }
+}
+
+// A unit of one character (or none) and closing punctuation after it: "拿！".
+bool IsStrayTail(const std::string& plain, uint32_t begin, uint32_t end) {
+  int characters = 0, closing = 0;
+  for (uint32_t i = begin; i < end; i = NextCodepoint(plain, i))
+    ++(IsClosing(CodepointAt(plain, i)) ? closing : characters);
+  return closing > 0 && characters <= 1;
+}
+
 void InitBreaking() {
   static const bool ready = (init_linebreak(), true);
   (void)ready;
@@ -67,12 +126,15 @@ void TextLayout::Build(const RichText& text, const TextLayoutOptions& options,
   pieces_.clear();
   lineStart_ = 0;
   lineWidth_ = 0;
+  unitsOnLine_ = 0;
   width_ = height_ = 0;
   const std::string& plain = text.Plain();
   const auto n = uint32_t(plain.size());
   breaks_.resize(n);
-  if (n)
+  if (n) {
     set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(plain.data()), n, "zh", breaks_.data());
+    KeepTildesWithTheirWord(plain, breaks_);
+  }
   bool endedWithNewline = false;
   for (uint32_t pos = 0; pos < n;) {
     uint32_t last = pos;
@@ -86,18 +148,43 @@ void TextLayout::Build(const RichText& text, const TextLayoutOptions& options,
     while (fit > pos && IsSpace(plain[fit - 1])) --fit;
     const bool open = pieces_.size() > lineStart_;
     const float fitWidth = RangeWidth(pos, fit);
-    if (options.wrap && open && lineWidth_ + fitWidth > options.maxWidth) EndLine();
+    if (options.wrap && open && lineWidth_ + fitWidth > options.maxWidth) {
+      // The last line of a paragraph would hold only "拿！": the unit before goes down too.
+      const bool endsParagraph = end >= n || visible < end;
+      if (endsParagraph && unitsOnLine_ >= 2 && IsStrayTail(plain, pos, fit))
+        CarryLastUnitDown(pos);
+      else
+        EndLine();
+    }
     if (options.wrap && fitWidth > options.maxWidth) {
       PlaceUnbreakable(pos, visible);
+      unitsOnLine_ = 0;  // cut where it had to be: nothing to carry from this line
     } else {
       AddRange(pos, visible);
       lineWidth_ += RangeWidth(pos, visible);
+      lastUnit_ = pos;
+      ++unitsOnLine_;
     }
     endedWithNewline = visible < end;
     if (endedWithNewline) EndLine();
     pos = end;
   }
   if (pieces_.size() > lineStart_ || lines_.empty() || endedWithNewline) EndLine();
+}
+
+void TextLayout::CarryLastUnitDown(uint32_t end) {
+  const uint32_t from = lastUnit_;
+  while (pieces_.size() > lineStart_ && pieces_.back().end > from) {
+    if (pieces_.back().begin >= from)
+      pieces_.pop_back();
+    else
+      pieces_.back().end = from;
+  }
+  EndLine();
+  AddRange(from, end);
+  lineWidth_ = RangeWidth(from, end);
+  lastUnit_ = from;
+  unitsOnLine_ = 1;
 }
 
 void TextLayout::PlaceUnbreakable(uint32_t begin, uint32_t end) {
@@ -153,6 +240,7 @@ void TextLayout::EndLine() {
   lines_.push_back(line);
   lineStart_ = uint32_t(pieces_.size());
   lineWidth_ = 0;
+  unitsOnLine_ = 0;
 }
 
 std::string TextLayout::LineText(size_t line) const {

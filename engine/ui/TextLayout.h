@@ -65,6 +65,8 @@ class TextLayout {
   float RangeWidth(uint32_t begin, uint32_t end);
   void AddRange(uint32_t begin, uint32_t end);
   void PlaceUnbreakable(uint32_t begin, uint32_t end);
+  // Moves the open line's last unit (from lastUnit_ to `end`) to a new line.
+  void CarryLastUnitDown(uint32_t end);
   void EndLine();
 
   const RichText* text_ = nullptr;
@@ -75,6 +77,8 @@ class TextLayout {
   std::vector<LayoutPiece> pieces_;
   uint32_t lineStart_ = 0;  // first piece of the open line
   float lineWidth_ = 0;
+  uint32_t lastUnit_ = 0;  // where the open line's last unbroken unit starts
+  int unitsOnLine_ = 0;    // units placed whole on the open line
   float width_ = 0, height_ = 0;
 };
 

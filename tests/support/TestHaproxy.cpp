@@ -1,8 +1,6 @@
 #include "tests/support/TestHaproxy.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -15,8 +13,6 @@
 #include <thread>
 
 #include "tests/support/TestPostgres.h"
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -89,20 +85,9 @@ std::unique_ptr<TestHaproxy> TestHaproxy::Start(const std::vector<int>& ports, s
   proxy->m_Instances = static_cast<int>(ports.size());
   const auto config = proxy->m_Dir / "haproxy.cfg";
   std::ofstream(config) << Config(proxy->m_Port, ports, proxy->m_Dir / "stats.sock");
-  const std::string log = (proxy->m_Dir / "haproxy.log").string();
-  std::vector<std::string> args = {kHaproxy, "-db", "-f", config.string()};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const int rc = posix_spawn(&proxy->m_Pid, kHaproxy, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    proxy->m_Pid = 0;
+  const auto log = proxy->m_Dir / "haproxy.log";
+  proxy->m_Pid = SpawnLogged({kHaproxy, "-db", "-f", config.string()}, log);
+  if (proxy->m_Pid <= 0) {
     error = "cannot start haproxy";
     return nullptr;
   }

@@ -70,6 +70,9 @@ class TestPostgres {
 
 // The folder of PostgreSQL's programs (the newest installed), empty when none is.
 std::filesystem::path PostgresBinDir();
+// Starts `args` (the program first, looked up on PATH) with stdin from /dev/null and stdout
+// and stderr appended to `log`; its process id, 0 when it cannot be started.
+pid_t SpawnLogged(const std::vector<std::string>& args, const std::filesystem::path& log);
 // A loopback TCP port nothing listens on right now.
 int FreeLoopbackPort();
 

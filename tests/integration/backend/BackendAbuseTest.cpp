@@ -136,6 +136,19 @@ class BackendAbuse : public ::testing::Test {
     const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     return reply.value("mid", 0) == 15 ? ms : -1;
   }
+  // `count` normal requests of the player one after another: how many were not served, and the
+  // slowest served one (ms).
+  std::pair<int, double> NormalRequests(int count, std::int64_t uid,
+                                        const DeviceSigner& device) const {
+    int failed = 0;
+    double worstMs = 0;
+    for (int i = 0; i < count; ++i) {
+      const double ms = NormalRequestMs(uid, device);
+      failed += ms < 0 ? 1 : 0;
+      worstMs = std::max(worstMs, ms);
+    }
+    return {failed, worstMs};
+  }
   double Minted(const LedgerAudit& before, const LedgerAudit& after) const {
     return double((after.grantedRed + after.grantedGold) -
                   (before.grantedRed + before.grantedGold)) /
@@ -838,13 +851,7 @@ TEST_F(BackendAbuse, ASpreadOutSlowAttackLeavesRoomForNewConnections) {
     for (int fd : SlowSockets(m_Backend->Port(), from, 64)) slow.push_back(fd);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  int failed = 0;
-  double worstMs = 0;
-  for (int i = 0; i < 25; ++i) {
-    const auto start = SteadyClock::now();
-    failed += NormalRequestMs(player, phone) < 0 ? 1 : 0;
-    worstMs = std::max(worstMs, Elapsed(start));
-  }
+  const auto [failed, worstMs] = NormalRequests(25, player, phone);
   CloseAll(slow);
   Figure("slow sockets from 5 addresses against a cap of 256", 320);
   Figure("normal requests failed of 25", failed);
@@ -889,13 +896,7 @@ TEST_F(BackendAbuse, ALowDescriptorLimitNeitherSpinsNorStopsServing) {
   const double cpuBefore = CpuSeconds(m_Backend->Pid());
   const auto start = SteadyClock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  int failed = 0;
-  double worstMs = 0;
-  for (int i = 0; i < 10; ++i) {
-    const auto at = SteadyClock::now();
-    failed += NormalRequestMs(player, phone) < 0 ? 1 : 0;
-    worstMs = std::max(worstMs, Elapsed(at));
-  }
+  const auto [failed, worstMs] = NormalRequests(10, player, phone);
   const double cores = (CpuSeconds(m_Backend->Pid()) - cpuBefore) / (Elapsed(start) / 1000.0);
   CloseAll(slow);
   Figure("slow sockets under a 512-descriptor limit", 16 * 64);

@@ -1,7 +1,11 @@
 // Many backend instances on one PostgreSQL database behind HAProxy, and a primary lost under
 // load: every rule holds in total across instances, and no acknowledged grant is lost.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,11 +32,10 @@ using SteadyClock = std::chrono::steady_clock;
 using testing_support::TestHaproxy;
 using testing_support::TestPostgres;
 
-// The request rates are raised (they are per instance until they live in the database); the
-// caps under test are kept small.
+// Caps and rates small enough to race past (a test may change the limits).
 constexpr const char* kRules = R"({"utcOffsetMinutes": 0,
-  "limits": {"grantsPerAccountPerMinute": 100000, "grantsPerDevicePerMinute": 100000,
-             "signupsPerAddressPerHour": 100000, "unknownUidsPerAddressPerMinute": 100000},
+  "limits": {"grantsPerAccountPerMinute": 30, "grantsPerDevicePerMinute": 100000,
+             "signupsPerAddressPerHour": 100, "unknownUidsPerAddressPerMinute": 100000},
   "grants": {"bottom": {"dailyCap": 100000}},
   "fruitSlice": {"dailyCap": 10, "perMinute": 100000, "pacedToPlay": false}})";
 
@@ -52,6 +55,41 @@ Json PostTo(int port, const std::string& path, const Json& body,
   if (!riskToken.empty()) headers.emplace("X-Risk-Token", riskToken);
   const auto result = client.Post("/" + path, headers, body.dump(), "application/json");
   return result ? Json::parse(result->body, nullptr, false) : Json();
+}
+
+// One request on a connection of its own from the loopback address `from` (so the balancer
+// sees that client address); the reply's body.
+std::string RequestFrom(int port, const char* from, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{}, server{};
+  local.sin_family = server.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &local.sin_addr);
+  inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+  server.sin_port = htons(static_cast<std::uint16_t>(port));
+  timeval timeout{15, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string reply;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+      ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
+  }
+  ::close(fd);
+  const auto body = reply.find("\r\n\r\n");
+  return body == std::string::npos ? std::string() : reply.substr(body + 4);
+}
+
+Json PostFrom(int port, const char* from, const std::string& path, const Json& body) {
+  const std::string text = body.dump();
+  return Json::parse(RequestFrom(port, from,
+                                 "POST /" + path +
+                                     " HTTP/1.1\r\nHost: backend\r\n"
+                                     "Content-Type: application/json\r\nConnection: close\r\n"
+                                     "Content-Length: " +
+                                     std::to_string(text.size()) + "\r\n\r\n" + text),
+                     nullptr, false);
 }
 
 bool Paid(const Json& reply) {
@@ -86,7 +124,6 @@ class BackendCluster : public ::testing::Test {
     std::filesystem::create_directories(m_Dir);
     // The instances share one key file, made before any of them starts.
     m_Key = tokens::LoadOrCreateKeyFile(KeyPath());
-    std::ofstream(m_Dir / "rules.json") << kRules;
   }
   void TearDown() override {
     m_Proxy.reset();
@@ -106,18 +143,22 @@ class BackendCluster : public ::testing::Test {
   }
 
   // `count` instances on `address`, started at once (they migrate the database one at a
-  // time), then HAProxy in front of them.
-  void StartInstances(int count, const std::string& address) {
+  // time) and trusting the balancer's X-Forwarded-For, then HAProxy in front of them.
+  void StartInstances(int count, const std::string& address, const Json& limits) {
+    Json rules = Json::parse(kRules);
+    rules["limits"].update(limits);
+    std::ofstream(m_Dir / "rules.json") << rules.dump();
     m_Instances.resize(static_cast<std::size_t>(count));
     std::mutex errors;
     std::string error;
     Race(count, [&](int i) {
       std::string why;
-      m_Instances[static_cast<std::size_t>(i)] = BackendProcess::Start(
-          REDSLICE_BACKEND_EXE,
-          {"--port", "0", "--db", address, "--key", KeyPath(), "--rules",
-           (m_Dir / "rules.json").string(), "--threads", "32", "--db-connections", "8"},
-          why);
+      m_Instances[static_cast<std::size_t>(i)] =
+          BackendProcess::Start(REDSLICE_BACKEND_EXE,
+                                {"--port", "0", "--db", address, "--key", KeyPath(), "--rules",
+                                 (m_Dir / "rules.json").string(), "--threads", "32",
+                                 "--db-connections", "8", "--trusted-proxy", "127.0.0.1"},
+                                why);
       std::lock_guard lock(errors);
       if (!why.empty()) error += why + "\n";
     });
@@ -154,8 +195,14 @@ class BackendCluster : public ::testing::Test {
 
 TEST_F(BackendCluster, FourInstancesHoldEveryRuleInTotal) {
   ASSERT_NO_FATAL_FAILURE(StartPrimary());
-  ASSERT_NO_FATAL_FAILURE(StartInstances(4, m_Primary->Uri("redslice")));
+  ASSERT_NO_FATAL_FAILURE(
+      StartInstances(4, m_Primary->Uri("redslice"), {{"signupsPerAddressPerHour", 5}}));
   EXPECT_EQ(m_Proxy->InstancesUp(), 4);
+  // The client's address reaches every instance through the balancer.
+  EXPECT_NE(RequestFrom(m_Proxy->Port(), "127.0.0.2",
+                        "GET /ip/lookup HTTP/1.1\r\nHost: backend\r\nConnection: close\r\n\r\n")
+                .find(R"("cip":"127.0.0.2")"),
+            std::string::npos);
   const DeviceSigner bubbles(m_Key, "bubbles"), gifts(m_Key, "gifts"), levels(m_Key, "levels");
   const std::int64_t bubbleUid = Login(bubbles), giftUid = Login(gifts), levelUid = Login(levels);
   ASSERT_TRUE(bubbleUid && giftUid && levelUid);
@@ -214,6 +261,30 @@ TEST_F(BackendCluster, FourInstancesHoldEveryRuleInTotal) {
   EXPECT_EQ(claimsPaid.load(), 10);
   paidRows += claimsPaid.load();
 
+  // The grants per account and minute (30 here) are one bucket in the database: racing
+  // instances take from it in turn. (Half a request refills per second the race lasts.)
+  const DeviceSigner rates(m_Key, "rates");
+  const std::int64_t rateUid = Login(rates);
+  std::atomic<int> ratedPaid = 0;
+  Race(40, [&](int i) {
+    ratedPaid += Paid(PostTo(InstancePort(i), "fruit/user/getReward",
+                             Grant(rateUid, 2, rates.RiskToken(WallClockMs()))));
+  });
+  EXPECT_GE(ratedPaid.load(), 30);
+  EXPECT_LE(ratedPaid.load(), 31);
+  paidRows += ratedPaid.load();
+
+  // Sign-ups from one client address (5 an hour here), raced through the balancer from new
+  // devices: the address's one bucket, even before it exists, lets exactly 5 through.
+  std::atomic<int> signups = 0;
+  Race(12, [&](int i) {
+    const DeviceSigner device(m_Key, "farm-" + std::to_string(i));
+    signups += Paid(PostFrom(m_Proxy->Port(), "127.0.0.3", "fruit/user/login",
+                             {{"code", device.WeChatCode(WallClockMs())},
+                              {"blackBox", device.RiskToken(WallClockMs())}}));
+  });
+  EXPECT_EQ(signups.load(), 5);
+
   Store store(m_Primary->Uri("redslice"), 1);
   const LedgerAudit audit = store.Audit();
   EXPECT_EQ(audit.mismatches, 0);
@@ -241,7 +312,7 @@ TEST_F(BackendCluster, APromotedStandbyKeepsEveryAcknowledgedGrant) {
       "postgresql://redslice@127.0.0.1:" + std::to_string(m_Primary->Port()) +
       ",127.0.0.1:" + std::to_string(m_Standby->Port()) +
       "/redslice?target_session_attrs=read-write&connect_timeout=2";
-  ASSERT_NO_FATAL_FAILURE(StartInstances(2, address));
+  ASSERT_NO_FATAL_FAILURE(StartInstances(2, address, {{"grantsPerAccountPerMinute", 100000}}));
 
   constexpr int kClients = 16;
   std::vector<DeviceSigner> devices;

@@ -140,27 +140,28 @@ TEST_F(SessionReplay, AnAutoplaySessionReplaysOfflineToTheSameSaveAndTheSameLast
 }
 
 TEST_F(SessionReplay, AReplyAlteredInTheFileIsReportedAtTheFrameItArrived) {
-  // The first red packet (mid 1) the backend granted, one unit more: the game books it in
-  // the frame the reply arrives. Lines are searched by hand (a regular expression over a
-  // whole session overflows the stack).
-  const std::string grant = "{\\\"mid\\\":1,";
-  const std::string key = "\\\"addRedPacket\\\":";
+  // The login's reply (mid 12) with the next account id: the game takes the account in the
+  // frame the reply arrives, and a later total cannot hide it (a grant's amount can be: a
+  // withdraw's reply brings the balance the backend holds). Lines are searched by hand (a
+  // regular expression over a whole session overflows the stack).
+  const std::string login = "{\\\"mid\\\":12,";
+  const std::string key = "\\\"uid\\\":";
   const fs::path session =
-      RecordShowing([&](const std::string& text) { return text.find(grant) != std::string::npos; });
+      RecordShowing([&](const std::string& text) { return text.find(login) != std::string::npos; });
   std::string text = Read(session);
   size_t line = 0, at = std::string::npos;
   for (; line < text.size(); line = text.find('\n', line) + 1) {
     const size_t end = text.find('\n', line);
     const std::string_view row(text.data() + line, end - line);
     if (row.find("\"t\":\"reply\"") == std::string_view::npos ||
-        row.find(grant) == std::string_view::npos)
+        row.find(login) == std::string_view::npos)
       continue;
     if (size_t k = row.find(key); k != std::string_view::npos) {
       at = line + k + key.size();
       break;
     }
   }
-  ASSERT_NE(at, std::string::npos) << "a grant was recorded";
+  ASSERT_NE(at, std::string::npos) << "a login was recorded";
   const std::string frame = text.substr(line + 5, text.find(',', line) - line - 5);
   const size_t digits = text.find_first_not_of("0123456789", at) - at;
   text.replace(at, digits, std::to_string(std::stoll(text.substr(at, digits)) + 1));

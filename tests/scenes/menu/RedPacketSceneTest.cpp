@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -21,10 +22,13 @@
 #include "native/DesktopNativeLayer.h"
 #include "rewards/ADEventManager.h"
 #include "rewards/RedPacketController.h"
+#include "rewards/RedPacketManager.h"
+#include "rewards/RedPacketManagerExtension.h"
 #include "rewards/TaskManager.h"
 #include "screens/MainMenuPage.h"
 #include "screens/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
+#include "tests/support/Harness.h"
 #include "ui/UIManager.h"
 
 using menu_test::MenuScene;
@@ -206,6 +210,56 @@ TEST(RedPackets, APutAsideLevelRedPacketShowsOnTheBadgeAndIsSpentWhenOpened) {
 
 // The launcher's wiring: a watched video raises the video task and is recorded for the
 // milestone reports; a passed level raises the level task.
+// A watched bubble video reports "Qipaohongbao" and asks for the bubble grant (type 1) with
+// the ad's id; a watched newcomer video asks for type 5 and reports nothing.
+TEST(RedPackets, WatchedBubbleAndNewcomerVideosAskForTheirOwnGrants) {
+  RedPacketScene s(3);
+  s.RunToGame();
+  testing_support::LogCapture log;
+  const auto sent = [&](const std::string& body) {
+    for (const auto& [level, line] : log.Lines())
+      if (line.find("Send Message") != std::string::npos && line.find(body) != std::string::npos)
+        return true;
+    return false;
+  };
+  s.Tap(*s.red->BubbleRedPackets()[0].Get());
+  ASSERT_TRUE(s.WaitForOffer());
+  s.Press(s.Offer()->OpenButton());
+  ASSERT_TRUE(s.scene.Until([&] { return sent("\"type\":1,"); }, 3 * kFps));
+  EXPECT_TRUE(std::regex_search(
+      [&] {
+        std::string all;
+        for (const auto& entry : log.Lines()) all += entry.second + "\n";
+        return all;
+      }(),
+      std::regex(R"re("type":1,"adId":[1-9][0-9]*)re")))
+      << "with the id of the ad watched";
+  EXPECT_EQ(s.Events("MobClickAgent", "Qipaohongbao"), 1);
+
+  s.scene.Seconds(1);
+  const std::string before = [&] {
+    std::ifstream in(s.scene.DataFolder() + "/" + desktop::DesktopNativeLayer::kEventsFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }();
+  RedPacketManagerExtension::TriggerNewComerRedPacket(RedPacketManager::Instance());
+  ASSERT_TRUE(s.WaitForOffer());
+  EXPECT_EQ(s.OfferTitle(), "新手红包");
+  s.Press(s.Offer()->OpenButton());
+  ASSERT_TRUE(s.scene.Until([&] { return sent("\"type\":5"); }, 3 * kFps));
+  std::ifstream in(s.scene.DataFolder() + "/" + desktop::DesktopNativeLayer::kEventsFile);
+  std::stringstream after;
+  after << in.rdbuf();
+  // Only the showing's own "Jiangli", which every red packet reports when it opens.
+  std::istringstream added(after.str().substr(before.size()));
+  for (std::string line; std::getline(added, line);) {
+    if (line.find("\"method\":\"MobClickAgent\"") != std::string::npos) {
+      EXPECT_NE(line.find("\"args\":[\"Jiangli\"]"), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(RedPackets, AWatchedVideoAndAPassedLevelReachTheTasksAndTheMilestones) {
   RedPacketScene s;
   s.RunToGame();

@@ -220,7 +220,11 @@ TEST(ContactSheet, EveryPageAndPanelDrawsOverTheFieldLogsNoErrorAndJoinsTheSheet
       {"RawnessPage", menuButton(&MainMenuView::m_GiftBagButton)},
       {"TaskRewardPanel",
        [] { UIManager::Instance().OpenPanel<TaskRewardPanel>(160)->ShowReward(10.0f); }},
-      {"GalleryPanel", [] { OpenGallery(); }},
+      {"GalleryPanel",
+       [] {
+         UIManager::Instance().CloseAll();  // the toolkit's sample page stands alone
+         OpenGallery();
+       }},
   };
 
   // The bare field: what a panel must draw over.

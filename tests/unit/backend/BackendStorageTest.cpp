@@ -1,5 +1,11 @@
+#include <fmt/format.h>
+
+#include <atomic>
+#include <thread>
+
 #include "BackendFixture.h"
 #include "Database.h"
+#include "PostgresDatabase.h"
 #include "Sqlite.h"
 #include "Store.h"
 
@@ -61,6 +67,80 @@ TEST_F(BackendStorage, ASchemaNewerThanTheBinaryIsRefused) {
     EXPECT_NE(std::string(error.what()).find("newer backend (schema 99)"), std::string::npos)
         << error.what();
   }
+}
+
+TEST_F(BackendStorage, ALostConnectionRefusesOneRequestAndTheNextReconnects) {
+  if (!m_Database->IsPostgres()) GTEST_SKIP() << "a PostgreSQL connection";
+  StartServer();
+  const std::int64_t uid = Login("phone");
+  const Json before = Balances(uid);
+  // As a restarted server or a dropped network would: every connection of the database ends.
+  std::string error;
+  ASSERT_TRUE(m_Database->Cluster()->Sql(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+          m_Database->Name() + "' AND pid <> pg_backend_pid()",
+      error))
+      << error;
+  const Json lost = Grant(uid, 2, FreshToken());
+  EXPECT_EQ(ErrorCodeOf(lost), 503);
+  EXPECT_EQ(Balances(uid)["redPacket"], before["redPacket"]) << "nothing was applied";
+  EXPECT_EQ(DataOf(Grant(uid, 2, FreshToken()), 2).size(), 6u);
+  EXPECT_EQ(Audit().mismatches, 0);
+}
+
+TEST_F(BackendStorage, SerializationFailuresAreRetriedABoundedNumberOfTimes) {
+  if (!m_Database->IsPostgres()) GTEST_SKIP() << "PostgreSQL's retries";
+  PostgresDatabase database(DbTarget(), 1);
+  constexpr std::string_view kConflict =
+      "DO $$BEGIN RAISE EXCEPTION 'conflict' USING ERRCODE = 'serialization_failure'; END$$";
+  int tries = 0;
+  database.Run([&] {
+    if (++tries < 3) database.ExecuteText(kConflict);
+    return true;
+  });
+  EXPECT_EQ(tries, 3);
+  tries = 0;
+  EXPECT_THROW(database.Run([&] {
+    ++tries;
+    database.ExecuteText(kConflict);
+    return true;
+  }),
+               StoreError);
+  EXPECT_EQ(tries, 5);
+}
+
+TEST_F(BackendStorage, ADeadlockBetweenTwoJobsIsRetriedAndBothCommit) {
+  if (!m_Database->IsPostgres()) GTEST_SKIP() << "PostgreSQL's row locks";
+  PostgresDatabase database(DbTarget(), 2);
+  database.Run([&] {
+    database.ExecuteText("CREATE TABLE pair (id BIGINT PRIMARY KEY, n BIGINT NOT NULL)");
+    database.ExecuteText("INSERT INTO pair VALUES (1, 0), (2, 0)");
+    return true;
+  });
+  // Each job locks one row, waits until the other holds its own, then wants the other's.
+  std::atomic<int> holding = 0, tries = 0;
+  const auto job = [&](int first, int second) {
+    database.Run([&, first, second] {
+      ++tries;
+      database.ExecuteText(fmt::format("UPDATE pair SET n = n + 1 WHERE id = {}", first));
+      ++holding;
+      for (int i = 0; i < 2000 && holding.load() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      database.ExecuteText(fmt::format("UPDATE pair SET n = n + 1 WHERE id = {}", second));
+      return true;
+    });
+  };
+  std::thread one(job, 1, 2), two(job, 2, 1);
+  one.join();
+  two.join();
+  EXPECT_EQ(tries.load(), 3) << "one of the two ran again";
+  std::string sum;
+  database.Run([&] {
+    sum = database.ExecuteText("SELECT SUM(n) FROM pair")[0].Text(0);
+    return false;
+  });
+  EXPECT_EQ(sum, "4");
 }
 
 TEST_F(BackendStorage, SqlIsWrittenOnceForBothDialects) {

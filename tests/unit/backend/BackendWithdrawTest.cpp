@@ -107,11 +107,11 @@ TEST_F(BackendWithdraw, HeldWithdrawalsWaitForTheOperatorAndEveryStepIsALedgerRo
   ASSERT_EQ(pending.size(), 2u);
   EXPECT_EQ(Records(uid)[0]["status"], false);
 
-  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.ApproveWithdrawal(pending[0].id)));
-  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.RejectWithdrawal(pending[1].id)));
+  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.ApproveWithdrawal(pending[0].id, "test")));
+  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.RejectWithdrawal(pending[1].id, "test")));
   // A decision is final.
   for (const auto id : {pending[0].id, pending[1].id, std::int64_t{999}}) {
-    EXPECT_TRUE(std::holds_alternative<Refusal>(economy.RejectWithdrawal(id))) << id;
+    EXPECT_TRUE(std::holds_alternative<Refusal>(economy.RejectWithdrawal(id, "test"))) << id;
   }
   const Json records = Records(uid);  // newest first
   EXPECT_EQ(records[0]["status"], false);
@@ -135,7 +135,7 @@ TEST_F(BackendWithdraw, AfterARejectionEveryWithdrawalOfTheAccountWaitsForReview
   Economy& economy = m_Server->GetEconomy();
   const auto held = economy.Withdrawals(WithdrawalState::Pending);
   ASSERT_EQ(held.size(), 1u);
-  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.RejectWithdrawal(held[0].id)));
+  ASSERT_TRUE(std::holds_alternative<Withdrawal>(economy.RejectWithdrawal(held[0].id, "test")));
   StopServer();
   StartServer(rich);
   EXPECT_EQ(DataOf(Withdraw(uid, 2, 2), 9)["returnMoneyStatus"], false);

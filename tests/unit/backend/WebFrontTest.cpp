@@ -37,13 +37,21 @@ class WebFrontTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(m_Root / name, std::ios::binary) << text;
   }
+  static HttpRequest Request(std::string method, std::string path, std::string body = {}) {
+    HttpRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.body = std::move(body);
+    r.address = "127.0.0.1";
+    return r;
+  }
   static HttpRequest Get(std::string path, bool gzip = false) {
-    HttpRequest r{"GET", std::move(path), "", "127.0.0.1", "", {}};
+    HttpRequest r = Request("GET", std::move(path));
     if (gzip) r.headers.emplace_back("accept-encoding", "gzip, deflate");
     return r;
   }
   static HttpRequest Attest(std::string body, std::string origin = "http://127.0.0.1:8787") {
-    HttpRequest r{"POST", WebFront::kAttestPath, std::move(body), "127.0.0.1", "", {}};
+    HttpRequest r = Request("POST", WebFront::kAttestPath, std::move(body));
     r.headers = {{"host", "127.0.0.1:8787"}, {"origin", std::move(origin)}};
     return r;
   }
@@ -86,8 +94,7 @@ TEST_F(WebFrontTest, ServesThePageFilesWithTheirTypesAndNothingOutsideTheRoot) {
       EXPECT_EQ(reply->body, c.body);
     }
   }
-  EXPECT_FALSE(front.Handle(HttpRequest{"POST", "/", "", "127.0.0.1", "", {}}))
-      << "a POST is the protocol's";
+  EXPECT_FALSE(front.Handle(Request("POST", "/"))) << "a POST is the protocol's";
   EXPECT_FALSE(front.Handle(Attest("{}"))) << "no attestation unless asked for";
 }
 

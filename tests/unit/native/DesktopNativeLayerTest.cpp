@@ -141,6 +141,15 @@ TEST_F(DesktopLayer, CodesAndTokensAreSignedCarryTheDeviceAndTheLastCompletedVid
   const auto after = answers("Rise", "OnReceiveToken(");
   ASSERT_TRUE(after.at(0) && after[0]->view);
   EXPECT_EQ(after[0]->view->unit, unit);
+  // The header token, returned at once: the same device, its own nonce, no video.
+  const auto header = sdk.CallStatic<std::string>("RiskHeader");
+  ASSERT_TRUE(header.Ok()) << header.error;
+  const auto headerToken = tokens::Verify(header.value, key);
+  ASSERT_TRUE(headerToken);
+  EXPECT_EQ(headerToken->kind, tokens::TokenKind::Risk);
+  EXPECT_EQ(headerToken->device, code[0]->device);
+  EXPECT_NE(headerToken->nonce, after[0]->nonce);
+  EXPECT_FALSE(headerToken->view) << "a video is paid through the request's own token";
 
   // The identity is kept in the data folder: the next run is the same device.
   std::ifstream file(dataDir / DesktopNativeLayer::kDeviceFile);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/ConstValue.h"
+#include "engine/native/NativeRegistry.h"
+#include "net/LogMask.h"
 #include "net/MessageManager.h"
 #include "net/NetManager.h"
+#include "net/SDKManager.h"
 #include "tests/support/LocalServer.h"
 #include "tests/unit/net/ReplyListeners.h"
 
@@ -37,6 +43,8 @@ TEST(NetSend, DebugLinesHideSecretsWhileTheBodiesStayWhole) {
   EXPECT_TRUE(log.Contains("Send Message:{\"code\":\"***\""));
   EXPECT_TRUE(log.Contains("\"blackBox\":\"***\""));
   EXPECT_TRUE(log.Contains("\"wxOpenid\":\"***\""));
+  EXPECT_TRUE(log.Contains("\"avatarUrl\":\"http://127.0.0.1:36321/avatar/***01.bmp\""))
+      << "the uid inside the address is masked too";
   EXPECT_TRUE(log.Contains("Receive Message:{\"mid\":12,\"message\":{\"code\":0,"));
 }
 
@@ -76,4 +84,47 @@ TEST(NetSend, EnvelopeAndBareFormsGoToTheBareBaseAddress) {
   ASSERT_TRUE(web_test::StepUntil(app, [&] { return bodies.size() == 2; }));
   EXPECT_EQ(bodies[0], "{\"mid\":5,\"message\":{\"uid\":42}}");
   EXPECT_EQ(bodies[1], "{\"uid\":42}");
+}
+
+// Beside every record (never inside it) goes a fresh token of the device's native layer, and
+// no log line carries it.
+TEST(NetSend, EveryRequestCarriesAFreshRiskTokenHeaderThatIsNeverLogged) {
+  testing_support::HeadlessApp app;
+  testing_support::LogCapture log;
+  web_test::LocalServer server;
+  std::vector<std::string> headers, bodies;
+  server.Http().Post(R"(/fruit/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    headers.push_back(req.get_header_value("X-Risk-Token"));
+    bodies.push_back(req.body);
+    res.set_content("{}", "application/json");
+  });
+  server.Start();
+  ConstValue::Host_Http_Server = server.Url();
+  int issued = 0;
+  engine::NativeMethods layer;
+  layer.Add("RiskHeader", [&] { return "header-token-" + std::to_string(++issued); });
+  engine::NativeRegistry::Register(SDKManager::CLASS_MAIN, std::move(layer));
+  MessageManager::Instance().C2S_SAVING_POT();
+  MessageManager::Instance().C2S_FRUIT_SLICE(40);
+  ASSERT_TRUE(web_test::StepUntil(app, [&] { return headers.size() == 2; }));
+  engine::NativeRegistry::Unregister(SDKManager::CLASS_MAIN);
+  std::sort(headers.begin(), headers.end());
+  EXPECT_EQ(headers, (std::vector<std::string>{"header-token-1", "header-token-2"}));
+  for (const auto& body : bodies) EXPECT_EQ(body.find("header-token"), std::string::npos) << body;
+  for (const auto& [level, line] : log.Lines()) {
+    EXPECT_EQ(line.find("header-token"), std::string::npos) << line;
+  }
+}
+
+TEST(NetSend, AddressesAreLoggedWithTheNumbersOfTheirPathMasked) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://127.0.0.1:8787/avatar/4503599627370493.bmp",
+       "http://127.0.0.1:8787/avatar/***93.bmp"},
+      {"https://cdn.example.com/u/12345/head/67.png",
+       "https://cdn.example.com/u/***45/head/***.png"},
+      {"http://127.0.0.1:8787/", "http://127.0.0.1:8787/"},
+      {"avatar/100001.bmp", "avatar/***01.bmp"},
+      {"", ""},
+  };
+  for (const auto& [address, masked] : cases) EXPECT_EQ(LogMask::MaskAddress(address), masked);
 }

@@ -34,6 +34,10 @@ void RegisterRecordingClass(std::vector<std::string>* calls) {
     calls->push_back("GetWeChatAPPID()");
     return std::string("wx-test");
   });
+  table.Add("RiskHeader", [calls] {
+    calls->push_back("RiskHeader()");
+    return std::string("header-token");
+  });
   engine::NativeRegistry::Register(SDKManager::CLASS_MAIN, std::move(table));
 }
 

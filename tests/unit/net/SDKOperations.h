@@ -23,6 +23,7 @@ inline std::vector<Op> Operations() {
       {[](SDKManager& m) { m.WeChatLogin([](std::string) {}); }, "WeChatLogin()", ""},
       {[](SDKManager& m) { m.OnLogin("100013"); }, "OnLogin(100013)", ""},
       {[](SDKManager& m) { m.Rise([](int32_t, std::string, std::string) {}); }, "Rise()", ""},
+      {[](SDKManager& m) { m.RiskHeader(); }, "RiskHeader()", ""},
       {[](SDKManager& m) {
          m.PlayStimulateAD("shipin-qipao", [](std::string, std::string, std::string) {});
        },

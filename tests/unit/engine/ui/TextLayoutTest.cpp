@@ -73,6 +73,14 @@ TEST(UiTextLayout, LinesBreakWhereTheRulesAllow) {
       {"abc def ghi", 2, {"abc", "def", "ghi"}},  // trailing spaces hang past the line
       {"abcdefghij", 2, {"abcd", "efgh", "ij"}},  // no break opportunity: cut
       {"今日剩余 3 次", 20, {"今日剩余 3 次"}},
+      // "～" closes like "，": it goes down with the character before it, never alone.
+      {"一二三四～五六", 4, {"一二三", "四～五六"}},
+      // A paragraph never ends on a character and its closing punctuation alone: the one
+      // before goes down with them ("来拿！", not "拿！").
+      {"一二三四五六拿！", 6, {"一二三四五", "六拿！"}},
+      {"一二三四五六拿！\n下一段", 6, {"一二三四五", "六拿！", "下一段"}},
+      // Elsewhere a short last line stays as it is.
+      {"一二三四五六七", 6, {"一二三四五六", "七"}},
   };
   FixedMeasure measure;
   for (const Case& c : cases) {
