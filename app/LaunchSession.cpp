@@ -9,6 +9,7 @@
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
 #include "engine/files/Files.h"
+#include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -74,6 +75,9 @@ bool ChooseReplayFolder(const engine::session::SessionTape& tape, LaunchOptions&
 
 bool ApplyReplayHeader(const engine::session::SessionHeader& header, LaunchOptions& options,
                        std::string& error) {
+  if (header.build != REDSLICE_BUILD_ID)
+    engine::Log::Warning("replay: recorded by build {}, replayed by build {}: it may diverge",
+                         header.build, REDSLICE_BUILD_ID);
   engine::session::UseTimeZone(header.timeZone);
   engine::Random::Seed(header.seed);
   auto setting = [&](const char* key) {

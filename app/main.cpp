@@ -248,15 +248,15 @@ int main(int argc, char** argv) {
   session.Attach(app);
   if (auto icon = engine::Resources::Resolve("Icons/Redslice", {".svg"})) app.SetIcon(*icon);
 #ifdef REDSLICE_NATIVE_LAYER
-  std::unique_ptr<desktop::DesktopNativeLayer> nativeLayer;
-  if (!session.Replaying()) {
-    desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
-    // Made after `app`, so the layer (its textures, its class) goes first.
-    nativeLayer = desktop::DesktopNativeLayer::Install(app);
-  }
-#endif
+  // A replay has the layer only for what it draws (banners, ad cards): it gets no key, and
+  // everything it answers is dropped for the file's answers.
+  if (!session.Replaying()) desktop::DesktopNativeLayer::UseKeyFile(KeyFile(*options));
+  // Declared after `app`, so the layer (its textures, its class) goes first.
+  auto nativeLayer = desktop::DesktopNativeLayer::Install(app);
+#else
   // A replay's answers come from its file, delivered where the layer's would have been.
   if (session.Replaying()) engine::NativeAnswers::AttachTo(app);
+#endif
   InstallEngineModules(app);
   RegisterGameComponents();
   WireManagers();

@@ -103,11 +103,6 @@ std::string Trimmed(std::string_view text) {
 
 }  // namespace
 
-struct AdminConsole::Session {
-  std::string cookie;
-  OperatorSession session;
-};
-
 std::optional<std::string> FormValue(std::string_view form, std::string_view name) {
   auto values = FormValues(form, name);
   if (values.empty()) return std::nullopt;
@@ -196,7 +191,7 @@ HttpResponse AdminConsole::Answer(const HttpRequest& request, const Metrics::Gau
   }
   if (request.method == "POST") {
     const auto csrf = FormValue(request.body, "csrf");
-    if (!csrf || !SameSecret(*csrf, session->session.csrf)) {
+    if (!csrf || !SameSecret(*csrf, session->csrf)) {
       return Html(403, MessagePage(FrameFor(*session, ""), "Refused",
                                    "The form's token is missing or wrong: reload the page."));
     }
@@ -205,22 +200,19 @@ HttpResponse AdminConsole::Answer(const HttpRequest& request, const Metrics::Gau
   return Page(request, *session);
 }
 
-std::optional<AdminConsole::Session> AdminConsole::SessionOf(const HttpRequest& request) {
-  std::string cookie = CookieValue(request.cookie, kSessionCookie);
-  auto session = m_Sessions.Find(cookie);
-  if (!session) return std::nullopt;
-  return Session{std::move(cookie), std::move(*session)};
+std::optional<OperatorSession> AdminConsole::SessionOf(const HttpRequest& request) {
+  return m_Sessions.Find(CookieValue(request.cookie, kSessionCookie));
 }
 
-PageFrame AdminConsole::FrameFor(const Session& session, std::string_view query) const {
-  PageFrame frame{
-      session.session.name, session.session.csrf, m_Economy.GetRules().utcOffsetMinutes, {}};
+PageFrame AdminConsole::FrameFor(const OperatorSession& session, std::string_view query) const {
+  PageFrame frame{session.name, session.csrf, m_Economy.GetRules().utcOffsetMinutes, {}};
   // Notices are made here from counts, never from text in the address.
   const auto count = [&](std::string_view name) { return PositiveNumber(FormValue(query, name)); };
   if (FormValue(query, "done")) {
-    frame.notice =
-        fmt::format("Approved {}, rejected {}, not pending {}.", count("approved").value_or(0),
-                    count("rejected").value_or(0), count("skipped").value_or(0));
+    const bool approved = FormValue(query, "approved").has_value();
+    frame.notice = fmt::format("{} {} (not pending: {}).", approved ? "Approved" : "Rejected",
+                               count(approved ? "approved" : "rejected").value_or(0),
+                               count("skipped").value_or(0));
   }
   if (const auto suspended = FormValue(query, "suspended")) {
     frame.notice = *suspended == "1" ? "The account is suspended." : "The account is active again.";
@@ -295,7 +287,7 @@ HttpResponse AdminConsole::MetricsPage(const HttpRequest& request, const Metrics
   return {200, "text/plain; version=0.0.4; charset=utf-8", m_Metrics.Page(filled)};
 }
 
-HttpResponse AdminConsole::Page(const HttpRequest& request, const Session& session) {
+HttpResponse AdminConsole::Page(const HttpRequest& request, const OperatorSession& session) {
   const PageFrame frame = FrameFor(session, request.query);
   const std::string_view path = request.path;
   if (path == "/admin" || path == "/admin/") return ShowDashboard(frame);
@@ -308,7 +300,7 @@ HttpResponse AdminConsole::Page(const HttpRequest& request, const Session& sessi
   return Html(404, MessagePage(frame, "Not found", "There is no such page."));
 }
 
-HttpResponse AdminConsole::Post(const HttpRequest& request, const Session& session) {
+HttpResponse AdminConsole::Post(const HttpRequest& request, const OperatorSession& session) {
   if (request.path == "/admin/logout") return Logout(request);
   if (request.path == "/admin/withdrawals") return Review(request.body, session);
   if (request.path == "/admin/suspend") return Suspend(request.body, session);
@@ -414,7 +406,7 @@ HttpResponse AdminConsole::ShowFlagged(const PageFrame& frame) {
   return Html(200, FlaggedPage(frame, flagged));
 }
 
-HttpResponse AdminConsole::Review(std::string_view body, const Session& session) {
+HttpResponse AdminConsole::Review(std::string_view body, const OperatorSession& session) {
   const std::string action = FormValue(body, "action").value_or("");
   if (action != "approve" && action != "reject") {
     return Html(400, MessagePage(FrameFor(session, ""), "Refused", "Choose approve or reject."));
@@ -422,17 +414,16 @@ HttpResponse AdminConsole::Review(std::string_view body, const Session& session)
   int decided = 0, skipped = 0;
   for (const auto& text : FormValues(body, "id")) {
     const auto id = PositiveNumber(text);
-    const auto outcome = !id ? Outcome<Withdrawal>(Refusal{400, "bad id"})
-                         : action == "approve"
-                             ? m_Economy.ApproveWithdrawal(*id, session.session.name)
-                             : m_Economy.RejectWithdrawal(*id, session.session.name);
+    const auto outcome = !id                   ? Outcome<Withdrawal>(Refusal{400, "bad id"})
+                         : action == "approve" ? m_Economy.ApproveWithdrawal(*id, session.name)
+                                               : m_Economy.RejectWithdrawal(*id, session.name);
     (std::holds_alternative<Withdrawal>(outcome) ? decided : skipped) += 1;
   }
   return Redirect(fmt::format("/admin/withdrawals?done=1&{}={}&skipped={}",
                               action == "approve" ? "approved" : "rejected", decided, skipped));
 }
 
-HttpResponse AdminConsole::Suspend(std::string_view body, const Session& session) {
+HttpResponse AdminConsole::Suspend(std::string_view body, const OperatorSession& session) {
   const auto uid = PositiveNumber(FormValue(body, "uid"));
   const bool suspend = FormValue(body, "suspend") == "1";
   if (!uid || !m_Economy.SetSuspended(*uid, suspend)) {

@@ -35,22 +35,21 @@ class AdminConsole {
   const std::optional<std::string>& FirstRunPassword() const { return m_FirstRunPassword; }
 
  private:
-  struct Session;
   HttpResponse Login(const HttpRequest& request);
   HttpResponse LoginForm(std::string_view message, int status);
   HttpResponse Logout(const HttpRequest& request);
   HttpResponse MetricsPage(const HttpRequest& request, const Metrics::Gauges& gauges);
-  HttpResponse Page(const HttpRequest& request, const Session& session);
-  HttpResponse Post(const HttpRequest& request, const Session& session);
+  HttpResponse Page(const HttpRequest& request, const OperatorSession& session);
+  HttpResponse Post(const HttpRequest& request, const OperatorSession& session);
   HttpResponse ShowDashboard(const PageFrame& frame);
   HttpResponse ShowAccounts(const PageFrame& frame, std::string_view query);
   HttpResponse ShowAccount(const PageFrame& frame, std::string_view query);
   HttpResponse ShowWithdrawals(const PageFrame& frame);
   HttpResponse ShowFlagged(const PageFrame& frame);
-  HttpResponse Review(std::string_view body, const Session& session);
-  HttpResponse Suspend(std::string_view body, const Session& session);
-  std::optional<Session> SessionOf(const HttpRequest& request);
-  PageFrame FrameFor(const Session& session, std::string_view query) const;
+  HttpResponse Review(std::string_view body, const OperatorSession& session);
+  HttpResponse Suspend(std::string_view body, const OperatorSession& session);
+  std::optional<OperatorSession> SessionOf(const HttpRequest& request);
+  PageFrame FrameFor(const OperatorSession& session, std::string_view query) const;
 
   Store& m_Store;
   Economy& m_Economy;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -88,6 +89,14 @@ SqliteDb::SqliteDb(const std::string& path) {
   // SQLite gives its -wal and -shm files the database's mode.
   if (!path.empty() && path != ":memory:") {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct stat info {};
+    // A file an older backend made keeps its mode (an operator may have chosen it), but is
+    // pointed out: its journal files will be as readable.
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+      fmt::print(stderr,
+                 "[backend] '{}' is readable by other users (mode {:04o}): 'chmod 600' it\n", path,
+                 info.st_mode & 07777);
+    }
     if (fd >= 0) ::close(fd);
   }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;

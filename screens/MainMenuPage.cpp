@@ -66,10 +66,22 @@ void MainMenuPage::AddListener() {
 
   Internal_BusListeners(
       [](auto type, auto action) { EventCenter::Instance().RegisterEvent(type, action); });
+  UIFloating::Instance().onFloatEnd.Add(Internal_IconArrived());
+}
+
+// The level's "+N" counts up as the sliced red packets' icons land on it, not only when the
+// level ends.
+void MainMenuPage::OnIconArrived(engine::Image&) {
+  m_View.RefreshTempRedPacket();
+}
+
+EventAction<engine::Image&> MainMenuPage::Internal_IconArrived() {
+  return EventAction<engine::Image&>(this, &MainMenuPage::OnIconArrived);
 }
 
 void MainMenuPage::OnDestroy() {
   CustomPanel::OnDestroy();
+  if (UIFloating::Exists()) UIFloating::Instance().onFloatEnd.Remove(Internal_IconArrived());
   if (!EventCenter::Exists()) return;
   Internal_BusListeners(
       [](auto type, auto action) { EventCenter::Instance().RemoveEvent(type, action); });

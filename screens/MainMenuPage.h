@@ -65,6 +65,8 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   void Internal_WireButton(const engine::Ref<engine::Button>& button, const char* panel, int layer);
   template <class F>
   void Internal_BusListeners(F&& apply);
+  void OnIconArrived(engine::Image& icon);
+  EventAction<engine::Image&> Internal_IconArrived();
   void OnDestroyEntity(LevelData* level);
   void OnPassLevel();
   void OnGameOver();

@@ -74,6 +74,7 @@ Image* UIFloating::Create(Vec2 origin, const std::shared_ptr<engine::Sprite>& sp
   engine::RectTransform* parent = m_Parent.Get();
   Image* icon = parent ? UITip::Icon(parent->GetTransform(), sprite) : nullptr;
   if (!icon) return nullptr;
+  m_InFlight.emplace_back(icon);
   engine::Transform& t = icon->GetTransform();
   // A pooled icon may come back tilted or scaled by an earlier flight.
   t.localRotation = {};
@@ -120,9 +121,11 @@ engine::Routine UIFloating::Internal_Floating(Vec2 from, Vec2 to, int count,
     UITweens::AnchorPos(*rect, UIExtension::AnchoredPositionFor(*rect, burst), kBurstSeconds);
     icons->emplace_back(icon);
   }
+  const uint64_t flight = m_Flights;
   co_await m_DelaySeconds;
-  for (size_t i = 0; i < icons->size(); ++i) {
+  for (size_t i = 0; i < icons->size() && flight == m_Flights; ++i) {
     if (i > 0) co_await m_FloatingInterval;
+    if (flight != m_Flights) break;  // ended meanwhile: the icons are back in the pool
     if (Image* icon = (*icons)[i].Get()) Internal_FlyTo(*icon, to, {}, {});
   }
   ListPool<engine::Ref<Image>>::Release(std::move(icons));
@@ -134,14 +137,37 @@ engine::Routine UIFloating::Internal_ScaleFloating(Vec2 from, Vec2 to, Vec2 size
   Image* icon = Create(from, sprite);
   if (!icon) co_return;
   const engine::Ref<Image> held(icon);
+  const uint64_t flight = m_Flights;
   icon->GetTransform().localScale = {0, 0, 0};
   engine::Tweens::Scale(icon->GetTransform(), 1.0f, kBurstSeconds);
   co_await m_DelaySeconds;
   co_await m_DelaySeconds;
+  if (flight != m_Flights) {
+    callback.Invoke();  // landed with the others
+    co_return;
+  }
   if (Image* still = held.Get()) Internal_FlyTo(*still, to, size, std::move(callback));
 }
 
+void UIFloating::EndFlights() {
+  ++m_Flights;
+  std::vector<engine::Ref<Image>> flying;
+  flying.swap(m_InFlight);
+  for (const engine::Ref<Image>& icon : flying) {
+    Image* image = icon.Get();
+    if (!image || !image->Owner().ActiveSelf()) continue;
+    // A flying icon's move completes: it arrives, and its callback runs.
+    engine::Tweens::Kill(engine::Ref<engine::Object>(image->GetComponent<engine::RectTransform>()),
+                         true);
+    engine::Tweens::Kill(engine::Ref<engine::Object>(&image->GetTransform()), false);
+    if (image->Owner().ActiveSelf()) SceneObjectPool::Instance().Release(&image->Owner());
+  }
+}
+
 void UIFloating::OnFloatingTo(Image& image) {
+  std::erase_if(m_InFlight, [&image](const engine::Ref<Image>& icon) {
+    return icon.Get() == &image || !icon.Get();
+  });
   onFloatEnd.Raise(image);
   const std::string_view sprite = image.sprite ? std::string_view(image.sprite->Name()) : "";
   SceneObjectPool::Instance().Release(&image.Owner());

@@ -4,7 +4,9 @@
 // or gold icon makes its counter sparkle. Icons come from the scene-object pool and go back on
 // arrival. Positions are world positions (a transform's, or given), seen by the UI camera and
 // taken into the parent rectangle's plane; icons move by their position in that plane.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/EventAction.h"
 #include "core/MulticastEvent.h"
@@ -46,6 +48,10 @@ class UIFloating : public Singletion<UIFloating> {
   void ScaleFloating(engine::Vec3 from, engine::RectTransform& target,
                      std::shared_ptr<engine::Sprite> sprite, EventAction<> callback);
 
+  // Every icon in the air lands at once (arrival callbacks run; icons still bursting go back to
+  // the pool): a panel opening over the counters must not have icons drawn across it.
+  void EndFlights();
+
   engine::RectTransform* Parent() const { return m_Parent.Get(); }
   void SetParent(engine::RectTransform* parent) { m_Parent = parent; }
 
@@ -65,6 +71,8 @@ class UIFloating : public Singletion<UIFloating> {
                                          EventAction<> callback);
 
   engine::Ref<engine::RectTransform> m_Parent;
+  std::vector<engine::Ref<engine::Image>> m_InFlight;  // icons taken and not yet landed
+  uint64_t m_Flights = 0;  // changes when flights are ended: routines of earlier ones stop
   engine::Wait::SecondsAwaiter m_DelaySeconds = engine::Wait::Seconds(0.4);
   engine::Wait::SecondsAwaiter m_FloatingInterval = engine::Wait::Seconds(0.06);
 };

@@ -10,6 +10,8 @@
 #include "engine/scene/World.h"
 #include "engine/templates/Template.h"
 #include "ui/UIDefine.h"
+#include "ui/UIFloating.h"
+#include "ui/UILayer.h"
 
 using engine::Log;
 
@@ -149,6 +151,9 @@ UIBase* UIManager::OpenPanel(std::string_view type, int layer, const UIPanelActi
   if (!parent && m_UIRootNode) parent = &m_UIRootNode->GetTransform();
   UINode* node = Internal_LoadUnder(type, parent, "OpenPanel");
   if (!node) return nullptr;
+  // Reward icons fly to the main menu's counters above every panel: a panel opening over the
+  // menu lands them first rather than have them drawn across it.
+  if (layer >= UILayer::Layer_Panel_1 && UIFloating::Exists()) UIFloating::Instance().EndFlights();
   node->SceneObject->GetTransform().SetAsLastSibling();
   UIPanel* panel = node->Panel();
   panel->SetLayer(layer);

@@ -8,7 +8,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/app/HostLoop.h"
@@ -73,24 +72,6 @@ WindowPlacement LivePlacement(SDL_Window* window) {
   return p;
 }
 
-// GL_RENDERER of the renderer's context ("" when it is not a GL renderer).
-std::string GlRendererName(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") != 0)
-    return "";
-  constexpr unsigned kGlRenderer = 0x1F01;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-  return name ? reinterpret_cast<const char*>(name) : "";
-}
-
-bool DrawsOnTheProcessor(SDL_Renderer* renderer, const std::string& glRenderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
-         RendererChoice::SoftwareGl(glRenderer);
-}
-
 // How long after opening a framing window manager may still move the window to where it puts
 // new frames.
 constexpr uint64_t kSettleMilliseconds = 3000;
@@ -126,6 +107,7 @@ bool Application::Init() {
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  const RendererKind renderer = ChooseRenderer();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("app: cannot start the video system: {}", SDL_GetError());
     return false;
@@ -133,7 +115,7 @@ bool Application::Init() {
   sdlStarted_ = true;
   std::optional<WindowPlacement> remembered = RememberedPlacement(config_);
   if (!OpenWindow(remembered)) return false;
-  if (!CreateRenderer()) return false;
+  if (!CreateRenderer(renderer)) return false;
   // The design picture scaled to fit the output and centred; SDL redoes the fit on every
   // resize and maps mouse positions back through it.
   SDL_RenderSetLogicalSize(renderer_, config_.designWidth, config_.designHeight);
@@ -167,30 +149,28 @@ bool Application::OpenWindow(const std::optional<WindowPlacement>& remembered) {
   return true;
 }
 
-bool Application::CreateRenderer() {
-  RendererKind kind = config_.headless ? RendererKind::Software : config_.renderer;
+// Decided before the video system starts: a probe runs in a process of its own.
+RendererKind Application::ChooseRenderer() const {
+  if (config_.headless) return RendererKind::Software;
+  RendererKind kind = config_.renderer;
   if (kind == RendererKind::Auto && !config_.rendererSettings.empty())
     kind = RendererChoice::Load(config_.rendererSettings).value_or(RendererKind::Auto);
-  if (kind != RendererKind::Software) {
+  if (kind != RendererKind::Auto) return kind;
+  const std::optional<GlProbe> probe = RendererChoice::ProbeGl();
+  if (!probe || !probe->software) return RendererKind::Accelerated;  // a real GPU, or unknown
+  Log::Info("app: the GL renderer \"{}\" runs on the processor; the game draws the window itself",
+            probe->renderer);
+  if (!config_.rendererSettings.empty())
+    RendererChoice::Save(config_.rendererSettings, RendererKind::Software, probe->renderer);
+  return RendererKind::Software;
+}
+
+bool Application::CreateRenderer(RendererKind kind) {
+  if (kind == RendererKind::Accelerated) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ && kind == RendererKind::Accelerated) return true;
-    const std::string gl = renderer_ ? GlRendererName(renderer_) : "";
-    if (renderer_ && !DrawsOnTheProcessor(renderer_, gl)) return true;  // a real GPU
-    Log::Info("app: {}; the game draws the window itself",
-              renderer_ ? "the GL renderer \"" + gl + "\" runs on the processor"
-                        : "no accelerated renderer");
-    if (!gl.empty() && !config_.rendererSettings.empty())
-      RendererChoice::Save(config_.rendererSettings, RendererKind::Software, gl);
-    if (renderer_) {
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-      // The probe made the window a GL one, which keeps the GL libraries loaded: a fresh
-      // window in the same place drops them.
-      const WindowPlacement here = LivePlacement(window_);
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      if (!OpenWindow(here)) return false;
-    }
+    if (renderer_) return true;
+    Log::Info("app: no accelerated renderer ({}); the game draws the window itself",
+              SDL_GetError());
   }
   return CreateOwnRaster();
 }

@@ -133,7 +133,8 @@ class Application {
 
  private:
   bool OpenWindow(const std::optional<WindowPlacement>& remembered);
-  bool CreateRenderer();
+  RendererKind ChooseRenderer() const;
+  bool CreateRenderer(RendererKind kind);
   bool CreateOwnRaster();
   void PumpEvents();
   void HandleEvent(const SDL_Event& e);

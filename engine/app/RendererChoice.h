@@ -20,6 +20,12 @@ namespace engine {
 
 enum class RendererKind { Auto, Accelerated, Software };
 
+// What SDL's accelerated renderer turned out to be.
+struct GlProbe {
+  bool software = false;  // it draws on the processor
+  std::string renderer;   // GL_RENDERER, or SDL's renderer name when it is not a GL one
+};
+
 struct RendererChoice {
   std::string renderer;  // "accelerated" or "software"
   std::string found;     // the GL renderer the probe saw (for people reading the file)
@@ -31,6 +37,11 @@ struct RendererChoice {
   static bool Save(const std::string& path, RendererKind kind, std::string_view found);
   // Whether a GL renderer's name (GL_RENDERER) is a rasteriser running on the processor.
   static bool SoftwareGl(std::string_view glRenderer);
+  // Opens SDL's accelerated renderer in a child process (before this one starts its video
+  // system: a GL stack, once loaded, stays mapped with its threads to the end of the run) and
+  // says what it is; null when the child cannot tell (no display, no accelerated renderer,
+  // no answer within seconds).
+  static std::optional<GlProbe> ProbeGl();
   // "auto", "accelerated" or "software"; null otherwise.
   static std::optional<RendererKind> Parse(std::string_view name);
 };

@@ -35,8 +35,8 @@ void DeliverOne(const Answer& answer) {
     Log::Error("native: listener {} has no method {}", core->interfaceName, answer.method);
     return;
   }
-  if (NativeTap* tap = NativeTap::Current())
-    tap->Delivered(core->interfaceName, answer.method, answer.args);
+  NativeTap* tap = NativeTap::Current();
+  if (tap && !tap->Delivered(core->interfaceName, answer.method, answer.args)) return;
   try {
     method(answer.args);
   } catch (const std::exception& e) {  // NativeError and anything the listener threw

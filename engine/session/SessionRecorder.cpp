@@ -109,10 +109,11 @@ NativeResult<NativeValue> SessionRecorder::Call(const std::string& className,
   return result;
 }
 
-void SessionRecorder::Delivered(const std::string& interfaceName, const std::string& method,
+bool SessionRecorder::Delivered(const std::string& interfaceName, const std::string& method,
                                 const NativeArgs& args) {
   Write(Line(NativeAnswer{Time::FrameCount(), interfaceName, method, args}));
   outsideThisFrame_ = true;
+  return true;
 }
 
 }  // namespace engine::session

@@ -41,7 +41,7 @@ class SessionRecorder final : public web::WebTap, public NativeTap {
   void Ended(uint64_t number, const web::WebReply& reply) override;
   NativeResult<NativeValue> Call(const std::string& className, std::string_view method,
                                  const NativeArgs& args, const RealCall& real) override;
-  void Delivered(const std::string& interfaceName, const std::string& method,
+  bool Delivered(const std::string& interfaceName, const std::string& method,
                  const NativeArgs& args) override;
 
  private:

@@ -136,7 +136,20 @@ void SessionReplayer::PostAnswers(int64_t frame) {
       continue;
     }
     it->second.CallBoxed(a.method, a.args);
+    posted_.push_back(&a);
   }
+}
+
+// Only the file's answers reach the game; the layer's own are dropped.
+bool SessionReplayer::Delivered(const std::string& interfaceName, const std::string& method,
+                                const NativeArgs& args) {
+  if (posted_.empty()) return false;
+  const NativeAnswer& next = *posted_.front();
+  if (next.listener != interfaceName || next.method != method ||
+      ArgsText(next.args) != ArgsText(args))
+    return false;
+  posted_.pop_front();
+  return true;
 }
 
 int64_t SessionReplayer::ReadClock(int64_t reading) {
@@ -197,8 +210,9 @@ std::optional<web::WebReply> SessionReplayer::Due(uint64_t number) {
 
 NativeResult<NativeValue> SessionReplayer::Call(const std::string& className,
                                                 std::string_view method, const NativeArgs& args,
-                                                const RealCall&) {
+                                                const RealCall& real) {
   const int64_t frame = Time::FrameCount();
+  (void)real();  // for what the layer draws; what it answers is the file's
   for (const NativeValue& v : args)
     if (const auto* listener = std::get_if<NativeListenerRef>(&v))
       listeners_[listener->Interface()] = *listener;

@@ -1,10 +1,13 @@
 #pragma once
-// Runs a recorded session again without the network, the native layer, the wall clock or live
-// input: each seam is answered from the file in the frame the recording saw it. Whatever the
+// Runs a recorded session again without the network, the wall clock or live input, and with
+// nothing from the native layer: each seam is answered from the file in the frame the
+// recording saw it. A native layer that is there is still called, for what it draws (a
+// banner, an ad's card), but its results and answers are dropped. Whatever the
 // game does differently (a request, a native call or a clock reading the recording does not
 // have, or another game-state checksum) is a divergence: the first is logged with its frame and
 // the run stops there.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,7 +52,8 @@ class SessionReplayer final : public web::WebTap, public NativeTap {
   std::optional<web::WebReply> Due(uint64_t number) override;
   NativeResult<NativeValue> Call(const std::string& className, std::string_view method,
                                  const NativeArgs& args, const RealCall& real) override;
-  void Delivered(const std::string&, const std::string&, const NativeArgs&) override {}
+  bool Delivered(const std::string& interfaceName, const std::string& method,
+                 const NativeArgs& args) override;
 
  private:
   void StartFrame(Application& app);
@@ -66,6 +70,7 @@ class SessionReplayer final : public web::WebTap, public NativeTap {
   std::map<uint64_t, const SentRequest*> sentByNumber_;
   std::map<uint64_t, const ReceivedReply*> replyByNumber_;
   std::map<std::string, NativeListenerRef> listeners_;  // by interface, from the calls' arguments
+  std::deque<const NativeAnswer*> posted_;  // answers queued from the file, not yet delivered
   size_t nextClock_ = 0, nextAddresses_ = 0, nextSent_ = 0, nextCall_ = 0, nextAnswer_ = 0,
          nextPointer_ = 0, nextEvent_ = 0;
   std::optional<Divergence> divergence_;

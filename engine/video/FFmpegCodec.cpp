@@ -54,9 +54,11 @@ using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 
 // Decoding threads of a picture stream. FFmpeg's automatic count is one per core, and frame
-// threading gives each thread frames of its own (a 1080 x 1920 frame is 3 MB): a fixed pair
-// keeps a clip at the frame rate while its frames stay a few.
-constexpr int kPictureThreads = 2;
+// threading gives each thread frames of its own (a 1080 x 1920 frame is 3 MB): the intro's
+// frames decode in a few milliseconds each on the frame loop's own thread, well inside a
+// frame at 15 fps, so one thread keeps the decoder to its reference frames (~29 MB instead of
+// ~39 MB with two threads and more with one per core).
+constexpr int kPictureThreads = 1;
 
 // Opens the file and the decoder of its best stream of `type`; false with `error` set.
 bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec& codec,

@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
   using namespace testing_support;
   const std::string command = argc == 3 ? argv[1] : "";
   if (command == "start") {
+    // A cluster left by a run that never reached its stop is stopped and removed as the
+    // adopted one goes, before its state file is written over.
+    AdoptCluster(argv[2]);
     std::string error;
     // No fsync: a test cluster dies with its run; grants are still committed before replies.
     auto cluster = TestPostgres::Create({"fsync = off", "full_page_writes = off"}, error);

@@ -36,7 +36,7 @@ using testing_support::TestPostgres;
 constexpr const char* kRules = R"({"utcOffsetMinutes": 0,
   "limits": {"grantsPerAccountPerMinute": 30, "grantsPerDevicePerMinute": 100000,
              "signupsPerAddressPerHour": 100, "unknownUidsPerAddressPerMinute": 100000},
-  "grants": {"bottom": {"dailyCap": 100000}},
+  "grants": {"bottom": {"dailyCap": 100000}}, "instantWithdrawBelow": 1,
   "fruitSlice": {"dailyCap": 10, "perMinute": 100000, "pacedToPlay": false}})";
 
 void Figure(const std::string& name, double value) {
@@ -236,7 +236,7 @@ TEST_F(BackendCluster, FourInstancesHoldEveryRuleInTotal) {
   paidRows += replaysPaid.load();
 
   // A once-only gift raced on every instance pays once; its 3000 gold then covers exactly one
-  // 0.30 yuan withdrawal, however many race for it.
+  // 0.30 yuan withdrawal (held for review here: its money is reserved), however many race.
   std::atomic<int> giftsPaid = 0, withdrawalsPaid = 0;
   Race(8, [&](int i) {
     giftsPaid += Paid(PostTo(InstancePort(i), "fruit/user/newcomerPackage", {{"uid", giftUid}},
@@ -250,6 +250,16 @@ TEST_F(BackendCluster, FourInstancesHoldEveryRuleInTotal) {
   EXPECT_EQ(giftsPaid.load(), 1);
   EXPECT_EQ(withdrawalsPaid.load(), 1);
   paidRows += giftsPaid.load() + withdrawalsPaid.load();
+  // Two operators decide on it at once, from two machines: one decision is taken (one ledger
+  // row), the other finds it decided.
+  std::atomic<int> decided = 0;
+  Race(2, [&](int i) {
+    decided +=
+        RunToExit(REDSLICE_BACKEND_EXE, {"--db", m_Primary->Uri("redslice"), "--key", KeyPath(),
+                                         "withdrawals", i == 0 ? "approve" : "reject", "1"}) == 0;
+  });
+  EXPECT_EQ(decided.load(), 1);
+  paidRows += 1;
 
   // Level-end claims: the daily cap (10 here) holds across instances.
   std::atomic<int> claimsPaid = 0;

@@ -28,7 +28,7 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
-from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -218,12 +218,14 @@ class Console:
     def shows(self, selector, fragment):
         """Whether `selector` comes to contain `fragment` within 10 s (a click's page loads)."""
         def found(driver):
-            elements = driver.find_elements(By.CSS_SELECTOR, selector)
-            return bool(elements) and fragment in elements[0].text
+            try:
+                elements = driver.find_elements(By.CSS_SELECTOR, selector)
+                return bool(elements) and fragment in elements[0].text
+            except WebDriverException:
+                # An element of the page being left goes stale while it is read: look again.
+                return False
         try:
-            # An element of the page being left goes stale while it is read: look again.
-            WebDriverWait(self.driver, 10, poll_frequency=0.05,
-                          ignored_exceptions=[StaleElementReferenceException]).until(found)
+            WebDriverWait(self.driver, 10, poll_frequency=0.05).until(found)
             return True
         except TimeoutException:
             return False
@@ -331,7 +333,7 @@ def main():
         check(console.shows("#notice", "Approved 1"), "one withdrawal approved")
         driver.find_element(By.ID, f"pick-{red_id}").click()
         driver.find_element(By.ID, "reject").click()
-        check(console.shows("#notice", "rejected 1"), "the other rejected")
+        check(console.shows("#notice", "Rejected 1"), "the other rejected")
         console.shot("withdrawals-decided")
 
         records = message(backend.post("fruit/withdrawDeposit/query", {"uid": uid}, game))["data"]
@@ -388,6 +390,7 @@ def main():
         check(changed.returncode == 0, "admin-password sets a password from stdin")
         check(subprocess.run(cli + ["unsuspend", str(uid)]).returncode == 0, "unsuspend works")
         driver.find_element(By.CSS_SELECTOR, "form.logout button").click()
+        check(console.shows("h1", "Redslice console"), "logging out leads to the login page")
         console.log_in("a new secret")
         check(console.shows("h1", "Dashboard"), "the new password logs in")
         console.open(f"/admin/account?uid={uid}")

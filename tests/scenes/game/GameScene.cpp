@@ -70,6 +70,9 @@ GameScene::GameScene(SceneOptions options) : GameHarness(Bare(options)) {
   engine::Physics::Install(App());
   engine::Tweens::Install(App());
   if (options.drawing) engine::UI::Install(App());
+  // Nothing to draw, so no frame is cleared and presented either (a full-screen clear cost a
+  // logic benchmark more than its entities' updates).
+  if (!options.drawing) App().SetDrawAll(false);
   engine::RegisterRenderComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();

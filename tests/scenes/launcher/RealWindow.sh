@@ -42,8 +42,8 @@ start() {
   find_window
 }
 size() { xwininfo -id "$wid" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-wait_size() {  # the window manager answers in its own time
-  for _ in $(seq 100); do
+wait_size() {  # the window manager answers in its own time (slowly under a sanitizer)
+  for _ in $(seq 300); do
     [ "$(size)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -55,11 +55,13 @@ quit() {
 }
 remembered() { grep -q "$1" "$data/window.json" || fail "window.json: $(cat "$data/window.json")"; }
 place() { xwininfo -id "$wid" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'; }
+# A key sent before the game reads its window's events is lost: wait for its first frames.
+settle() { sleep 1; }
 maximised() { xprop -id "$wid" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 until_true() {  # until_true WHAT COMMAND...: the window manager answers in its own time
   local what=$1
   shift
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     "$@" && return 0
     sleep 0.1
   done
@@ -76,6 +78,7 @@ remembered '"width":900,"height":700,"fullscreen":false'
 
 start
 wait_size 900x700
+settle
 xdotool key --window "$wid" F11
 [ -z "$screen" ] || wait_size "$screen"
 sleep 0.3
@@ -84,6 +87,7 @@ remembered '"width":900,"height":700,"fullscreen":true'
 
 start
 [ -z "$screen" ] || wait_size "$screen"
+settle
 xdotool key --window "$wid" alt+Return
 wait_size 900x700
 quit
@@ -110,6 +114,7 @@ remembered "\"x\":${placed%,*},\"y\":${placed#*,},"
 start
 wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
 until_true "the window manager did not maximise the window" maximised
+settle
 xdotool key --window "$wid" F11
 [ -z "$screen" ] || wait_size "$screen"
 xdotool key --window "$wid" F11

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Bootstrap.h"
+#include "content/AtlasManager.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
@@ -28,6 +29,7 @@
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LocalServer.h"
+#include "ui/UIFloating.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
@@ -299,6 +301,24 @@ TEST(MainMenu, CountersCountUpToTheExactValueAndARefreshStopsThem) {
   scene.Frames(kFps);
   EXPECT_EQ(view.m_RedPacketLabel->text, "40");
   EXPECT_EQ(view.m_GoldLabel->text, "41");
+}
+
+// The level's "+N" of sliced red packets counts up as their icons land on the counter, not
+// only when the level ends.
+TEST(MainMenu, TheLevelsSlicedCountRisesAsItsIconsArrive) {
+  MenuScene scene;
+  MainMenuPage& page = scene.Open();
+  engine::Text& sliced = *page.View().m_RedPacketTempLabel;
+  ASSERT_FALSE(sliced.Owner().ActiveSelf());
+  ConstValue::FruitRedPacketCount = 4;  // two cuts
+  UIFloating::Instance().Floating(
+      engine::Vec3{540, 1200, 0}, page.RedPacketRect()->GetTransform().Position(), 2,
+      AtlasManager::Instance().LoadSprite(GlobalEnum::AtlasType::CommonAtlas, "RedPacket"));
+  scene.Frames(kFps / 2);
+  EXPECT_FALSE(sliced.Owner().ActiveSelf()) << "nothing has landed yet";
+  scene.Frames(2 * kFps);
+  EXPECT_TRUE(sliced.Owner().ActiveSelf());
+  EXPECT_EQ(sliced.text, "+4");
 }
 
 TEST(MainMenu, TheAvatarIsDownloadedOntoTheHeadAndABlankAddressOrAFailedDownloadKeepsItsImage) {

@@ -136,6 +136,7 @@ TEST_F(RewardPanels, GoingToWithdrawClaimsOnceAndOpensTheWithdrawPanelOn160) {
   EXPECT_TRUE(panel->IsGet());
   EXPECT_FALSE(OpenPanel<RewardPanel>());
   ASSERT_EQ(increments.size(), 1u);
+  EXPECT_EQ(FlyingIcons(), 0) << "the claim's icons landed as the withdraw panel opened over them";
   auto* withdraw = OpenPanel<WithdrawPanel>();
   ASSERT_NE(withdraw, nullptr);
   EXPECT_EQ(withdraw->Layer(), UILayer::Layer_Panel_3);

@@ -190,4 +190,29 @@ TEST_F(Floating, AFixedScaleIconGrowsToItsTargetAndCallsBack) {
   EXPECT_FALSE(icon->Owner().ActiveSelf());
 }
 
+// Ending the flights lands every icon at once, bursting or flying: none is left drawn, the
+// arrival callbacks run, the routines of the ended flights touch no icon afterwards.
+TEST_F(Floating, EndingTheFlightsLandsEveryIconAndRunsTheArrivalCallbacks) {
+  const auto inTheAir = [] {
+    int n = 0;
+    for (const auto& child : UIManager::Instance().UITipNode()->Owner().Children())
+      n += child->ActiveSelf() && child->GetComponent<engine::Image>() != nullptr;
+    return n;
+  };
+  bool called = false;
+  UIFloating::Instance().Floating(engine::Vec3{540, 400, 0}, engine::Vec3{540, 1500, 0}, 5,
+                                  Icon("Gold"));
+  UIFloating::Instance().FixedScaleFloating(engine::Vec3{540, 400, 0}, *page_->GoldRect(),
+                                            Icon("LevelRedPacket"), [&called] { called = true; });
+  world_->Seconds(0.2f);
+  EXPECT_EQ(inTheAir(), 6);
+  UIFloating::Instance().EndFlights();
+  EXPECT_EQ(inTheAir(), 0);
+  EXPECT_TRUE(called);
+  EXPECT_EQ(arrived_, 1) << "the flying icon arrived; the bursting ones went back unannounced";
+  world_->Seconds(2);
+  EXPECT_EQ(inTheAir(), 0) << "the ended burst flies nothing later";
+  EXPECT_EQ(arrived_, 1);
+}
+
 }  // namespace

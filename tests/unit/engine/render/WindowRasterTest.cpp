@@ -205,6 +205,7 @@ TEST_F(WindowRaster, AProbeThatFindsASoftwareGlIsRememberedAndLaterStartsSkipIt)
     auto app = OpenWindow(RendererKind::Auto);
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(RendererName(*app), "software") << "Xvfb's GL runs on the processor";
+    EXPECT_EQ(GlLibrariesMapped(), std::vector<std::string>{}) << "the probe ran in a child";
   }
   auto text = engine::Files::ReadAll(settings_);
   ASSERT_TRUE(text);
