@@ -33,6 +33,7 @@
 #include "rewards/RewardSeams.h"
 #include "rewards/TaskManager.h"
 #include "screens/Autoplay.h"
+#include "screens/LoadingPage.h"
 #include "screens/RewardFlow.h"
 #include "screens/StartFlow.h"
 #include "ui/Gallery.h"
@@ -99,6 +100,9 @@ void WireManagers() {
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
   WireRewardReports();
   InstallRewardFlow();
+  // The task list reads its record from the save when the game wakes after the login, so the
+  // first watched video or passed level finds it up.
+  LoadingPage::InitGameSteps = {EventAction<>([] { TaskManager::Instance(); })};
 }
 
 void InstallAutoplayBot() {

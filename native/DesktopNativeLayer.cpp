@@ -68,23 +68,15 @@ bool IsPointerEvent(const SDL_Event& e) {
   }
 }
 
-// Where a pointer was let go, in design pixels; none for any other pointer event.
+// Where a pointer was let go, in design pixels (the game's own fit of the window); none for
+// any other pointer event.
 std::optional<SDL_Point> ReleasedAt(const engine::Application& app, const SDL_Event& e) {
-  float x = 0, y = 0;
-  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
-    x = float(e.button.x);
-    y = float(e.button.y);
-  } else if (e.type == SDL_FINGERUP) {
-    int w = app.Config().designWidth, h = app.Config().designHeight;
-    if (app.Window()) SDL_GetWindowSize(app.Window(), &w, &h);
-    x = e.tfinger.x * float(w);
-    y = e.tfinger.y * float(h);
-  } else {
-    return std::nullopt;
-  }
-  float lx = x, ly = y;
-  if (app.Renderer()) SDL_RenderWindowToLogical(app.Renderer(), int(x), int(y), &lx, &ly);
-  return SDL_Point{int(lx), int(ly)};
+  const bool released =
+      (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) || e.type == SDL_FINGERUP;
+  if (!released) return std::nullopt;
+  const std::optional<engine::Vec2> at = app.PointerPosition(e);
+  if (!at) return std::nullopt;
+  return SDL_Point{int(at->x), int(at->y)};
 }
 
 }  // namespace

@@ -10,4 +10,8 @@ class ILogin {
   virtual void Init(LoginData& data) = 0;
   // Starts a login; `callback` runs once when the account has been applied.
   virtual void Login(EventAction<> callback) = 0;
+
+  // Set by the login manager: run when this login's reply came but carried no usable account
+  // (its message has been shown), so the login fails at once instead of at its time-out.
+  EventAction<> onRefused;
 };

@@ -11,6 +11,8 @@
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
 #include "data/PlayerData.h"
+#include "data/Wallet.h"
+#include "net/NetManager.h"
 
 namespace LoginAccount {
 
@@ -34,10 +36,8 @@ void Apply(const R& d) {
   ConstValue::UserName = d.nickName;
   ConstValue::UserHead = d.avatarUrl;
   ConstValue::UserID = d.uid;
-  ConstValue::RedPacket = d.redPacket;
-  ConstValue::Gold = d.goldIngot;
-  ConstValue::SavingPot_RedPacket = d.savePotRed;
-  ConstValue::SavingPot_Gold = d.savePotGold;
+  Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
+                NetManager::Instance().ReplyOrder());
   ConstValue::BubbleRedPacketCount = d.qiPaoCount;
   ConstValue::FruitRedPacketCount = 0;
   ConstValue::CreateTime = d.createTime;

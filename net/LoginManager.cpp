@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kNoAnswer = "登录超时，请检查网络后重试";
 constexpr const char* kNoConnection = "网络连接失败，请检查网络后重试";
+// The backend's refusals of a token login that no retry can mend.
+constexpr int32_t kUnknownAccount = 404;
+constexpr int32_t kNoDevice = 403;
 
 using LoginFactory = std::function<std::unique_ptr<ILogin>()>;
 
@@ -90,6 +93,10 @@ ILogin* LoginManager::GetLogin(LoginType loginType) {
   }
   std::unique_ptr<ILogin> login = factory->second();
   login->Init(*m_Data);
+  // The drop has shown the reply's message already.
+  login->onRefused = EventAction<>([this, kind = loginType] {
+    if (m_Pending && m_CurrentType == kind) Internal_Failed("");
+  });
   return m_LoginMap.emplace(loginType, std::move(login)).first->second.get();
 }
 
@@ -97,6 +104,7 @@ void LoginManager::Login(LoginType loginType, EventAction<> callback) {
   ILogin* login = GetLogin(loginType);
   if (!login) return;
   m_CurrentLogin = login;
+  m_CurrentType = loginType;
   m_Pending = true;
   const uint64_t attempt = ++m_Attempt;
   m_CurrentLogin->Login(EventAction<>([this, callback] {
@@ -123,12 +131,23 @@ void LoginManager::Internal_Failed(const std::string& reason) {
   m_OnFailed.Invoke(reason);
 }
 
-// The error reply's message is shown as a tip by the message manager already.
-void LoginManager::OnReceiveError(NetProtocol::Protocol, NetProtocol::S2C_Error) {
-  if (m_Pending) Internal_Failed("");
+// The error reply's message is shown as a tip by the message manager already. A token login
+// refused because the backend knows no such account (404) or no device for it (403) can never
+// succeed: the kept account is stale, so the way in is a WeChat login, now and on later runs.
+void LoginManager::OnReceiveError(NetProtocol::Protocol, NetProtocol::S2C_Error error) {
+  if (!m_Pending) return;
+  if (m_CurrentType == LoginType::Token &&
+      (error.code == kUnknownAccount || error.code == kNoDevice)) {
+    engine::Log::Warning(
+        "LoginManager: the backend refused the kept account ({}); a WeChat "
+        "login is due",
+        error.code);
+    m_Data->m_NextLoginTime = -1;
+  }
+  Internal_Failed("");
 }
 
 engine::Routine LoginManager::Async_Watch(uint64_t attempt) {
-  co_await engine::Wait::SecondsRealtime(kAnswerTimeoutSeconds);
+  co_await engine::Wait::WallSeconds(kAnswerTimeoutSeconds);
   if (m_Pending && attempt == m_Attempt) Internal_Failed(kNoAnswer);
 }

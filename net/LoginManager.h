@@ -3,9 +3,11 @@
 // once a week, a silent token login with the kept user id in between. Both apply the
 // account of their reply to ConstValue and the save, then call the caller back once.
 //
-// A login that goes nowhere (an error reply, a transport failure, or no answer within
-// kAnswerTimeoutSeconds) is reported through the failure callback, so the page can offer
-// the way in again; a reply that still arrives later is applied as usual.
+// A login that goes nowhere (an error reply, a transport failure, a reply without a usable
+// account, or no answer within kAnswerTimeoutSeconds of wall-clock time) is reported through
+// the failure callback, so the page can offer the way in again; a reply that still arrives
+// later is applied as usual. A token login the backend refuses for its account makes the next
+// login a WeChat login.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +52,7 @@ class LoginManager : public DataSingletion<LoginManager, LoginData> {
   engine::Routine Async_Watch(uint64_t attempt);
 
   ILogin* m_CurrentLogin = nullptr;
+  LoginType m_CurrentType = LoginType::Token;
   std::map<LoginType, std::unique_ptr<ILogin>> m_LoginMap;
   EventAction<std::string> m_OnFailed;
   bool m_Pending = false;

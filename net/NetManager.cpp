@@ -146,7 +146,8 @@ void NetManager::Internal_Post(const std::string& path, const std::string& json)
     return;
   }
   HttpUtils::Post(
-      url, json, [this](engine::web::WebRequest& request) { OnReceive(request); },
+      url, json,
+      [this, order = ++m_Sent](engine::web::WebRequest& request) { OnReceive(request, order); },
       [this](const std::string& message) {
         OnError(message);
         // The player asked for something (a reward, a withdrawal) that will not come.
@@ -155,8 +156,16 @@ void NetManager::Internal_Post(const std::string& path, const std::string& json)
       RiskHeaders());
 }
 
-void NetManager::OnReceive(engine::web::WebRequest& request) {
+void NetManager::OnReceive(engine::web::WebRequest& request, uint64_t order) {
+  m_ReplyOrder = order;
   Internal_Receive(request.Body());
+  m_ReplyOrder = 0;
+}
+
+void NetManager::Internal_Dropped(Protocol protocol) {
+  auto listeners = m_DropListeners.find(protocol);
+  if (listeners == m_DropListeners.end()) return;
+  for (const EventAction<>& action : listeners->second) action.Invoke();
 }
 
 void NetManager::Internal_Receive(std::string_view text) {
@@ -185,17 +194,21 @@ void NetManager::Internal_Receive(std::string_view text) {
     engine::Log::Warning("NetManager: reply {} carries no \"data\" and grants nothing, dropped",
                          mid);
     TipMessage(*message);
+    Internal_Dropped(protocol);
     return;
   }
   if (const char* missing = MissingMember(*message, entry->second.required)) {
     engine::Log::Warning("NetManager: reply {} lacks \"data.{}\", dropped", mid, missing);
     TipMessage(*message);
+    Internal_Dropped(protocol);
     return;
   }
   try {
-    if (!entry->second.dispatch(protocol, *message, error))
+    if (!entry->second.dispatch(protocol, *message, error)) {
       engine::Log::Warning("NetManager: reply {} does not fit its record ({}), dropped", mid,
                            error);
+      Internal_Dropped(protocol);
+    }
   } catch (const std::exception& e) {
     engine::Log::Error("NetManager: reply {} stopped its listeners: {}", mid, e.what());
   }
@@ -230,7 +243,8 @@ engine::Routine NetManager::Async_Heart(std::string ipAddress, EventAction<> cal
     CheckNetworkSignal();
     if (!m_Ping) m_Ping = m_PingStarter(ipAddress);
     while (!m_Ping->IsDone()) {
-      co_await engine::Wait::Seconds(m_PingDelay);
+      // The time-out is about the outside world: counted on its clock, not in frames.
+      co_await engine::Wait::WallSeconds(m_PingDelay);
       m_PingValue = m_Ping->Time();
       if (m_CurrentTime < m_Timeout) {
         m_CurrentTime += 100;

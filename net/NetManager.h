@@ -79,6 +79,17 @@ class NetManager : public Singletion<NetManager> {
     EventCenter::Instance().RegisterEvent(protocol, std::move(action));
   }
 
+  // Runs `action` when a reply of `protocol` is dropped as unusable (no `data`, a required
+  // member missing, the wrong shape): its listeners hear nothing (its `msg`, if any, has been
+  // shown as a tip).
+  void AddDropListener(Protocol protocol, EventAction<> action) {
+    m_DropListeners[protocol].push_back(std::move(action));
+  }
+  // While a reply is dispatched: the place of its request in the order of sending (1 for the
+  // first request of the run), 0 for a reply that answers no request of this client. Replies
+  // may finish out of order; this tells an older one from a newer one.
+  uint64_t ReplyOrder() const { return m_ReplyOrder; }
+
   void NetDebug(const std::string& message);
 
   // One reply body: logged, decoded, dispatched (the completion of every POST ends here).
@@ -145,7 +156,8 @@ class NetManager : public Singletion<NetManager> {
   }
 
   void Internal_Post(const std::string& path, const std::string& json);
-  void OnReceive(engine::web::WebRequest& request);
+  void OnReceive(engine::web::WebRequest& request, uint64_t order);
+  void Internal_Dropped(Protocol protocol);
   void OnError(const std::string& message);
   engine::Routine Async_Heart(std::string ipAddress, EventAction<> callback);
   engine::Routine Async_ReConnect(std::string ipAddress);
@@ -153,6 +165,9 @@ class NetManager : public Singletion<NetManager> {
 
   std::string m_DefaultPingAddress;
   std::map<Protocol, Decoder> m_ListenerMap;
+  std::map<Protocol, std::vector<EventAction<>>> m_DropListeners;
+  uint64_t m_Sent = 0;        // requests posted so far
+  uint64_t m_ReplyOrder = 0;  // of the reply being dispatched
   bool m_NetworkAvailable = true;
   bool m_IsConnected = true;
   int m_PingValue = 0;

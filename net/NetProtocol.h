@@ -8,6 +8,7 @@
 // game subscribes to), which keeps the JSON library out of this header.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,8 @@ class NetProtocol {
 
   struct S2C_RedPacket {  // replies 1–4; balances are new totals
     int64_t addRedPacket = 0, addGoldIngot = 0, savePotRed = 0, savePotGold = 0, date = 0;
-    int32_t qiPaoCount = 0;
+    // Bubbles left today; a reply without it (or with null) says nothing about them.
+    std::optional<int32_t> qiPaoCount;
     static const engine::json::FieldList<S2C_RedPacket>& Fields();
   };
   struct S2C_Login {  // reply 12

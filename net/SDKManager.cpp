@@ -54,10 +54,11 @@ std::string SDKManager::RiskHeader() {
   return Call<std::string>("RiskHeader").value;
 }
 
-void SDKManager::PlayStimulateAD(const std::string& adPosition,
+bool SDKManager::PlayStimulateAD(const std::string& adPosition,
                                  SDKListener::ADCompletedAction callback) {
-  if (Call("PlayStimulateAD", adPosition).Ok())
-    m_SDKReceive->onADCompleted.push_back(std::move(callback));
+  if (!Call("PlayStimulateAD", adPosition).Ok()) return false;
+  m_SDKReceive->onADCompleted.push_back(std::move(callback));
+  return true;
 }
 
 void SDKManager::PlayScreenAD() {

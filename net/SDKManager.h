@@ -32,8 +32,9 @@ class SDKManager : public Singletion<SDKManager> {
   // A fresh risk token at once, for the header every backend request carries; "" when the
   // native layer cannot give one.
   std::string RiskHeader();
-  // One completion per rewarded ad, answered to the callbacks in the order of the calls.
-  void PlayStimulateAD(const std::string& adPosition, SDKListener::ADCompletedAction callback);
+  // One completion per rewarded ad, answered to the callbacks in the order of the calls. False
+  // when the native call failed: no video plays and no completion will ever come.
+  bool PlayStimulateAD(const std::string& adPosition, SDKListener::ADCompletedAction callback);
   void PlayScreenAD();
   void ShowImageAD(int32_t top, int32_t left);
   void HideImageAD();

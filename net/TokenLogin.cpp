@@ -18,6 +18,8 @@ void TokenLogin::Init(LoginData& data) {
   m_LoginData = &data;
   NetManager::Instance().AddListener<NetProtocol::S2CMessage<NetProtocol::S2C_USER_MESSAGE>>(
       NetProtocol::Protocol::USER_MESSAGE, {this, &TokenLogin::OnReceive});
+  NetManager::Instance().AddDropListener(NetProtocol::Protocol::USER_MESSAGE,
+                                         EventAction<>([this] { onRefused.Invoke(); }));
 }
 
 void TokenLogin::Login(EventAction<> callback) {
@@ -32,7 +34,10 @@ void TokenLogin::Login(EventAction<> callback) {
 void TokenLogin::OnReceive(NetProtocol::Protocol,
                            NetProtocol::S2CMessage<NetProtocol::S2C_USER_MESSAGE> data) {
   const NetProtocol::S2C_USER_MESSAGE& d = data.data;
-  if (!LoginAccount::Accept("TokenLogin", data)) return;
+  if (!LoginAccount::Accept("TokenLogin", data)) {
+    onRefused.Invoke();
+    return;
+  }
   LoginAccount::Apply(d);
   PlayerData& playerData = DataManager::Instance().PlayerData();
   if (ConstValue::Gold > kTotalMoneyReport && !playerData.IsGetTotalMoney) {

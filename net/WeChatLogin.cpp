@@ -28,6 +28,8 @@ void WeChatLogin::Init(LoginData& data) {
   m_LoginData = &data;
   NetManager::Instance().AddListener<NetProtocol::S2CMessage<NetProtocol::S2C_Login>>(
       NetProtocol::Protocol::LOGIN, {this, &WeChatLogin::OnReceiveMessage});
+  NetManager::Instance().AddDropListener(NetProtocol::Protocol::LOGIN,
+                                         EventAction<>([this] { onRefused.Invoke(); }));
 }
 
 void WeChatLogin::Login(EventAction<> callback) {
@@ -47,7 +49,10 @@ void WeChatLogin::OnWechatLogin(std::string code) {
 void WeChatLogin::OnReceiveMessage(NetProtocol::Protocol,
                                    NetProtocol::S2CMessage<NetProtocol::S2C_Login> data) {
   const NetProtocol::S2C_Login& d = data.data;
-  if (!LoginAccount::Accept("WeChatLogin", data)) return;
+  if (!LoginAccount::Accept("WeChatLogin", data)) {
+    onRefused.Invoke();
+    return;
+  }
   LoginAccount::Apply(d);
   LoginAccount::ApplyServerTime(DataManager::Instance().PlayerData(), d.nowTime);
   m_LoginData->m_NextLoginTime = LocalDateAfter(d.nowTime, kDaysBetweenWeChatLogins);

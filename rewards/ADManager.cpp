@@ -41,16 +41,24 @@ bool ADManager::PlayStimulateAD(const std::optional<std::string>& adPosition,
     UITip::Tip(Tip_DailyLimit);
     return false;
   }
-  onADCompleted = std::move(callback);
   const std::string position = adPosition.value_or("");
   SDKManager& sdk = SDKManager::Instance();
+  // Asked of the platform layer first: a video it cannot play is no request, so it is neither
+  // reported nor counted, the screen hears that nothing was taken, and a video still playing
+  // keeps its screen. The callback is set before the call, as an answer may come at once.
+  ADCompletedAction previous = std::exchange(onADCompleted, std::move(callback));
+  if (!sdk.PlayStimulateAD(position, ADCompletedAction(this, &ADManager::ADCompleted))) {
+    engine::Log::Error("ADManager: the platform layer could not play a rewarded video at {}",
+                       position.empty() ? "(no position)" : position);
+    onADCompleted = std::move(previous);
+    return false;
+  }
   if (++player.WatchADCount >= kWatchADReportEvery) {
     sdk.JuLiangEvent("_cust7", "", 0);
     player.WatchADCount = 0;
   }
   sdk.JuLiangEvent("_cust4", position, 0);
   sdk.KuaiShouEvent("_cust4");
-  sdk.PlayStimulateAD(position, ADCompletedAction(this, &ADManager::ADCompleted));
   // Counted when asked for, watched to the end or not.
   ++player.StimulateCount;
   return true;

@@ -29,8 +29,9 @@ class ADManager : public Singletion<ADManager> {
   // The position of the first row named exactly adName; none when the table lacks it.
   std::optional<std::string> GetADPosition(std::string_view adName) const;
   // Plays a rewarded video; callback runs when it has been watched to the end. False when the
-  // daily cap refused it (the tip is shown, callback never runs). An absent position is
-  // passed on as "" and the platform layer decides.
+  // daily cap refused it (the tip is shown) or the platform layer could not play it: then
+  // callback never runs and nothing is counted. An absent position is passed on as "" and
+  // the platform layer decides.
   bool PlayStimulateAD(const std::optional<std::string>& adPosition, ADCompletedAction callback);
   void PlayScreenAD();
   void ShowImageAD(int32_t top, int32_t left);

@@ -3,6 +3,8 @@
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "data/Wallet.h"
 #include "engine/log/Log.h"
 #include "net/NetManager.h"
 #include "rewards/IRewardPanels.h"
@@ -12,9 +14,7 @@
 
 namespace {
 
-struct Gain {
-  int64_t redPacket, gold;
-};
+using Gain = ADReward::Gain;
 
 // Against the balances held before the reply: the reply's balances are new totals.
 Gain GainOf(const NetProtocol::S2C_RedPacket& data) {
@@ -32,40 +32,55 @@ ADReward::ADReward() {
 }
 
 void ADReward::OnReceiveBubbleReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RewardPanelName, gain.redPacket, gain.gold);
-  EventCenter::Instance().TriggerEvent(EventType::RefreshBubbleRedPacket,
-                                       static_cast<int32_t>(message.data.qiPaoCount));
+  Internal_RefreshBubbles(message.data.qiPaoCount);
+  DataManager::Instance().SaveData();
 }
 
 void ADReward::OnReceiveBottomReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RedPacketRewardPanelName, gain.redPacket, 0);
+  DataManager::Instance().SaveData();
 }
 
 void ADReward::OnReceiveFruitReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   RewardSeams::GetRedPacketTaskProgress(gain.redPacket);
   EventCenter::Instance().TriggerEvent(EventType::CurrencyIncrement, ConstValue::RedPacket,
                                        ConstValue::Gold);
+  DataManager::Instance().SaveData();
 }
 
 void ADReward::OnReceiveOtherReward(Protocol, Message message) {
-  const Gain gain = GainOf(message.data);
-  UpdateLocalData(message.data);
+  const Gain gain = Internal_Apply(message.data);
   Internal_ShowGain(IRewardPanel::RewardPanelName, gain.redPacket, gain.gold);
+  DataManager::Instance().SaveData();
 }
 
-void ADReward::UpdateLocalData(const NetProtocol::S2C_RedPacket& data) {
-  ConstValue::RedPacket = data.addRedPacket;
-  ConstValue::Gold = data.addGoldIngot;
-  ConstValue::SavingPot_Gold = data.savePotGold;
-  ConstValue::SavingPot_RedPacket = data.savePotRed;
+// A reply older than the newest applied shows no gain: the newer one's totals (and its gain,
+// counted against the balances before both) already hold this reply's grant.
+ADReward::Gain ADReward::Internal_Apply(const NetProtocol::S2C_RedPacket& data) {
+  const Gain gain = GainOf(data);
+  return UpdateLocalData(data) ? gain : Gain{0, 0};
+}
+
+// Without a count the bubbles stay as they are: reading it as 0 would hide them all.
+void ADReward::Internal_RefreshBubbles(std::optional<int32_t> count) {
+  if (!count) {
+    engine::Log::Warning("ADReward: bubble reply without \"qiPaoCount\"; the bubbles stay");
+    return;
+  }
+  EventCenter::Instance().TriggerEvent(EventType::RefreshBubbleRedPacket, *count);
+}
+
+bool ADReward::UpdateLocalData(const NetProtocol::S2C_RedPacket& data) {
+  if (!Wallet::Apply({data.addRedPacket, data.addGoldIngot, data.savePotRed, data.savePotGold},
+                     NetManager::Instance().ReplyOrder()))
+    return false;
   EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, data.savePotRed,
                                        data.savePotGold);
+  return true;
 }
 
 void ADReward::Internal_ShowGain(const char* panel, int64_t redPacket, int64_t gold) {

@@ -72,8 +72,11 @@ void FixedRedPacket::UpdateLocalTime() {
   SavedEndTime() = m_LastTime + m_RemainingTime;
 }
 
+// Nothing is left: the saved end is now, so a restart finds the packet due, however long
+// the gap before this frame was.
 void FixedRedPacket::OnTimeOver() {
   m_CanGet = true;
+  m_RemainingTime = 0;
   SetShown(m_TimeLabel, false);
   SetShown(m_TitleLabel, true);
 }

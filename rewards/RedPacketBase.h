@@ -26,6 +26,9 @@ class RedPacketBase : public EditorInitBase {
   virtual void OnClick() { onClick(Self()); }
 
   engine::Button* Button() const { return m_Button.Get(); }
+  // An offer of this red packet is queued or on screen: one tap, one offer.
+  bool OfferPending() const { return m_OfferPending; }
+  void SetOfferPending(bool pending) { m_OfferPending = pending; }
 
   EventAction<T&> onClick;
 
@@ -33,4 +36,5 @@ class RedPacketBase : public EditorInitBase {
   T& Self() { return static_cast<T&>(*this); }
 
   engine::Ref<engine::Button> m_Button;
+  bool m_OfferPending = false;
 };

@@ -66,18 +66,23 @@ void RedPacketController::RefreshBubbleRedPacket(int count) {
     if (BubbleRedPacket* b = bubble.Get()) b->Hide();
 }
 
+// A tap while the red packet's offer is still queued or sliding in offers nothing more. The
+// pause comes first: an offer that cannot be shown ends (and resumes the level) at once.
 void RedPacketController::OnBubbleRedPacketClick(BubbleRedPacket& redpacket) {
+  if (redpacket.OfferPending()) return;
   redpacket.Hide();
-  RedPacketManagerExtension::TriggerBubbleRedPacket(RedPacketManager::Instance());
   Internal_PauseRunningGame();
+  RedPacketManagerExtension::TriggerBubbleRedPacket(RedPacketManager::Instance(),
+                                                    Internal_UntilOfferEnds(redpacket));
 }
 
 void RedPacketController::OnFixedRedPacketClick(FixedRedPacket& redpacket) {
-  if (!redpacket.CanGet()) return;
+  if (!redpacket.CanGet() || redpacket.OfferPending()) return;
+  Internal_PauseRunningGame();
   RedPacketManagerExtension::TriggerOtherRedPacket(
       RedPacketManager::Instance(), AD_Fixed, Title_Fixed,
-      EventAction<bool>(this, &RedPacketController::OnFixedRedPacketClosed));
-  Internal_PauseRunningGame();
+      Internal_UntilOfferEnds(
+          redpacket, EventAction<bool>(this, &RedPacketController::OnFixedRedPacketClosed)));
 }
 
 // Opened: a new countdown at once, before the video has ended. Closed: still available.
@@ -85,12 +90,14 @@ void RedPacketController::OnFixedRedPacketClosed(bool isGet) {
   if (FixedRedPacket* fixed = m_FixedRedPacket.Get(); fixed && isGet) fixed->ResetTime();
 }
 
-void RedPacketController::OnLevelRedPacketClick(LevelRedPacket&) {
-  if (LevelManager::Instance().CurrentLevel().m_RedPacketCount <= 0) return;
+void RedPacketController::OnLevelRedPacketClick(LevelRedPacket& redpacket) {
+  if (LevelManager::Instance().CurrentLevel().m_RedPacketCount <= 0 || redpacket.OfferPending())
+    return;
+  Internal_PauseRunningGame();
   RedPacketManagerExtension::TriggerOtherRedPacket(
       RedPacketManager::Instance(), AD_Level, Title_Level,
-      EventAction<bool>(this, &RedPacketController::OnLevelRedPacketClosed));
-  Internal_PauseRunningGame();
+      Internal_UntilOfferEnds(
+          redpacket, EventAction<bool>(this, &RedPacketController::OnLevelRedPacketClosed)));
 }
 
 // Two offers queued from quick taps must not spend more red packets than were put aside.
@@ -99,6 +106,16 @@ void RedPacketController::OnLevelRedPacketClosed(bool isGet) {
   if (!isGet || level.m_RedPacketCount <= 0) return;
   level.IncrementRedPacket(-1);
   EventCenter::Instance().TriggerEvent(EventType::RefreshLevelRedPacket);
+}
+
+template <class T>
+EventAction<bool> RedPacketController::Internal_UntilOfferEnds(T& redpacket,
+                                                               EventAction<bool> then) {
+  redpacket.SetOfferPending(true);
+  return EventAction<bool>([packet = engine::Ref<T>(&redpacket), then](bool isGet) {
+    if (T* p = packet.Get()) p->SetOfferPending(false);
+    then.Invoke(isGet);
+  });
 }
 
 void RedPacketController::Internal_PauseRunningGame() {

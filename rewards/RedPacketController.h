@@ -49,6 +49,9 @@ class RedPacketController : public engine::Component {
   void OnLevelRedPacketClick(LevelRedPacket& redpacket);
   void OnFixedRedPacketClosed(bool isGet);
   void OnLevelRedPacketClosed(bool isGet);
+  // Marks the red packet pending until its offer ends, then runs `then` (when set).
+  template <class T>
+  static EventAction<bool> Internal_UntilOfferEnds(T& redpacket, EventAction<bool> then = {});
   static void Internal_PauseRunningGame();
 
   std::vector<engine::Ref<BubbleRedPacket>> m_BubbleRedPackets;

@@ -3,8 +3,20 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "game/GameManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+
+namespace {
+
+// What the pop-up does when it closes: the level paused for this offer runs on.
+void Internal_ResumePausedGame() {
+  GameBase* game = GameManager::Instance().CurrentGame();
+  if (game && game->CurrentState() == GlobalEnum::GameState::Pause)
+    game->ChangeState(GlobalEnum::GameState::Running);
+}
+
+}  // namespace
 
 void RedPacketManager::PopRedPacket(RedPacketData data) {
   m_RedPacketQueue.push_back(std::move(data));
@@ -22,6 +34,7 @@ void RedPacketManager::Internal_PopRedPacket() {
   if (!popup) {
     engine::Log::Error("RedPacketManager: no {} to show \"{}\"; the offer ends unopened",
                        IRedPacketPopup::PanelName, data.Title);
+    Internal_ResumePausedGame();
     OnClose(nullptr, false, data);
     return;
   }

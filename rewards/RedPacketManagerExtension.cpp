@@ -32,8 +32,9 @@ void Internal_Offer(RedPacketManager& manager, std::string_view adName, std::str
   data.onClick = EventAction<IRedPacketPopup&>(
       [adName = std::string(adName), completion](IRedPacketPopup& popup) {
         ADManager& ads = ADManager::Instance();
-        // A video the daily cap refuses took nothing: the caller hears the pop-up as closed
-        // unopened, so a put-aside red packet is not spent and no countdown restarts.
+        // A video that does not play (the daily cap, or a native call that failed) took
+        // nothing: the caller hears the pop-up as closed unopened, so a put-aside red packet
+        // is not spent and no countdown restarts.
         if (!ads.PlayStimulateAD(ads.GetADPosition(adName), completion)) popup.ClearClick();
         popup.Panel().Close();
       });

@@ -121,7 +121,9 @@ void LoadingPage::Internal_OnLoginFailed(std::string reason) {
   if (m_LoggedIn) return;
   if (!reason.empty()) UITip::Tip(reason);
   Internal_SetLoginUsable(true);
-  Internal_Status("登录失败，请点击按钮重试");
+  // A refused account makes the button a WeChat login, which needs the agreement ticked.
+  Internal_Status(LoginManager::Instance().NeedWeChatLogin() ? "请阅读并同意用户协议后登录"
+                                                             : "登录失败，请点击按钮重试");
 }
 
 void LoadingPage::Internal_SetLoginUsable(bool usable) {

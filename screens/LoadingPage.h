@@ -30,8 +30,8 @@ class LoadingPage : public CustomPanel {
 
   static const engine::json::FieldList<LoadingPage>& Fields();
 
-  // Managers that InitGame wakes besides the data, SDK and ad managers (the task manager adds
-  // itself here from the launcher's wiring once it is in the build).
+  // Managers that InitGame wakes besides the data, SDK and ad managers (the launcher's wiring
+  // puts the task manager here).
   static inline std::vector<EventAction<>> InitGameSteps;
 
   engine::Button* LoginButton() const { return m_LoginButton.Get(); }

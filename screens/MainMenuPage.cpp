@@ -135,12 +135,21 @@ void MainMenuPage::OnPassLevel() {
   ChangeState(MainMenuState::Shrink);
   Utils::Delay(this, kResultDelaySeconds,
                EventAction<>(this, &MainMenuPage::Internal_ShowLevelRedPacket));
+  Internal_SaveLevelEnd();
 }
 
 void MainMenuPage::OnGameOver() {
   m_View.RefreshLevelView();
   ChangeState(MainMenuState::Shrink);
   Utils::Delay(this, kResultDelaySeconds, EventAction<>(this, &MainMenuPage::Internal_ShowDefeat));
+  Internal_SaveLevelEnd();
+}
+
+// A level's end is written to the save (the level reached, its tasks) so that a crash or a
+// kill later in the run keeps it. In the next timer pass: the game's own listener of the same
+// event moves to the next level after this page's has run.
+void MainMenuPage::Internal_SaveLevelEnd() {
+  Utils::Delay(this, 0, EventAction<>([] { DataManager::Instance().SaveData(); }));
 }
 
 int32_t MainMenuPage::Internal_ReportSlicedRedPackets() {

@@ -79,6 +79,7 @@ class MainMenuPage : public CustomPanel, public IRewardCounters {
   int32_t Internal_ReportSlicedRedPackets();
   void Internal_ShowLevelRedPacket();
   void Internal_ShowDefeat();
+  void Internal_SaveLevelEnd();
   // The end of the level (or newcomer) red packet: opened, or closed and put aside.
   void Internal_OnLevelRedPacketClosed(bool pressed);
   void Internal_NextGame();

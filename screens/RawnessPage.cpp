@@ -12,6 +12,8 @@
 #include "core/TimeUtils.h"
 #include "core/Utils.h"
 #include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "data/Wallet.h"
 #include "engine/json/FieldList.h"
 #include "engine/log/Log.h"
 #include "engine/templates/TemplateRefs.h"
@@ -180,16 +182,17 @@ void RawnessPage::OnReceive(Protocol, Reply data) {
       Prompt_Gift, WarmPromptPanel::EnterAction([](WarmPromptPanel& prompt) { prompt.Close(); }));
   if (engine::RectTransform* flag = m_IsGetFlag.Get())
     flag->Owner().SetActive(ConstValue::IsGetRawnessReward);
-  ConstValue::RedPacket = d.redPacket;
-  ConstValue::Gold = d.goldIngot;
-  engine::Button* gift = m_DefaultRewardButton.Get();
-  if (gift && m_GoldRect) {
-    const int count =
-        static_cast<int>(std::min<int64_t>(d.goldIngot, UIFloating::Instance().FloatingMax));
-    UIFloating::Instance().Floating(gift->GetTransform(), m_GoldRect->GetTransform(), count,
-                                    m_GoldSprite);
+  if (Wallet::Apply({d.redPacket, d.goldIngot, {}, {}}, NetManager::Instance().ReplyOrder())) {
+    engine::Button* gift = m_DefaultRewardButton.Get();
+    if (gift && m_GoldRect) {
+      const int count =
+          static_cast<int>(std::min<int64_t>(d.goldIngot, UIFloating::Instance().FloatingMax));
+      UIFloating::Instance().Floating(gift->GetTransform(), m_GoldRect->GetTransform(), count,
+                                      m_GoldSprite);
+    }
+    EventCenter::Instance().TriggerEvent(EventType::CurrencyIncrement, d.redPacket, d.goldIngot);
   }
-  EventCenter::Instance().TriggerEvent(EventType::CurrencyIncrement, d.redPacket, d.goldIngot);
+  DataManager::Instance().SaveData();
 }
 
 void RawnessPage::Internal_KillTweens() {

@@ -8,6 +8,7 @@
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
+#include "data/Wallet.h"
 #include "engine/json/FieldList.h"
 #include "engine/templates/TemplateRefs.h"
 #include "net/MessageManager.h"
@@ -85,14 +86,20 @@ void SavingPotPanel::OnReceive(Protocol, Reply data) {
   DataManager::Instance().PlayerData().IsGetSavingPot = true;
   UITip::Tip(d.returnMoneyStatus ? Tip_Success : Tip_Failed);
   if (d.returnMoneyStatus) SDKManager::Instance().MobClickAgent("Cunqianguan");
-  Internal_FloatGain(d.goldIngot - ConstValue::Gold, m_GoldLabel.Get(), m_GoldRect.Get(),
-                     m_GoldSprite);
-  Internal_FloatGain(d.redPacket - ConstValue::RedPacket, m_RedPacketLabel.Get(),
-                     m_RedPacketRect.Get(), m_RedPacketSprite);
-  EventCenter& events = EventCenter::Instance();
-  events.TriggerEvent(EventType::RefreshSavingPot, d.savePotRed, d.savePotGold);
-  events.TriggerEvent(EventType::RefreshCurrency, d.redPacket, d.goldIngot);
+  // An older reply than the newest applied changes no total (it would count backwards).
+  if (!Wallet::IsStale(NetManager::Instance().ReplyOrder())) {
+    Internal_FloatGain(d.goldIngot - ConstValue::Gold, m_GoldLabel.Get(), m_GoldRect.Get(),
+                       m_GoldSprite);
+    Internal_FloatGain(d.redPacket - ConstValue::RedPacket, m_RedPacketLabel.Get(),
+                       m_RedPacketRect.Get(), m_RedPacketSprite);
+    Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
+                  NetManager::Instance().ReplyOrder());
+    EventCenter& events = EventCenter::Instance();
+    events.TriggerEvent(EventType::RefreshSavingPot, d.savePotRed, d.savePotGold);
+    events.TriggerEvent(EventType::RefreshCurrency, d.redPacket, d.goldIngot);
+  }
   RefreshView();
+  DataManager::Instance().SaveData();
 }
 
 void SavingPotPanel::Internal_FloatGain(int64_t gain, const engine::Text* from,

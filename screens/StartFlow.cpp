@@ -18,6 +18,7 @@
 #include "screens/VideoPage.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
+#include "screens/WithdrawRecordData.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "screens/WithdrawToggle.h"
 #include "ui/UILayer.h"
@@ -38,6 +39,7 @@ void RegisterScreenPanels() {
     engine::ComponentRegistry::Register<WithdrawToggle>("WithdrawToggle");
     engine::ComponentRegistry::Register<TaskToggle>("TaskToggle");
     engine::ComponentRegistry::Register<WithdrawRecordItem>("WithdrawRecordItem");
+    engine::ComponentRegistry::Register<WithdrawRecordData>("WithdrawRecordData");
     UIPanelClass::Register<RedPacketPanel>("RedPacketPanel");
     UIPanelClass::Register<RewardPanel>("RewardPanel");
     UIPanelClass::Register<RedPacketRewardPanel>("RedPacketRewardPanel");

@@ -5,6 +5,8 @@
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
+#include "data/DataManager.h"
+#include "data/Wallet.h"
 #include "engine/json/FieldList.h"
 #include "engine/templates/TemplateRefs.h"
 #include "game/LevelManager.h"
@@ -119,15 +121,16 @@ void WithdrawPanel::Internal_ConfirmPaid(float money) {
       UIPanelAction([](UIPanel&) { SDKManager::Instance().PlayScreenAD(); }));
 }
 
+// Saved at once: the withdrawal is the player's, a crash later must not forget it.
 void WithdrawPanel::Internal_ApplyBalances(const NetProtocol::S2C_RETURN_MONEY& d) {
-  ConstValue::SavingPot_Gold = d.savePotGold;
-  ConstValue::SavingPot_RedPacket = d.savePotRed;
-  ConstValue::Gold = d.goldIngot;
-  ConstValue::RedPacket = d.redPacket;
-  EventCenter& events = EventCenter::Instance();
-  events.TriggerEvent(EventType::RefreshSavingPot, int64_t{d.savePotRed}, int64_t{d.savePotGold});
-  events.TriggerEvent(EventType::CurrencyIncrement, d.redPacket, d.goldIngot);
+  if (Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
+                    NetManager::Instance().ReplyOrder())) {
+    EventCenter& events = EventCenter::Instance();
+    events.TriggerEvent(EventType::RefreshSavingPot, int64_t{d.savePotRed}, int64_t{d.savePotGold});
+    events.TriggerEvent(EventType::CurrencyIncrement, d.redPacket, d.goldIngot);
+  }
   RefreshCurrency(ConstValue::RedPacket, ConstValue::Gold);
+  DataManager::Instance().SaveData();
 }
 
 void WithdrawPanel::OnSelected(WithdrawToggle* toggle, bool isOn) {

@@ -361,6 +361,26 @@ Vec2 Application::ToDesign(float windowX, float windowY) const {
   return {lx, ly};
 }
 
+std::optional<Vec2> Application::PointerPosition(const SDL_Event& e) const {
+  switch (e.type) {
+    // With a logical size set, SDL already reports mouse positions in design pixels.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return Vec2{float(e.button.x), float(e.button.y)};
+    case SDL_MOUSEMOTION:
+      return Vec2{float(e.motion.x), float(e.motion.y)};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      return ToDesign(e.tfinger.x * w, e.tfinger.y * h);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 void Application::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -378,17 +398,14 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       HandleKey(e);
       break;
-    // With a logical size set, SDL already reports mouse positions in design pixels.
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        Input::PointerDown(0, {float(e.button.x), float(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown(0, *PointerPosition(e));
       break;
     case SDL_MOUSEMOTION:
-      Input::PointerMove(0, {float(e.motion.x), float(e.motion.y)});
+      Input::PointerMove(0, *PointerPosition(e));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        Input::PointerUp(0, {float(e.button.x), float(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(0, *PointerPosition(e));
       break;
     case SDL_MOUSEWHEEL:
       HandleWheel(e);
@@ -396,9 +413,7 @@ void Application::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      int w = 0, h = 0;
-      SDL_GetWindowSize(window_, &w, &h);
-      Vec2 p = ToDesign(e.tfinger.x * w, e.tfinger.y * h);
+      Vec2 p = *PointerPosition(e);
       int id = 1 + int(e.tfinger.fingerId & 0x3fff);
       if (e.type == SDL_FINGERDOWN)
         Input::PointerDown(id, p);
@@ -438,11 +453,13 @@ void Application::HandleWindowEvent(const SDL_Event& e) {
   }
 }
 
-// The wheel event carries window pixels; the pointer's place is taken through the same fit as
-// the mouse's other events.
+// Where the wheel turned: the mouse's place in the window now, through the same fit as the
+// pointer events (the mouse state is in window pixels whatever the logical size).
 void Application::HandleWheel(const SDL_Event& e) {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
   const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-  Input::Wheel(ToDesign(float(e.wheel.mouseX), float(e.wheel.mouseY)), flip * e.wheel.preciseY);
+  Input::Wheel(ToDesign(float(x), float(y)), flip * e.wheel.preciseY);
 }
 
 void Application::HandleKey(const SDL_Event& e) {

@@ -121,6 +121,10 @@ class Application {
   void SetFrameTimeTap(FrameTimeTap tap) { frameTimeTap_ = std::move(tap); }
   // An event handled as if it had come from the window (past the tap).
   void DispatchEvent(const SDL_Event& e);
+  // Where a pointer event (mouse button or motion, finger) happened, in design pixels: the
+  // letterbox fit the game's input goes through, for event hooks that take the pointer. None
+  // for any other event.
+  std::optional<Vec2> PointerPosition(const SDL_Event& e) const;
   // The whole output, bars included, at its pixel size.
   bool SaveScreenshot(const std::string& path) const;
   // A message box on the desktop, waiting for the player; false when none can be shown (no

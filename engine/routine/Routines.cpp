@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -167,6 +168,24 @@ void Wait::SecondsAwaiter::await_suspend(Routine::Handle h) const {
   double now = realtime ? Time::UnscaledSinceStart() : Time::SinceStart();
   detail::Park(h, realtime ? WaitKind::RealTime : WaitKind::ScaledTime, now + seconds, nullptr,
                nullptr);
+}
+
+namespace {
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void Wait::WallSecondsAwaiter::await_suspend(Routine::Handle h) {
+  deadline = SteadySeconds() + seconds;
+  detail::Park(
+      h, WaitKind::Until, 0,
+      [](void* self) {
+        return SteadySeconds() >= static_cast<const WallSecondsAwaiter*>(self)->deadline;
+      },
+      this);
 }
 
 void* Routine::promise_type::operator new(std::size_t size) {

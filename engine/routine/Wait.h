@@ -48,6 +48,20 @@ inline SecondsAwaiter SecondsRealtime(double seconds) {
   return {seconds, true};
 }
 
+// Seconds of the outside world's steady clock, however fast frames come: deadlines about
+// the outside world (an answer from a server, a probe) keep their length in runs that step
+// many times faster than real time.
+struct WallSecondsAwaiter {
+  double seconds;
+  double deadline = 0;  // steady-clock seconds, set when the routine parks
+  bool await_ready() const noexcept { return seconds <= 0; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+inline WallSecondsAwaiter WallSeconds(double seconds) {
+  return {seconds};
+}
+
 template <class Pred>
 struct UntilAwaiter {
   Pred pred;

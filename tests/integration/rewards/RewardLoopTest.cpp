@@ -198,9 +198,10 @@ TEST_F(RewardLoop, ACutRedPacketsOfferPaysThroughTheBackendAndTheCountersShowIts
   EventCenter::Instance().TriggerEvent(EventType::GameOver);
   ASSERT_TRUE(Scene().Until([] { return Open<DefeatedPanel>() != nullptr; }, 4 * kFps));
   EXPECT_EQ(Open<DefeatedPanel>()->RedPacket(), 4);
-  Scene().Seconds(1);  // the level-end report is answered with the new totals
+  // The level-end report is answered with the new totals, in wall time.
+  EXPECT_TRUE(Scene().UntilReply([&] { return ConstValue::RedPacket > paid.first; }))
+      << "the four sliced red packets were paid";
   EXPECT_EQ(BackendBalance(), std::make_pair(ConstValue::RedPacket, ConstValue::Gold));
-  EXPECT_GT(ConstValue::RedPacket, paid.first) << "the four sliced red packets were paid";
 }
 
 TEST_F(RewardLoop, TheBackendRefusingWhileAnOfferIsOpenLeavesTheBalanceAsItLastSaid) {

@@ -11,24 +11,29 @@
 #include <iterator>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Bootstrap.h"
 #include "content/AtlasManager.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
+#include "engine/native/NativeRegistry.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager.h"
 #include "game/GameSeams.h"
 #include "game/LevelManager.h"
+#include "net/SDKManager.h"
 #include "screens/DefeatedPanel.h"
 #include "screens/MainMenuPage.h"
 #include "screens/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/NativeRecorder.h"
 #include "ui/UIFloating.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
@@ -145,6 +150,10 @@ TEST(MainMenu, OnLayerPage1TheBannerEffectDrawsAt11AndTheBannerAt12) {
 
 TEST(MainMenu, AClearedLevelShrinksReportsAfterTwoSecondsAndTheOpenedRedPacketStartsTheNext) {
   MenuScene scene;
+  // A platform layer that takes the video: one that cannot play it leaves the offer untaken.
+  std::vector<std::string> nativeCalls;
+  engine::NativeRegistry::Register(SDKManager::CLASS_MAIN,
+                                   native_test::RecordingClass(&nativeCalls, {"PlayStimulateAD"}));
   MainMenuPage& page = scene.Open();
   RunToGame(scene);
   ConstValue::FruitRedPacketCount = 6;
@@ -376,4 +385,35 @@ TEST(MainMenu, ClosingACutRedPacketsOfferResumesThePausedLevel) {
   scene.Frames(5);
   OpenResult()->OpenButton()->onClick.Invoke();
   ASSERT_TRUE(scene.Until([&] { return game->CurrentState() == GameState::Running; }, 3 * kFps));
+}
+
+namespace {
+
+// The level the save file on disk holds for the level manager.
+int SavedLevelID() {
+  std::ifstream file(ConstValue::Path_Data_PlayerData);
+  const auto save = nlohmann::json::parse(file);
+  return nlohmann::json::parse(save.at("CoreData").at("LevelManager").get<std::string>())
+      .at("m_LevelID")
+      .get<int>();
+}
+
+}  // namespace
+
+// A level's end is written to the save at once, not only at the lifecycle events: a crash or
+// a kill later in the run keeps every level reached.
+TEST(MainMenu, ALevelsEndIsWrittenToTheSaveAtOnce) {
+  MenuScene scene;
+  scene.Open();
+  RunToGame(scene);
+  ClearLevel();
+  scene.Frames(1);
+  EXPECT_EQ(SavedLevelID(), 2) << "the level reached";
+  scene.Seconds(3);
+  UIManager::Instance().ClosePanel("RedPacketPanel");
+  RunToGame(scene);
+  std::filesystem::remove(ConstValue::Path_Data_PlayerData);
+  LoseLevel();
+  scene.Frames(1);
+  EXPECT_TRUE(std::filesystem::exists(ConstValue::Path_Data_PlayerData)) << "a lost level too";
 }

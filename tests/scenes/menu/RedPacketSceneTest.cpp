@@ -17,9 +17,13 @@
 #include "core/TimeUtils.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
+#include "engine/native/NativeRegistry.h"
+#include "engine/resources/Resources.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "native/DesktopNativeLayer.h"
+#include "net/NetManager.h"
+#include "net/SDKManager.h"
 #include "rewards/ADEventManager.h"
 #include "rewards/RedPacketController.h"
 #include "rewards/RedPacketManager.h"
@@ -29,6 +33,7 @@
 #include "screens/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/NativeRecorder.h"
 #include "ui/UIManager.h"
 
 using menu_test::MenuScene;
@@ -295,4 +300,128 @@ TEST(RedPackets, APictureOfTheMenuWithAllFourRedPackets) {
   EXPECT_EQ(shot->w, 1080);
   SDL_FreeSurface(shot);
   EXPECT_EQ(TimeText(*s.red).substr(0, 6), "00:02:");
+}
+
+namespace {
+
+int32_t Videos() {
+  return DataManager::Instance().PlayerData().StimulateCount;
+}
+
+}  // namespace
+
+// One tap, one offer: taps reach the menu while a pop-up slides in, and a second tap then
+// must not queue a second offer (a second video and a second grant for one packet, and for the
+// fixed packet one round its five-minute gate).
+TEST(RedPackets, TwoQuickTapsOnTheLevelOrTheFixedRedPacketOfferItOnce) {
+  RedPacketScene s(0, -1, 2);
+  s.RunToGame();
+  s.scene.Frames(1);
+  const std::vector<const engine::Component*> packets{s.red->Level(), s.red->Fixed()};
+  for (const engine::Component* packet : packets) {
+    const int32_t videos = Videos();
+    s.Tap(*packet);
+    s.Tap(*packet);  // 4 frames later, while the first pop-up slides in
+    ASSERT_TRUE(s.WaitForOffer());
+    s.Press(s.Offer()->OpenButton());
+    EXPECT_FALSE(s.WaitForOffer()) << "a second offer for the same packet";
+    EXPECT_EQ(Videos(), videos + 1);
+    s.RunToGame();
+  }
+  EXPECT_EQ(LevelManager::Instance().CurrentLevel().m_RedPacketCount, 1);
+  EXPECT_FALSE(s.red->Fixed()->CanGet());
+  // Once the offer has ended the packet takes taps again.
+  s.Tap(*s.red->Level());
+  EXPECT_TRUE(s.WaitForOffer());
+}
+
+// A platform layer that cannot play the video (the native call fails): no video, no answer
+// will come, so nothing is taken: the put-aside packet stays, the fixed packet stays due, the
+// day's video count does not rise, and the level runs on.
+TEST(RedPackets, AVideoThePlatformCannotPlayTakesNoRedPacket) {
+  RedPacketScene s(0, -1, 1);
+  s.RunToGame();
+  s.scene.Frames(1);
+  std::vector<std::string> calls;
+  engine::NativeRegistry::Register(
+      SDKManager::CLASS_MAIN,
+      native_test::RecordingClass(&calls, {"RegisterListener", "MobClickAgent", "SyncJuLiangEvent",
+                                           "SyncKuaiShouEvent", "Rise", "ADTracking"}));
+  testing_support::LogCapture log;
+  const std::vector<const engine::Component*> packets{s.red->Level(), s.red->Fixed()};
+  for (const engine::Component* packet : packets) {
+    s.Tap(*packet);
+    ASSERT_TRUE(s.WaitForOffer());
+    s.Press(s.Offer()->OpenButton());
+    s.scene.Frames(kFps);
+    EXPECT_EQ(RedPacketScene::Game(), GameState::Running);
+  }
+  EXPECT_TRUE(log.Contains("could not play a rewarded video"));
+  EXPECT_EQ(LevelManager::Instance().CurrentLevel().m_RedPacketCount, 1);
+  EXPECT_TRUE(s.red->Fixed()->CanGet());
+  EXPECT_EQ(Videos(), 0);
+}
+
+// Time over after a long gap between frames (a suspended machine): nothing is left, and the
+// save says the packet is due now, not "now + the old remainder".
+TEST(RedPackets, AFixedRedPacketDueAfterALongGapSavesItsEndAsNow) {
+  RedPacketScene s(0, TimeUtils::NowMilliseconds() + 60 * 1000);
+  s.scene.Frames(2);
+  ASSERT_FALSE(s.red->Fixed()->CanGet());
+  TimeUtils::SetClockOffset(10 * 60 * 1000);
+  s.scene.Frames(2);
+  const int64_t saved = DataManager::Instance().PlayerData().FixedRedPacketTime;
+  const int64_t now = TimeUtils::NowMilliseconds();
+  TimeUtils::SetClockOffset(0);
+  EXPECT_TRUE(s.red->Fixed()->CanGet());
+  EXPECT_EQ(s.red->Fixed()->RemainingMilliseconds(), 0);
+  EXPECT_LE(saved, now);
+  EXPECT_GE(saved, now - 1000);
+}
+
+// A pop-up whose template cannot be made: the offer ends unopened at once, and the level the
+// tap paused runs on (nothing else would ever resume it).
+TEST(RedPackets, AnOfferWhosePopUpCannotBeMadeLeavesTheLevelRunning) {
+  RedPacketScene s(2);
+  const std::filesystem::path broken =
+      testing_support::FreshFolder("broken-popup") / "Prefabs/UIPrefabs";
+  std::filesystem::create_directories(broken);
+  std::ofstream(broken / "RedPacketPanel.json") << "{ not a template";
+  engine::Resources::SetRoots({broken.parent_path().parent_path().string(),
+                               std::getenv("REDSLICE_RESOURCES"),
+                               std::getenv("REDSLICE_GENERATED")});
+  s.RunToGame();
+  s.scene.Frames(1);
+  testing_support::LogCapture log;
+  s.Tap(*s.red->Fixed());
+  s.Tap(*s.red->BubbleRedPackets()[0].Get());
+  s.scene.Frames(kFps);
+  EXPECT_TRUE(log.Contains("the offer ends unopened"));
+  EXPECT_EQ(RedPacketScene::Game(), GameState::Running);
+  EXPECT_TRUE(s.red->Fixed()->CanGet()) << "not opened: still due";
+  EXPECT_FALSE(s.red->Fixed()->OfferPending());
+}
+
+// A bubble reply that does not say how many bubbles are left leaves them as they are; one that
+// says 0 hides them all.
+TEST(RedPackets, ABubbleReplyWithoutItsCountLeavesTheBubblesShown) {
+  RedPacketScene s(3);
+  s.scene.Frames(1);
+  BubbleRedPacket& bubble = *s.red->BubbleRedPackets()[1].Get();
+  ASSERT_TRUE(bubble.IsShown());
+  auto reply = [](const std::string& count) {
+    return R"({"mid":1,"message":{"code":0,"msg":"success","data":{"addRedPacket":10,)"
+           R"("addGoldIngot":5,"savePotRed":0,"savePotGold":0,"date":1)" +
+           count + "}}}";
+  };
+  for (const char* count : {"", R"(,"qiPaoCount":null)"}) {
+    NetManager::Instance().Internal_Receive(reply(count));
+    s.scene.Frames(2);
+    EXPECT_TRUE(bubble.IsShown()) << count;
+    UIManager::Instance().ClosePanel("RewardPanel");
+    s.scene.Frames(10);
+  }
+  NetManager::Instance().Internal_Receive(reply(R"(,"qiPaoCount":0)"));
+  s.scene.Frames(2);
+  EXPECT_FALSE(bubble.IsShown());
 }

@@ -2,16 +2,20 @@
 // tell the caller, and the daily cap.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data/DataManager.h"
+#include "engine/native/NativeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "net/SDKManager.h"
 #include "rewards/ADManager.h"
 #include "rewards/RedPacketManagerExtension.h"
 #include "screens/RedPacketPanel.h"
 #include "tests/scenes/rewards/RewardScene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/NativeRecorder.h"
 
 using menu_test::MenuScene;
 using rewards_test::OpenPanel;
@@ -26,6 +30,9 @@ class OfferFlow : public ::testing::Test {
   OfferFlow() {
     scene.Open();
     WireManagers();
+    // A platform layer that plays every video it is asked for.
+    engine::NativeRegistry::Register(
+        SDKManager::CLASS_MAIN, native_test::RecordingClass(&nativeCalls, {"PlayStimulateAD"}));
   }
   void Offer(const char* title) {
     RedPacketManagerExtension::TriggerOtherRedPacket(
@@ -55,6 +62,7 @@ class OfferFlow : public ::testing::Test {
 
   MenuScene scene;
   std::vector<bool> closes;
+  std::vector<std::string> nativeCalls;
 };
 
 }  // namespace

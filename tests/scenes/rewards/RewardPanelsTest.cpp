@@ -3,13 +3,17 @@
 // a full-size picture of each.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
 #include "engine/ui/Text.h"
+#include "net/MessageManager.h"
 #include "screens/DefeatedPanel.h"
 #include "screens/MainMenuPage.h"
 #include "screens/RedPacketRewardPanel.h"
@@ -19,6 +23,7 @@
 #include "screens/WithdrawPanel.h"
 #include "tests/scenes/rewards/RewardScene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LocalServer.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 
@@ -81,6 +86,41 @@ TEST_F(RewardPanels, AnOtherRewardShowsItsGainsAndTheClaimCountsTheCountersUpOnc
   scene.Seconds(1.5);
   EXPECT_EQ(page->View().m_RedPacketLabel->text, "3400");
   EXPECT_EQ(page->View().m_GoldLabel->text, "650");
+}
+
+// Replies finish in any order: the totals of an older grant that arrives after a newer one's
+// must not take the balances (and the counters counting up to them) back.
+TEST_F(RewardPanels, AnOlderGrantArrivingLastDoesNotTakeTheTotalsBack) {
+  std::atomic<int> received{0};
+  web_test::LocalServer server;
+  server.Http().Post("/fruit/user/getReward", [&](const httplib::Request&, httplib::Response& res) {
+    const bool older = received++ == 0;
+    if (older) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    res.set_content(Reply(3, older ? 2000 : 3000, 50), "application/json");
+  });
+  server.Start();
+  ConstValue::SetHostHttpServer(server.Url());
+  MessageManager::Instance().C2S_FRUIT_SLICE(1);
+  ASSERT_TRUE(scene.UntilReply([&] { return received == 1; }, 10))
+      << "the older request is at the backend";
+  MessageManager::Instance().C2S_FRUIT_SLICE(1);
+  ASSERT_TRUE(scene.UntilReply([&] { return increments.size() == 2; }, 10));
+  EXPECT_EQ(ConstValue::RedPacket, 3000);
+  EXPECT_EQ(increments[0], std::make_pair(int64_t{3000}, int64_t{50}));
+  EXPECT_EQ(increments[1], std::make_pair(int64_t{3000}, int64_t{50})) << "never back to 2000";
+  scene.Seconds(1.5);
+  EXPECT_EQ(page->View().m_RedPacketLabel->text, "3000");
+}
+
+// A reward reply is written to the save as soon as it is applied (the task progress it
+// brings), not only at the next lifecycle event: a crash later keeps it.
+TEST_F(RewardPanels, EveryRewardReplyIsWrittenToTheSaveAtOnce) {
+  for (int mid : {1, 2, 3, 4}) {
+    SCOPED_TRACE(mid);
+    std::filesystem::remove(ConstValue::Path_Data_PlayerData);
+    Receive(Reply(mid, 2000 + mid, 60));
+    EXPECT_TRUE(std::filesystem::exists(ConstValue::Path_Data_PlayerData));
+  }
 }
 
 TEST_F(RewardPanels, ABottomRewardShowsCashOnlyAndItsCloseButtonsClaim) {

@@ -21,6 +21,7 @@
 #include "screens/MainMenuPage.h"
 #include "screens/WarmPromptPanel.h"
 #include "screens/WithdrawPanel.h"
+#include "screens/WithdrawRecordData.h"
 #include "screens/WithdrawRecordPanel.h"
 #include "tests/scenes/screens/ScreensScene.h"
 #include "tests/support/Harness.h"
@@ -87,8 +88,11 @@ TEST(WithdrawScene, AWithdrawableOptionIsPaidByTheBackendAndListedAsPaid) {
   Choose(scene, panel, kRedOne);
   const engine::Button* withdraw =
       panel.Owner().GetTransform().Find("Card/Withdraw")->Owner().GetComponent<engine::Button>();
+  std::filesystem::remove(ConstValue::Path_Data_PlayerData);
   scene.Tap(RectOf(*withdraw));
   ASSERT_TRUE(scene.Until([&] { return ConstValue::RedPacket == before - 3000; }));
+  EXPECT_TRUE(std::filesystem::exists(ConstValue::Path_Data_PlayerData))
+      << "the save is written when the withdrawal is applied";
   EXPECT_TRUE(UIManager::Instance().IsOpen<WarmPromptPanel>());  // "提现到账"
   UIManager::Instance().GetScript<WarmPromptPanel>()->Close();
   scene.Seconds(0.5);  // a closing prompt takes input until it has gone
@@ -103,6 +107,7 @@ TEST(WithdrawScene, AWithdrawableOptionIsPaidByTheBackendAndListedAsPaid) {
   EXPECT_EQ(ConstValue::RedPacket, before - 3000);
 
   WithdrawRecordPanel& records = OpenRecords(scene);
+  EXPECT_NE(records.Owner().GetComponent<WithdrawRecordData>(), nullptr);
   ASSERT_TRUE(scene.Until([&] { return records.Items().size() == 1; }));
   const engine::SceneObject& row = records.Items()[0]->Owner();
   EXPECT_EQ(Text(row, "Money"), "+0.3元");

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "net/LoginManager.h"
 #include "net/NetManager.h"
+#include "rewards/TaskManager.h"
 #include "screens/LoadingPage.h"
 #include "screens/UserProtocolPanel.h"
 #include "tests/scenes/startup/StartUpScene.h"
@@ -87,8 +88,10 @@ TEST(StartUp, AFirstRunLogsInByWeChatOnceTheAgreementIsTicked) {
   StartUpScene::Tap(*page.ProtocolToggle()->Owner().GetComponent<engine::RectTransform>());
   scene.Frames(6);
   ASSERT_TRUE(page.ProtocolToggle()->IsOn());
+  EXPECT_FALSE(TaskManager::Exists());
   StartUpScene::Tap(*page.LoginButton()->Owner().GetComponent<engine::RectTransform>());
   ASSERT_TRUE(scene.Until([&] { return page.LoggedIn(); }, 600));
+  EXPECT_TRUE(TaskManager::Exists()) << "InitGame wakes the task list with the other managers";
   EXPECT_GT(ConstValue::UserID, 0);
   const LoginData& record = LoginManager::Instance().Record();
   EXPECT_EQ(record.m_UserID, ConstValue::UserID);
@@ -146,7 +149,7 @@ TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
   });
   server.Http().Post(
       "/fruit/user/getUserMessage", [&](const httplib::Request&, httplib::Response& res) {
-        for (int i = 0; i < 2000 && !release; ++i)
+        for (int i = 0; i < 3000 && !release; ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const int64_t now = TimeUtils::NowMilliseconds();
         res.set_content(fmt::format(R"({{"mid":7,"message":{{"code":0,"msg":"success","data":{{)"
@@ -165,7 +168,11 @@ TEST(StartUp, ATokenLoginWithoutAnAnswerGivesTheButtonBack) {
                       fmt::format(R"({{"m_NextLoginTime":{},"m_UserID":4242}})", nextWeChat));
   };
   StartUpScene scene(server.Url(), options);
-  ASSERT_TRUE(scene.Until([&] { return log.Contains("登录超时"); }, 1500));
+  // The answer time is the outside world's: 15 s on the wall clock, however fast frames come.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(scene.UntilReply([&] { return log.Contains("登录超时"); }, 25));
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::duration<double>(LoginManager::kAnswerTimeoutSeconds - 1));
   scene.Frames(2);
   EXPECT_TRUE(LoginUsable());
   EXPECT_FALSE(StartUpScene::Loading()->LoggedIn());
@@ -221,4 +228,103 @@ TEST(StartUp, ARepeatedLoginReplyStartsOneGame) {
   EXPECT_EQ(ConstValue::Gold, 654321);
   EXPECT_TRUE(log.Contains("reply without \"uid\""));
   EXPECT_TRUE(Shows("账号异常"));
+}
+
+// A kept account the backend does not know (a stale save) must not lock the player out until
+// the weekly date: after the refused token login the button is the WeChat login, which the
+// autoplay bot ticks the box for and taps, and the main menu opens.
+TEST(StartUp, AKeptAccountTheBackendDoesNotKnowLeadsToTheWeChatLogin) {
+  Backend backend;
+  testing_support::LogCapture log;
+  startup_test::StartUpOptions options;
+  options.autoplay = true;
+  options.save = [](PlayerData& save) {
+    save.IsGuide = false;
+    save.CoreData.Set("LoginManager", fmt::format(R"({{"m_NextLoginTime":{},"m_UserID":999999}})",
+                                                  TimeUtils::NowMilliseconds() + 3 * kDayMs));
+  };
+  StartUpScene scene(backend.BaseUrl(), options);
+  ASSERT_TRUE(scene.UntilReply([] { return IsOpen("MainMenuPage"); }, 30));
+  int tokenLogins = 0;
+  for (const auto& [level, line] : log.Lines())
+    tokenLogins += line.find("TokenLogin: logging in") != std::string::npos;
+  EXPECT_EQ(tokenLogins, 1) << "one refusal, then the WeChat login";
+  EXPECT_TRUE(log.Contains("WeChatLogin: logged in"));
+  EXPECT_NE(ConstValue::UserID, 999999);
+  EXPECT_EQ(LoginManager::Instance().Record().m_UserID, ConstValue::UserID);
+}
+
+namespace {
+
+// A loopback server for the address lookup and one token-login reply, each after `delayMs`.
+struct SlowServer {
+  web_test::LocalServer server;
+  SlowServer(std::string loginReply, int delayMs) {
+    server.Http().Get("/ip/lookup", [delayMs](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      res.set_content(R"(var returnCitySN = {"cip":"127.0.0.1","cid":"0","cname":"x"};)",
+                      "text/plain");
+    });
+    server.Http().Post("/fruit/user/getUserMessage",
+                       [delayMs, loginReply](const httplib::Request&, httplib::Response& res) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                         res.set_content(loginReply, "application/json");
+                       });
+    server.Start();
+  }
+};
+
+startup_test::StartUpOptions TokenLoginDue() {
+  startup_test::StartUpOptions options;
+  options.save = [](PlayerData& save) {
+    save.IsGuide = false;
+    save.CoreData.Set("LoginManager", fmt::format(R"({{"m_NextLoginTime":{},"m_UserID":4242}})",
+                                                  TimeUtils::NowMilliseconds() + 3 * kDayMs));
+  };
+  return options;
+}
+
+}  // namespace
+
+// Headless frames run many times faster than real time; a backend that takes 300 ms for each
+// reply is still well inside the login's answer time, which is wall-clock time.
+TEST(StartUp, ABackendThatAnswersIn300MsLogsInAtTheFirstTry) {
+  const int64_t now = TimeUtils::NowMilliseconds();
+  SlowServer slow(fmt::format(R"({{"mid":7,"message":{{"code":0,"msg":"success","data":{{)"
+                              R"("uid":4242,"nickName":"n","avatarUrl":"","redPacket":1,)"
+                              R"("goldIngot":2,"createTime":{},"nowTime":{}}}}}}})",
+                              now - 9 * kDayMs, now),
+                  300);
+  testing_support::LogCapture log;
+  StartUpScene scene(slow.server.Url(), TokenLoginDue());
+  ASSERT_TRUE(scene.UntilReply([] { return IsOpen("MainMenuPage"); }));
+  EXPECT_FALSE(log.Contains("登录超时"));
+  EXPECT_FALSE(log.Contains("the login failed"));
+}
+
+namespace {
+
+// A login reply that carries no account fails the login at once with its message, rather than
+// after the answer time; the button is back for another try.
+void ExpectTheLoginFailsAtOnce(const std::string& reply) {
+  SlowServer slow(reply, 0);
+  testing_support::LogCapture log;
+  StartUpScene scene(slow.server.Url(), TokenLoginDue());
+  // Well inside the 15 s answer time, which a failure only at the time-out would take.
+  ASSERT_TRUE(scene.UntilReply([&] { return log.Contains("the login failed"); }, 12));
+  EXPECT_FALSE(log.Contains("登录超时"));
+  scene.Frames(2);
+  EXPECT_TRUE(Shows("账号异常"));
+  EXPECT_TRUE(LoginUsable());
+}
+
+}  // namespace
+
+TEST(StartUp, ALoginReplyWithoutDataFailsAtOnceWithItsMessage) {
+  ExpectTheLoginFailsAtOnce(R"({"mid":7,"message":{"code":0,"msg":"账号异常","data":null}})");
+}
+
+TEST(StartUp, ALoginReplyWithoutAUserIdFailsAtOnceWithItsMessage) {
+  ExpectTheLoginFailsAtOnce(
+      R"({"mid":7,"message":{"code":0,"msg":"账号异常","data":{"nickName":"x"}}})");
 }

@@ -219,6 +219,8 @@ TEST_F(DesktopLayer, ARewardedAdClosedBeforeItsCountdownEndsCompletesNothing) {
   for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     SDL_Event e{};
     e.type = type;
+    // From the window, as the video driver reports a click: SDL maps it to design pixels.
+    e.button.windowID = SDL_GetWindowID(app.App().Window());
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = int(float(close.x + close.w / 2) * scale);
     e.button.y = int(float(close.y + close.h / 2) * scale);

@@ -118,7 +118,7 @@ TEST(NetDecode, SubscribersOfOneProtocolRunInOrderAndAnotherRecordTypeIsRefused)
   NetManager& net = NetManager::Instance();
   using Reply = NetProtocol::S2CMessage<NetProtocol::S2C_RedPacket>;
   net.AddListener<Reply>(P::BUBBLE_RED, [&](P, Reply r) {
-    order.push_back("first " + std::to_string(r.data.qiPaoCount));
+    order.push_back("first " + std::to_string(r.data.qiPaoCount.value_or(-1)));
   });
   net.AddListener<Reply>(P::BUBBLE_RED, [&](P, Reply r) {
     r.data.qiPaoCount = -5;  // each listener has its own copy
@@ -127,7 +127,7 @@ TEST(NetDecode, SubscribersOfOneProtocolRunInOrderAndAnotherRecordTypeIsRefused)
   net.AddListener<NetProtocol::S2C_Error>(
       P::BUBBLE_RED, [&](P, NetProtocol::S2C_Error) { order.push_back("wrong type"); });
   net.AddListener<Reply>(P::BUBBLE_RED, [&](P, Reply r) {
-    order.push_back("third " + std::to_string(r.data.qiPaoCount));
+    order.push_back("third " + std::to_string(r.data.qiPaoCount.value_or(-1)));
   });
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "already decodes into another record"));
   net.Internal_Receive(net_test::CorpusFile("01-bubble.json"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +59,13 @@ TEST(NetMonitor, ASilentPingTimesOutAfter31WaitsThenReconnectsToTheDefaultAddres
   testing_support::HeadlessApp app;
   Monitor m(Outcome::Answered, -1);
   NetManager& net = NetManager::Instance();
+  const auto start = std::chrono::steady_clock::now();
   net.Connect("127.0.0.1");
   ASSERT_TRUE(web_test::StepUntil(app, [&] { return m.trace.size() >= 3; }));
   EXPECT_EQ(m.trace, (std::vector<std::string>{"probe 127.0.0.1", "timeout", "disconnected"}));
   EXPECT_EQ(m.checks, 31) << "one check before each of the 31 waits";
+  // Headless frames come far faster than real time; the time-out is the outside world's.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
   EXPECT_FALSE(net.HasNet());
   double before = engine::Time::SinceStart();
   ASSERT_TRUE(web_test::StepUntil(app, [&] { return m.trace.size() >= 4; }));

@@ -13,7 +13,7 @@ using P = NP::Protocol;
 namespace {
 
 std::string Summary(const NP::S2C_RedPacket& d) {
-  return fmt::format("{} {} {}", d.addRedPacket, d.addGoldIngot, d.qiPaoCount);
+  return fmt::format("{} {} {}", d.addRedPacket, d.addGoldIngot, d.qiPaoCount.value_or(-1));
 }
 std::string Summary(const NP::S2C_SAVING_POT& d) {
   return fmt::format("{} {} {}", d.uid, d.returnMoneyStatus, d.redPacket);

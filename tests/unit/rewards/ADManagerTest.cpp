@@ -121,3 +121,27 @@ TEST_F(ADManagerTest, AdIdsThatAreNoDecimalNumberAreTakenAsZeroAndLogged) {
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "not a decimal number"), c.logged) << c.text;
   }
 }
+
+// The native call itself fails (no native layer, no such method): no video will play and no
+// answer will come, so nothing is reported or counted, the caller hears false, and a video
+// already playing still reaches its own screen.
+TEST_F(ADManagerTest, AVideoTheNativeLayerCannotPlayIsNotCountedAndReportsNothing) {
+  ADManager& ads = ADManager::Instance();
+  int completions = 0;
+  ASSERT_TRUE(ads.PlayStimulateAD("shipin-qipao",
+                                  [&](std::string, std::string, std::string) { ++completions; }));
+  engine::NativeRegistry::Register(
+      SDKManager::CLASS_MAIN,
+      native_test::RecordingClass(&calls,
+                                  {"RegisterListener", "SyncJuLiangEvent", "SyncKuaiShouEvent"}));
+  calls.clear();
+  LogCapture log;
+  EXPECT_FALSE(ads.PlayStimulateAD(
+      "shipin-daoqie", [&](std::string, std::string, std::string) { completions += 10; }));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not play a rewarded video"));
+  EXPECT_TRUE(calls.empty()) << "no attribution report for a video that never played";
+  EXPECT_EQ(Player().StimulateCount, 1);
+  EXPECT_EQ(Player().WatchADCount, 1);
+  SDKManager::Instance().Receiver().OnADCompleted("shipin-qipao", "desktop", "7");
+  EXPECT_EQ(completions, 1);
+}

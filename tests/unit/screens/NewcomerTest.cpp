@@ -5,15 +5,21 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include <unistd.h>
 
 #include "core/TimeUtils.h"
 #include "data/DataManager.h"
 #include "engine/files/Files.h"
+#include "screens/HebdomadManager.h"
 #include "screens/RawnessDataManager.h"
 #include "screens/TaskRewardPanel.h"
 #include "tests/support/Harness.h"
+
+// The seven-day record and its manager are declared and hold nothing: the tabs need only the
+// account's creation time.
+static_assert(std::is_empty_v<HebdomadData> && std::is_empty_v<HebdomadManager>);
 
 namespace {
 
