@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,14 +54,19 @@ bool Answers(int port) {
   return connected;
 }
 
-// Starts the executable with its output in `log`; -1 when it cannot be.
-pid_t Spawn(const std::string& executable, std::vector<std::string> args, const std::string& log) {
+// Starts the executable with its output added to `log`, which only the player may read (a first
+// run writes the operator console's password into it, and it is kept, not overwritten), from
+// `from` bytes on; -1 when it cannot be started.
+pid_t Spawn(const std::string& executable, std::vector<std::string> args, const std::string& log,
+            off_t& from) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(executable.c_str()));
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (out < 0) return -1;
+  ::fchmod(out, 0600);
+  from = ::lseek(out, 0, SEEK_END);
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -76,12 +82,13 @@ pid_t Spawn(const std::string& executable, std::vector<std::string> args, const 
   return pid;
 }
 
-// The address the backend's first line names once it listens; empty when it ended or did not
-// get there in time.
-std::string WaitForAddress(pid_t pid, const std::string& log) {
+// The address the backend's first line (written after `from`) names once it listens; empty
+// when it ended or did not get there in time.
+std::string WaitForAddress(pid_t pid, const std::string& log, off_t from) {
   static const std::regex listening(R"(listening on (http://[^ \n]+/))");
   for (const auto deadline = Clock::now() + kStartTime; Clock::now() < deadline;) {
     std::ifstream in(log);
+    in.seekg(from);
     std::stringstream text;
     text << in.rdbuf();
     const std::string output = text.str();
@@ -126,9 +133,10 @@ std::unique_ptr<LocalBackend> LocalBackend::StartUnlessOneAnswers(const std::str
     return nullptr;
   }
   const std::string log = engine::Files::DataPath(kLogName);
+  off_t from = 0;
   const pid_t pid =
-      Spawn(executable, {"--host", "127.0.0.1", "--port", "0", "--db", database}, log);
-  const std::string url = pid > 0 ? WaitForAddress(pid, log) : std::string();
+      Spawn(executable, {"--host", "127.0.0.1", "--port", "0", "--db", database}, log, from);
+  const std::string url = pid > 0 ? WaitForAddress(pid, log, from) : std::string();
   if (url.empty()) {
     if (pid > 0) Stop(pid);
     engine::Log::Error("app: the local backend did not start (its output: {})", log);

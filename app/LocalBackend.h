@@ -3,7 +3,7 @@
 // `redslice` with no --backend): when no backend the game can log in to answers at the default
 // address, the launcher starts the `redslice-backend` installed beside it, on a free loopback
 // port with its database (and so its key) in the data folder, and stops it when the game ends.
-// Its output goes to "backend.log" in the data folder.
+// Its output is added to "backend.log" in the data folder, readable by the player alone.
 #include <sys/types.h>
 
 #include <memory>

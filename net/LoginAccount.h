@@ -36,8 +36,9 @@ void Apply(const R& d) {
   ConstValue::UserName = d.nickName;
   ConstValue::UserHead = d.avatarUrl;
   ConstValue::UserID = d.uid;
+  // Before the first page shows them: the counters read the totals when they open.
   Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
-                NetManager::Instance().ReplyOrder());
+                NetManager::Instance().ReplyOrder(), Wallet::Counters::Keep);
   ConstValue::BubbleRedPacketCount = d.qiPaoCount;
   ConstValue::FruitRedPacketCount = 0;
   ConstValue::CreateTime = d.createTime;

@@ -52,11 +52,8 @@ void SendUserOnly(Protocol protocol) {
 void MessageManager::Init() {
   NetManager::Instance().AddListener<NP::S2C_Error>(Protocol::THROW_EXCEPTION,
                                                     {this, &MessageManager::OnReceiveError});
-  EventCenter& events = EventCenter::Instance();
-  events.RegisterEvent(EventType::RefreshSavingPot,
-                       EventAction<int64_t, int64_t>(this, &MessageManager::OnRefreshSavingPot));
-  events.RegisterEvent(EventType::RefreshCurrency,
-                       EventAction<int64_t, int64_t>(this, &MessageManager::OnRefreshCurrency));
+  // The balances are not stored here from the refresh events: Wallet (data/) is their one
+  // writer and raises those events after it has written them.
 }
 
 std::string MessageManager::GetInterfaceName(Protocol protocol) {
@@ -151,14 +148,4 @@ void MessageManager::C2S_TokenLogin(const std::string& eventType, const std::str
 void MessageManager::OnReceiveError(Protocol, NP::S2C_Error error) {
   NetBridge::Tip(error.msg);
   if (error.code == 501) NetBridge::Quit();
-}
-
-void MessageManager::OnRefreshSavingPot(int64_t redPacket, int64_t gold) {
-  NetBridge::SavingPot_RedPacket() = redPacket;
-  NetBridge::SavingPot_Gold() = gold;
-}
-
-void MessageManager::OnRefreshCurrency(int64_t redPacket, int64_t gold) {
-  NetBridge::RedPacket() = redPacket;
-  NetBridge::Gold() = gold;
 }

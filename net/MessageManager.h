@@ -40,8 +40,4 @@ class MessageManager : public Singletion<MessageManager> {
 
  protected:
   void Init() override;
-
- private:
-  void OnRefreshSavingPot(int64_t redPacket, int64_t gold);
-  void OnRefreshCurrency(int64_t redPacket, int64_t gold);
 };

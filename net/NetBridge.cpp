@@ -17,18 +17,6 @@ int64_t& NetBridge::UserID() {
 std::string& NetBridge::Channel() {
   return ConstValue::Channel;
 }
-int64_t& NetBridge::RedPacket() {
-  return ConstValue::RedPacket;
-}
-int64_t& NetBridge::Gold() {
-  return ConstValue::Gold;
-}
-int64_t& NetBridge::SavingPot_RedPacket() {
-  return ConstValue::SavingPot_RedPacket;
-}
-int64_t& NetBridge::SavingPot_Gold() {
-  return ConstValue::SavingPot_Gold;
-}
 std::string& NetBridge::CachedWeChatAPPID() {
   return ConstValue::WeChatAPPID;
 }

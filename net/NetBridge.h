@@ -17,10 +17,6 @@ struct NetBridge {
 
   static int64_t& UserID();
   static std::string& Channel();
-  static int64_t& RedPacket();
-  static int64_t& Gold();
-  static int64_t& SavingPot_RedPacket();
-  static int64_t& SavingPot_Gold();
   // The WeChat application id, asked of the platform bridge (cached there once known).
   static std::string WeChatAPPID();
   // Where the bridge caches it (ConstValue.WeChatAPPID).

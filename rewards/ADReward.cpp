@@ -75,12 +75,9 @@ void ADReward::Internal_RefreshBubbles(std::optional<int32_t> count) {
 }
 
 bool ADReward::UpdateLocalData(const NetProtocol::S2C_RedPacket& data) {
-  if (!Wallet::Apply({data.addRedPacket, data.addGoldIngot, data.savePotRed, data.savePotGold},
-                     NetManager::Instance().ReplyOrder()))
-    return false;
-  EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, data.savePotRed,
-                                       data.savePotGold);
-  return true;
+  // The counters learn of the gain when its panel is claimed (the icons fly to them then).
+  return Wallet::Apply({data.addRedPacket, data.addGoldIngot, data.savePotRed, data.savePotGold},
+                       NetManager::Instance().ReplyOrder(), Wallet::Counters::Keep);
 }
 
 void ADReward::Internal_ShowGain(const char* panel, int64_t redPacket, int64_t gold) {

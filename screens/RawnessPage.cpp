@@ -182,7 +182,8 @@ void RawnessPage::OnReceive(Protocol, Reply data) {
       Prompt_Gift, WarmPromptPanel::EnterAction([](WarmPromptPanel& prompt) { prompt.Close(); }));
   if (engine::RectTransform* flag = m_IsGetFlag.Get())
     flag->Owner().SetActive(ConstValue::IsGetRawnessReward);
-  if (Wallet::Apply({d.redPacket, d.goldIngot, {}, {}}, NetManager::Instance().ReplyOrder())) {
+  if (Wallet::Apply({d.redPacket, d.goldIngot, {}, {}}, NetManager::Instance().ReplyOrder(),
+                    Wallet::Counters::Increment)) {
     engine::Button* gift = m_DefaultRewardButton.Get();
     if (gift && m_GoldRect) {
       const int count =
@@ -190,7 +191,6 @@ void RawnessPage::OnReceive(Protocol, Reply data) {
       UIFloating::Instance().Floating(gift->GetTransform(), m_GoldRect->GetTransform(), count,
                                       m_GoldSprite);
     }
-    EventCenter::Instance().TriggerEvent(EventType::CurrencyIncrement, d.redPacket, d.goldIngot);
   }
   DataManager::Instance().SaveData();
 }

@@ -93,10 +93,7 @@ void SavingPotPanel::OnReceive(Protocol, Reply data) {
     Internal_FloatGain(d.redPacket - ConstValue::RedPacket, m_RedPacketLabel.Get(),
                        m_RedPacketRect.Get(), m_RedPacketSprite);
     Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
-                  NetManager::Instance().ReplyOrder());
-    EventCenter& events = EventCenter::Instance();
-    events.TriggerEvent(EventType::RefreshSavingPot, d.savePotRed, d.savePotGold);
-    events.TriggerEvent(EventType::RefreshCurrency, d.redPacket, d.goldIngot);
+                  NetManager::Instance().ReplyOrder(), Wallet::Counters::Refresh);
   }
   RefreshView();
   DataManager::Instance().SaveData();

@@ -123,12 +123,8 @@ void WithdrawPanel::Internal_ConfirmPaid(float money) {
 
 // Saved at once: the withdrawal is the player's, a crash later must not forget it.
 void WithdrawPanel::Internal_ApplyBalances(const NetProtocol::S2C_RETURN_MONEY& d) {
-  if (Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
-                    NetManager::Instance().ReplyOrder())) {
-    EventCenter& events = EventCenter::Instance();
-    events.TriggerEvent(EventType::RefreshSavingPot, int64_t{d.savePotRed}, int64_t{d.savePotGold});
-    events.TriggerEvent(EventType::CurrencyIncrement, d.redPacket, d.goldIngot);
-  }
+  Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
+                NetManager::Instance().ReplyOrder(), Wallet::Counters::Increment);
   RefreshCurrency(ConstValue::RedPacket, ConstValue::Gold);
   DataManager::Instance().SaveData();
 }

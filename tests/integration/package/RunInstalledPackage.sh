@@ -86,6 +86,7 @@ grep -q "app: started the local backend" "$log" || { grep "app:" "$log"; fail "t
 if grep -q "no key file set\|cannot read" "$log"; then fail "the game found no key: $(grep -m1 key "$log")"; fi
 grep -q "WeChatLogin: logged in as" "$log" || { tail -30 "$log"; fail "the game from the desktop entry did not log in"; }
 [ -s "$player_data/backend.db" ] && [ -s "$player_data/backend.db.key" ] || fail "the backend kept no database and key in the data folder"
+[ "$(stat -c %a "$player_data/backend.log")" = 600 ] || fail "backend.log may be read by others"
 pid=$(sed -n 's/.*app: started the local backend (process \([0-9]*\)).*/\1/p' "$log" | tail -1)
 grep -q "app: stopped the local backend (process $pid)" "$log" || fail "the game did not stop its backend"
 ! kill -0 "$pid" 2>/dev/null || fail "the backend $pid outlived the game"

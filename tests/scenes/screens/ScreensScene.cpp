@@ -10,6 +10,7 @@
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "data/ConstValue.h"
+#include "data/Wallet.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "net/MessageManager.h"
@@ -49,9 +50,8 @@ void ScreensScene::Login() {
         ConstValue::UserID = d.uid;
         ConstValue::UserName = d.nickName;
         ConstValue::CreateTime = d.createTime;
-        EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, d.savePotRed,
-                                             d.savePotGold);
-        EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, d.redPacket, d.goldIngot);
+        Wallet::Apply({d.redPacket, d.goldIngot, d.savePotRed, d.savePotGold},
+                      NetManager::Instance().ReplyOrder(), Wallet::Counters::Refresh);
         answered = true;
       });
   const int64_t now = redslice::backend::WallClockMs();
@@ -67,10 +67,8 @@ void ScreensScene::Grant(int n) {
   NetManager::Instance().AddListener<NetProtocol::S2CMessage<NetProtocol::S2C_RedPacket>>(
       P::OTHER_RED, [&answered](P, NetProtocol::S2CMessage<NetProtocol::S2C_RedPacket> reply) {
         const NetProtocol::S2C_RedPacket& d = reply.data;
-        EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, d.savePotRed,
-                                             d.savePotGold);
-        EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, d.addRedPacket,
-                                             d.addGoldIngot);
+        Wallet::Apply({d.addRedPacket, d.addGoldIngot, d.savePotRed, d.savePotGold},
+                      NetManager::Instance().ReplyOrder(), Wallet::Counters::Refresh);
         ++answered;
       });
   // One at a time: each reply carries totals, and replies to parallel requests may overtake

@@ -156,14 +156,16 @@ TEST(NetDecode, ErrorRepliesArriveEvenWithoutAnySubscriber) {
   EXPECT_FALSE(log.Contains("does not fit"));
 }
 
-TEST(MessageManager, StoresTheBalancesAndPotAmountsRaisedOnTheBus) {
+// The balances have one writer, Wallet (data/): a refresh event is news of totals already
+// written, never a second write.
+TEST(MessageManager, LeavesTheBalancesToTheWallet) {
   MessageManager::Instance();
+  ConstValue::RedPacket = 1;
+  ConstValue::SavingPot_RedPacket = 2;
   EventCenter::Instance().TriggerEvent(EventType::RefreshSavingPot, int64_t{120}, int64_t{30});
   EventCenter::Instance().TriggerEvent(EventType::RefreshCurrency, int64_t{5000}, int64_t{700});
-  EXPECT_EQ(ConstValue::SavingPot_RedPacket, 120);
-  EXPECT_EQ(ConstValue::SavingPot_Gold, 30);
-  EXPECT_EQ(ConstValue::RedPacket, 5000);
-  EXPECT_EQ(ConstValue::Gold, 700);
+  EXPECT_EQ(ConstValue::SavingPot_RedPacket, 2);
+  EXPECT_EQ(ConstValue::RedPacket, 1);
 }
 
 TEST(MessageManager, InterfaceNames) {
