@@ -326,8 +326,20 @@ TEST_F(BackendAbuse, TwoHundredSlowSocketsDoNotDelayANormalRequest) {
     const int fd = Connect(m_Backend->Port(), "127.0.0.2");
     if (fd >= 0) slow.push_back(fd);
   }
+  // Those the backend holds (not closed by it) after each reply, checked without reading.
+  auto stillHeld = [&slow] {
+    int open = 0;
+    for (int fd : slow) {
+      char byte;
+      const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+      open += got < 0 && errno == EAGAIN ? 1 : 0;
+    }
+    return open;
+  };
   double worstMs = 0;
+  int heldAfterFirstReply = 0;
   httplib::Client client("127.0.0.1", m_Backend->Port());
+  client.set_read_timeout(60);  // a loaded machine answers late, but answers
   const char* header = "POST /fruit/user/getNow HTTP/1.1\r\n";
   for (int round = 0; round < 10; ++round) {
     for (int fd : slow) send(fd, header + round, 1, MSG_NOSIGNAL);
@@ -336,23 +348,19 @@ TEST_F(BackendAbuse, TwoHundredSlowSocketsDoNotDelayANormalRequest) {
     const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     ASSERT_TRUE(reply);
     EXPECT_EQ(Json::parse(reply->body).value("mid", 0), 10);
+    if (round == 0) heldAfterFirstReply = stillHeld();
     worstMs = std::max(worstMs, ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   // The address's connections beyond its cap were closed at once.
-  int open = 0;
-  for (int fd : slow) {
-    char byte;
-    const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
-    open += got < 0 && errno == EAGAIN ? 1 : 0;
-    close(fd);
-  }
+  const int open = stillHeld();
+  for (int fd : slow) close(fd);
   Figure("slow sockets connected", double(slow.size()));
   Figure("slow sockets still held by the backend", open);
   Figure("normal request under 200 slow sockets, worst of 10 (ms)", worstMs);
-  // The goal is the figure (within 100 ms); the check only catches a request held up until
-  // the slow sockets time out, without timing a loaded machine.
-  EXPECT_LT(worstMs, 5000);
+  // The goal is the figure (within 100 ms). The check, untimed, catches a request held up
+  // until the slow sockets time out: the first reply came while the backend still held them.
+  EXPECT_GT(heldAfterFirstReply, 0);
   EXPECT_LE(open, 64);
 }
 

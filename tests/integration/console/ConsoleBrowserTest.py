@@ -174,11 +174,22 @@ def run_game(game_exe, folder, backend, key_file):
     data = os.path.join(folder, "game")
     os.makedirs(data)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    result = subprocess.run(
-        [game_exe, "--headless", "--draw-all", "--frames", "400", "--scale", "0.25",
+    # It plays until it has logged in, then ends as a player closes it (SIGTERM: the game quits,
+    # saving): the login comes in wall time however fast the frames run, and the frame budget
+    # only bounds a session that never gets there.
+    game = subprocess.Popen(
+        [game_exe, "--headless", "--draw-all", "--frames", "2000000", "--scale", "0.25",
          "--data-dir", data, "--backend", backend.url, "--risk-key", key_file, "--autoplay"],
-        env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
-    check(result.returncode == 0, "the headless game session ran to its end")
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = os.path.join(data, "redslice.log")
+    deadline = time.monotonic() + 120
+    while game.poll() is None and time.monotonic() < deadline:
+        if os.path.exists(log) and "WeChatLogin: logged in" in open(log, errors="replace").read():
+            break
+        time.sleep(0.05)
+    if game.poll() is None:
+        game.send_signal(signal.SIGTERM)
+    check(game.wait(timeout=60) == 0, "the headless game session ended cleanly")
     save = json.load(open(os.path.join(data, "PlayerData.json")))
     login = json.loads(save["CoreData"]["LoginManager"])
     uid = login.get("m_UserID", 0)

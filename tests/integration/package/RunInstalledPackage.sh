@@ -13,7 +13,9 @@ build=$(cd "$1" && pwd)
 version=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/redslice-package.XXXXXX")
 backend_pid=
+game_pid=
 cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null && wait "$backend_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -76,11 +78,23 @@ command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/redslice.desktop")
 home="$work/home"
 mkdir -p "$home"
 player_data="$home/.local/share/redslice"
+log="$player_data/redslice.log"
+# It plays until it has logged in and taken its screenshot, then ends as a player closes it
+# (SIGTERM: the game quits, saving): the login comes in wall time however fast the frames run,
+# and the frame budget only bounds a run that never gets there.
 # shellcheck disable=SC2086 # the entry's command line is words
 env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  $command --headless --autoplay --frames 1500 --screenshot 1499:"$work/menu.png" \
-  >"$work/menu-game.out" 2>&1 || { tail -20 "$work/menu-game.out"; fail "the game from the desktop entry failed"; }
-log="$player_data/redslice.log"
+  $command --headless --autoplay --frames 100000000 --screenshot 1499:"$work/menu.png" \
+  >"$work/menu-game.out" 2>&1 &
+game_pid=$!
+for _ in $(seq 1200); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  [ -s "$work/menu.png" ] && grep -q "WeChatLogin: logged in as" "$log" 2>/dev/null && break
+  sleep 0.1
+done
+kill -TERM "$game_pid" 2>/dev/null || true
+wait "$game_pid" || { tail -20 "$work/menu-game.out"; fail "the game from the desktop entry failed"; }
+game_pid=
 [ -s "$log" ] || fail "no log in $player_data"
 grep -q "app: started the local backend" "$log" || { grep "app:" "$log"; fail "the game started no backend"; }
 if grep -q "no key file set\|cannot read" "$log"; then fail "the game found no key: $(grep -m1 key "$log")"; fi

@@ -228,8 +228,8 @@ TEST_F(RewardLoop, TheBackendRefusingWhileAnOfferIsOpenLeavesTheBalanceAsItLastS
   offer = RestingOffer();
   ASSERT_NE(offer, nullptr);
   Press(offer->OpenButton());
-  Scene().Seconds(1);
-  EXPECT_TRUE(rewards_test::TipShown(NetManager::Tip_RequestFailed));
+  EXPECT_TRUE(
+      Scene().UntilReply([] { return rewards_test::TipShown(NetManager::Tip_RequestFailed); }));
   EXPECT_EQ(ConstValue::RedPacket, before.first);
   EXPECT_EQ(GameManager::Instance().CurrentState(), GlobalEnum::GameState::Running);
 }
@@ -247,7 +247,12 @@ TEST_F(RewardLoop, AnAutoplaySessionEarnsAndEndsWithTheBackendsBalance) {
       15 * 180);
   EXPECT_GE(LevelManager::Instance().CurrentLevel().LevelID(), 3);
   Scene().Seconds(2);  // the last claim's count-up
-  const auto balance = BackendBalance();
+  // The bot plays on: a reply still on its way moves the totals to where the backend has them.
+  std::pair<int64_t, int64_t> balance;
+  EXPECT_TRUE(Scene().UntilReply([&] {
+    balance = BackendBalance();
+    return balance == std::make_pair(ConstValue::RedPacket, ConstValue::Gold);
+  }));
   EXPECT_GT(balance.first, 0) << bot->TapCount() << " taps";
   EXPECT_EQ(ConstValue::RedPacket, balance.first);
   EXPECT_EQ(ConstValue::Gold, balance.second);

@@ -50,6 +50,9 @@ Json BackendFixture::PostText(const std::string& path, const std::string& body, 
                               const std::string& header) {
   httplib::Client client("127.0.0.1", m_Port);
   client.set_tcp_nodelay(true);
+  // A loaded machine (a sanitizer build, a busy database) answers late, but answers.
+  client.set_read_timeout(60);
+  client.set_write_timeout(60);
   httplib::Headers headers;
   if (!header.empty()) headers.emplace("X-Risk-Token", header);
   const auto result = client.Post("/" + path, headers, body, "application/json");

@@ -3,7 +3,10 @@
 // the counters and the bubbles listen to are raised. (The panels are scene tests.)
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/EventCenter.h"
@@ -14,6 +17,7 @@
 #include "rewards/ADManager.h"
 #include "rewards/RewardSeams.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 
@@ -105,4 +109,30 @@ TEST_F(ADRewardTest, RefusalsAndRepliesWithoutTheirBalancesChangeNothing) {
   EXPECT_TRUE(pots.empty());
   EXPECT_TRUE(log.Contains("Tip: 今日次数已用完"));
   EXPECT_TRUE(log.Contains("Tip: 服务繁忙"));
+}
+
+// Two level-end reports in flight: the backend counts the first, then the second, but the
+// second's reply (the newer totals) arrives first. The first's late reply, with older totals,
+// leaves the newer ones standing.
+TEST_F(ADRewardTest, ALateReplyToAnEarlierRequestKeepsTheLaterTotals) {
+  testing_support::HeadlessApp app;
+  web_test::LocalServer server;
+  std::atomic<bool> release{false};
+  server.Http().Post(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    const bool first = req.body.find("\"redPacket\":1,") != std::string::npos;
+    for (int i = 0; first && !release && i < 2000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.set_content(first ? Reply(3, 1100, 60, 0, 0) : Reply(3, 1300, 70, 0, 0),
+                    "application/json");
+  });
+  server.Start();
+  ConstValue::Host_Http_Server = server.Url();
+  MessageManager::Instance().C2S_FRUIT_SLICE(1);
+  MessageManager::Instance().C2S_FRUIT_SLICE(2);
+  ASSERT_TRUE(web_test::StepUntil(app, [] { return ConstValue::RedPacket == 1300; }));
+  release = true;
+  ASSERT_TRUE(web_test::StepUntil(app, [&] { return taskGains.size() == 2; }));
+  EXPECT_EQ(ConstValue::RedPacket, 1300);
+  EXPECT_EQ(ConstValue::Gold, 70);
+  EXPECT_EQ(taskGains, std::vector<int64_t>({300, 0})) << "the later reply's gain held both";
 }
