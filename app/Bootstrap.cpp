@@ -100,8 +100,10 @@ void WireManagers() {
       [](std::string event) { SDKManager::Instance().KuaiShouEvent(event); }));
   WireRewardReports();
   InstallRewardFlow();
-  // The task list reads its record from the save when the game wakes after the login, so the
-  // first watched video or passed level finds it up.
+  // The task list reads its record from the save right after a kept save is read (a failure
+  // there is logged as the save's, and the save is kept), and at the latest when the game
+  // wakes after the login, so the first watched video or passed level finds it up.
+  DataManager::AddLoadedListener(EventAction<>([] { TaskManager::Instance(); }));
   LoadingPage::InitGameSteps = {EventAction<>([] { TaskManager::Instance(); })};
 }
 

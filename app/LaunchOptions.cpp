@@ -4,12 +4,22 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/math/FloatChars.h"
+
 namespace {
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   auto res = std::from_chars(text.data(), text.data() + text.size(), out);
   return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool ParseNumber(std::string_view text, float& out) {
+  double value = 0;
+  auto res = engine::CharsToDouble(text.data(), text.data() + text.size(), value);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  out = float(value);
+  return true;
 }
 
 bool ParseScreenshot(std::string_view text, std::pair<int64_t, std::string>& out) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -96,6 +97,10 @@ bool Apply(BackendConfig& config, const std::string& name, const std::string& va
     ok = ParseNumber<std::uint64_t>(value, 0, UINT64_MAX, config.seed);
   } else if (name == "--threads") {
     ok = ParseNumber(value, 1, 1024, config.threads);
+  } else if (name == "--web-root") {
+    config.webRoot = value;
+    std::error_code ec;
+    ok = std::filesystem::is_directory(value, ec);
   } else if (name == "--metrics") {
     ok = value == "off" || value == "loopback" || value == "admin";
     config.metrics = value == "loopback" ? MetricsAccess::Loopback
@@ -142,6 +147,7 @@ std::string BackendUsage() {
          "                        [--max-connections N] [--max-connections-per-address N]\n"
          "                        [--trusted-proxy ADDR]...\n"
          "                        [--no-admin] [--metrics off|loopback|admin]\n"
+         "                        [--web-root DIR] [--web-attestation]\n"
          "       redslice-backend --db FILE|postgresql://... [--key FILE]\n"
          "                        withdrawals list|approve ID|reject ID\n"
          "                        | suspend UID | unsuspend UID\n"
@@ -173,6 +179,11 @@ std::optional<BackendCommand> ParseBackendOptions(const std::vector<std::string>
     }
     if (args[i] == "--no-admin") {
       config.admin = false;
+      ++i;  // a switch without a value
+      continue;
+    }
+    if (args[i] == "--web-attestation") {
+      config.webAttestation = true;
       ++i;  // a switch without a value
       continue;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -48,13 +49,16 @@ std::optional<std::uint64_t> AvatarUid(const std::string& path) {
   return uid;
 }
 
+std::string KeyPathOf(const BackendConfig& config) {
+  return config.keyPath.empty() ? DefaultKeyPath(config.dbPath) : config.keyPath;
+}
+
 EconomySetup SetupFor(const BackendConfig& config) {
   EconomySetup setup;
   setup.rules = LoadRules(config.rulesText);
   setup.clock = config.clock;
   setup.seed = config.seed;
-  setup.key = tokens::LoadOrCreateKeyFile(config.keyPath.empty() ? DefaultKeyPath(config.dbPath)
-                                                                 : config.keyPath);
+  setup.key = tokens::LoadOrCreateKeyFile(KeyPathOf(config));
   setup.levelSlices =
       LoadLevelSlices(config.levelsPath.empty() ? REDSLICE_LEVEL_TABLE : config.levelsPath);
   setup.pace = LoadPlayPace(config.wavesPath.empty() ? REDSLICE_WAVE_TABLE : config.wavesPath);
@@ -103,6 +107,11 @@ BackendServer::BackendServer(BackendConfig config)
       m_Watch(m_Metrics) {
   TransportLimits limits = m_Config.limits;
   limits.workers = m_Config.threads;
+  if (!m_Config.webRoot.empty() || m_Config.webAttestation) {
+    m_Web = std::make_unique<WebFront>(
+        m_Config.webRoot,
+        m_Config.webAttestation ? tokens::LoadOrCreateKeyFile(KeyPathOf(m_Config)) : std::string());
+  }
   m_Http = std::make_unique<HttpTransport>(
       limits, [this](const HttpRequest& request) { return Handle(request); }, ErrorResponse);
 }
@@ -148,6 +157,9 @@ HttpResponse BackendServer::Route(const HttpRequest& request, std::string_view& 
       if (request.path == "/ip/lookup") {
         return {200, "application/javascript; charset=utf-8", AddressReply(request.address)};
       }
+    }
+    if (m_Web) {
+      if (std::optional<HttpResponse> page = m_Web->Handle(request)) return std::move(*page);
     }
     return ErrorResponse(404);
   } catch (const std::exception& fault) {

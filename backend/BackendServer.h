@@ -13,6 +13,7 @@
 #include "Metrics.h"
 #include "ProtocolWatch.h"
 #include "Store.h"
+#include "WebFront.h"
 
 namespace redslice::backend {
 
@@ -27,7 +28,9 @@ struct BackendConfig {
   std::string publicUrl;   // base of the avatar addresses; empty: "http://host:port/"
   std::string rulesText;   // JSON merged over the built-in rules; empty: built-in only
   std::uint64_t seed = 0;
-  int threads = 64;  // workers that run requests
+  int threads = 64;             // workers that run requests
+  std::string webRoot;          // the web build's page to serve (WebFront); empty: none
+  bool webAttestation = false;  // the page's stand-in attestation endpoint (WebFront)
   TransportLimits limits;
   Clock clock = SystemNowMs;
   bool admin = true;  // the operator console under /admin
@@ -68,6 +71,7 @@ class BackendServer {
 
   BackendConfig m_Config;
   Store m_Store;
+  std::unique_ptr<WebFront> m_Web;
   Economy m_Economy;
   Metrics m_Metrics;
   ProtocolWatch m_Watch;

@@ -12,6 +12,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -22,6 +23,12 @@
 #include <vector>
 
 namespace redslice::backend {
+
+std::string HttpRequest::Header(std::string_view lowerName) const {
+  for (const auto& [name, value] : headers)
+    if (name == lowerName) return value;
+  return {};
+}
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -249,6 +256,11 @@ class Session : public std::enable_shared_from_this<Session> {
       request->address = ForwardedClient(m_Owner, forwarded, m_Address);
     }
     request->riskToken = std::string(message[kRiskTokenHeader]);
+    for (const auto& field : message) {
+      std::string name(field.name_string());
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+      request->headers.emplace_back(std::move(name), std::string(field.value()));
+    }
     const bool keepAlive = m_Parser->keep_alive();
     asio::post(m_Owner.workers, [self = shared_from_this(), request, keepAlive] {
       HttpResponse response = self->m_Owner.handler(*request);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct HttpRequest {
   std::string address;    // the client's IP address (behind a trusted proxy, the one it names)
   std::string riskToken;  // the "X-Risk-Token" header: a signed token from the device's layer
   std::string cookie;     // the Cookie header, as sent
+  // Header names in lower case, in the order they came.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The first value of the header `lowerName`; "" when absent.
+  std::string Header(std::string_view lowerName) const;
 };
 
 struct HttpResponse {

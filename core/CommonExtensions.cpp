@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/math/FloatChars.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 
@@ -16,7 +17,7 @@ double CommonExtensions::ParseNumber(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = engine::CharsToDouble(text.data(), text.data() + text.size(), value);
   bool whole = error == std::errc() && end == text.data() + text.size();
   return whole && std::isfinite(value) ? value : 0;
 }

@@ -28,7 +28,11 @@ class EventCenter : public Singletion<EventCenter> {
   struct EventKey {
     std::type_index type;
     int64_t value;
-    auto operator<=>(const EventKey&) const = default;
+    // Spelled out: type_index has no <=> in every standard library (libc++ 13).
+    bool operator==(const EventKey&) const = default;
+    bool operator<(const EventKey& other) const {
+      return type != other.type ? type < other.type : value < other.value;
+    }
   };
   using Visitor = std::function<void(const AnyEventAction&)>;
   using IndexedVisitor = std::function<void(int, const AnyEventAction&)>;

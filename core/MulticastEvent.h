@@ -4,10 +4,10 @@
 // removing during a raise affects the next one. A throwing listener stops the remaining ones
 // of that raise and the error propagates to the raiser.
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "core/AtomicSharedPtr.h"
 #include "core/EventAction.h"
 
 template <class... Args>
@@ -55,5 +55,5 @@ class MulticastEvent {
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  AtomicSharedPtr<const List> list_;
 };

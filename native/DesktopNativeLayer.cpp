@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "native/AdOverlay.h"
 #include "native/AdUnits.h"
 #include "native/EventLog.h"
+#include "native/TokenSource.h"
 
 namespace desktop {
 namespace {
@@ -28,37 +28,10 @@ namespace tokens = redslice::tokens;
 constexpr std::size_t kDeviceBytes = 16;
 constexpr std::size_t kNonceBytes = 16;
 
-std::string& KeyFile() {
-  static std::string path;
-  return path;
-}
-
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-std::string LoadKey() {
-  std::string path = KeyFile();
-  // The setting the test backend launcher fills for the process it runs in.
-  if (const char* fromEnvironment = std::getenv(DesktopNativeLayer::kKeyFileVariable);
-      path.empty() && fromEnvironment) {
-    path = fromEnvironment;
-  }
-  if (path.empty()) {
-    engine::Log::Warning(
-        "desktop native: no key file set, the backend will refuse every code "
-        "and token");
-    return {};
-  }
-  std::string error;
-  auto key = tokens::ReadKeyFile(path, error);
-  if (!key) {
-    engine::Log::Error("desktop native: {}; the backend will refuse every code and token", error);
-    return {};
-  }
-  return *key;
 }
 
 // The identity of this installation: read from the data folder, made there on first use. A
@@ -74,10 +47,9 @@ std::string LoadDevice() {
     engine::Log::Error("desktop native: {} does not hold a device identity, making a new one",
                        path);
   }
-  device = tokens::RandomHex(kDeviceBytes);
-  std::ofstream out(path, std::ios::trunc);
-  out << device << "\n";
-  if (!out.flush()) engine::Log::Error("desktop native: cannot write {}", path);
+  device = RandomHex(kDeviceBytes);
+  if (!engine::Files::WriteAtomic(path, device + "\n"))
+    engine::Log::Error("desktop native: cannot write {}", path);
   return device;
 }
 
@@ -114,11 +86,14 @@ class DesktopNativeLayer::State {
   State(const engine::Application& app, bool instantAds)
       : overlay_(instantAds, app.Config().designWidth, app.Config().designHeight),
         events_(engine::Files::DataPath(kEventsFile)),
-        key_(LoadKey()),
-        device_(LoadDevice()) {}
+        tokens_(TokenSource::Make()),
+        device_(LoadDevice()) {
+    tokens_->Expect(Fresh(tokens::TokenKind::Risk));
+  }
 
   engine::NativeMethods Methods();
   AdOverlay& Overlay() { return overlay_; }
+  TokenSource& Tokens() { return *tokens_; }
 
  private:
   template <class... A>
@@ -131,28 +106,34 @@ class DesktopNativeLayer::State {
   }
   // Codes and tokens must never repeat, not even across runs with the same --seed (the
   // backend refuses a replayed one), so their nonces come from the system's entropy.
-  std::string Issue(tokens::TokenKind kind, std::optional<tokens::AdView> view = {}) const;
+  void Issue(tokens::TokenKind kind, std::optional<tokens::AdView> view, TokenSource::Done done);
+  tokens::SignedToken Fresh(tokens::TokenKind kind, std::optional<tokens::AdView> view = {}) const;
   void Record(const char* method, engine::NativeArgs args) { events_.Append(method, args); }
 
   engine::NativeListenerRef listener_;
   AdOverlay overlay_;
   AdUnits adUnits_;
   EventLog events_;
-  std::string key_;
+  std::unique_ptr<TokenSource> tokens_;
   std::string device_;
   // The last rewarded video that played to its end: what the next risk tokens vouch for.
   std::optional<tokens::AdView> lastView_;
 };
 
-std::string DesktopNativeLayer::State::Issue(tokens::TokenKind kind,
-                                             std::optional<tokens::AdView> view) const {
+tokens::SignedToken DesktopNativeLayer::State::Fresh(tokens::TokenKind kind,
+                                                     std::optional<tokens::AdView> view) const {
   tokens::SignedToken token;
   token.kind = kind;
   token.device = device_;
   token.issuedAt = NowMs();
-  token.nonce = tokens::RandomHex(kNonceBytes);
+  token.nonce = RandomHex(kNonceBytes);
   token.view = std::move(view);
-  return tokens::Sign(token, key_);
+  return token;
+}
+
+void DesktopNativeLayer::State::Issue(tokens::TokenKind kind, std::optional<tokens::AdView> view,
+                                      TokenSource::Done done) {
+  tokens_->Issue(Fresh(kind, std::move(view)), std::move(done));
 }
 
 engine::NativeMethods DesktopNativeLayer::State::Methods() {
@@ -163,17 +144,22 @@ engine::NativeMethods DesktopNativeLayer::State::Methods() {
   });
   m.Add("GetChannel", [] { return std::string(kChannel); });
   m.Add("GetWeChatAPPID", [] { return std::string(kWeChatAppID); });
-  m.Add("WeChatLogin", [this] { Answer("OnWeChatLogin", Issue(tokens::TokenKind::WeChatCode)); });
+  m.Add("WeChatLogin", [this] {
+    Issue(tokens::TokenKind::WeChatCode, std::nullopt,
+          [this](std::string code) { Answer("OnWeChatLogin", std::move(code)); });
+  });
   m.Add("Rise", [this] {
-    Answer("OnReceiveToken", int32_t(0), "success", Issue(tokens::TokenKind::Risk, lastView_));
+    Issue(tokens::TokenKind::Risk, lastView_, [this](std::string token) {
+      Answer("OnReceiveToken", int32_t(0), "success", std::move(token));
+    });
   });
   // The header token vouches for the device alone: a video is paid through a request's own
   // token (its blackBox).
-  m.Add("RiskHeader", [this] { return Issue(tokens::TokenKind::Risk); });
+  m.Add("RiskHeader", [this] { return tokens_->IssueNow(Fresh(tokens::TokenKind::Risk)); });
   m.Add("PlayStimulateAD", [this](std::string position) {
     overlay_.PlayRewarded(position, [this, position] {
       const std::string unit = adUnits_.Pick();
-      lastView_ = tokens::AdView{unit, tokens::RandomHex(kNonceBytes)};
+      lastView_ = tokens::AdView{unit, RandomHex(kNonceBytes)};
       Answer("OnADCompleted", position, kPlatform, unit);
     });
   });
@@ -201,7 +187,10 @@ std::unique_ptr<DesktopNativeLayer> DesktopNativeLayer::Install(engine::Applicat
   engine::NativeAnswers::AttachTo(app);
   std::weak_ptr<State> weak = state;
   app.AddHook(engine::Application::Phase::Animate, [weak] {
-    if (auto s = weak.lock()) s->Overlay().Tick(engine::Time::UnscaledDeltaTime());
+    if (auto s = weak.lock()) {
+      s->Overlay().Tick(engine::Time::UnscaledDeltaTime());
+      s->Tokens().Poll();
+    }
   });
   // Over the game's UI, under the debug GUI.
   app.AddHook(engine::Application::Phase::BeginOverlay, [weak, &app] {
@@ -220,6 +209,11 @@ std::unique_ptr<DesktopNativeLayer> DesktopNativeLayer::Install(engine::Applicat
 
 void DesktopNativeLayer::UseKeyFile(std::string path) {
   KeyFile() = std::move(path);
+}
+
+std::string& DesktopNativeLayer::KeyFile() {
+  static std::string path;
+  return path;
 }
 
 DesktopNativeLayer::~DesktopNativeLayer() {

@@ -27,6 +27,7 @@ class DesktopNativeLayer {
   // Install; when none is set, the environment variable kKeyFileVariable names it; without
   // one, codes and tokens are signed with no key and the backend refuses them.
   static void UseKeyFile(std::string path);
+  static std::string& KeyFile();
   static constexpr const char* kKeyFileVariable = "REDSLICE_RISK_KEY";
 
   // Registers the class, joins answer delivery, ad ticks, drawing and input to `app`. Keep

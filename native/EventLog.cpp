@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "engine/files/Files.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 
@@ -28,11 +29,15 @@ void EventLog::Append(std::string_view method, const engine::NativeArgs& args) {
   line["method"] = method;
   line["args"] = engine::json::Json::array();
   for (const engine::NativeValue& arg : args) line["args"].push_back(ToJson(arg));
+  const std::string text = engine::json::Dump(line);
+  // On the console too: in a browser that is where a developer looks.
+  engine::Log::Info("native event: {}", text);
   std::ofstream out(path_, std::ios::app | std::ios::binary);
-  out << engine::json::Dump(line) << '\n';
+  out << text << '\n';
   out.flush();
   if (out) {
     failing_ = false;
+    engine::Files::Persist(path_);
   } else if (!failing_) {
     failing_ = true;
     engine::Log::Error("desktop native: cannot append events to {}", path_);

@@ -5,15 +5,16 @@
 #include <filesystem>
 
 #include "engine/log/Log.h"
+#include "engine/ui/Font.h"
 
 namespace desktop {
 namespace {
 
 constexpr std::array<const char*, 2> kFontFiles = {
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    engine::Font::kDefaultBold,
+    engine::Font::kDefaultRegular,
 };
-constexpr int kSimplifiedChineseFace = 2;  // JP=0, KR=1, SC=2, TC=3, HK=4
+constexpr int kSimplifiedChineseFace = int(engine::Font::kDefaultFace);  // JP=0, KR=1, SC=2, …
 // Strings cached before the cache is dropped; a countdown needs a handful.
 constexpr size_t kMaxTextures = 64;
 

@@ -98,6 +98,11 @@ class UIManager : public Singletion<UIManager> {
   // Sort order of the tip node's own canvas: above the highest panel layer.
   static constexpr int kTipSortingOrder = 1000;
 
+ protected:
+  // The singleton's own Init() stays reachable beside the two above (and clang's
+  // -Woverloaded-virtual quiet).
+  using Singletion<UIManager>::Init;
+
  private:
   using Clock = std::chrono::steady_clock;
 

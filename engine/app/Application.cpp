@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/HostLoop.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Routines.h"
@@ -207,11 +208,14 @@ void Application::SettlePlace() {
 }
 
 int Application::Run() {
-  while (!quitRequested_) {
-    Step();
-    if (config_.frames >= 0 && Time::FrameCount() >= config_.frames) RequestQuit();
-  }
-  Shutdown();
+  host::RunFrames(
+      [this] {
+        if (quitRequested_) return false;
+        Step();
+        if (config_.frames >= 0 && Time::FrameCount() >= config_.frames) RequestQuit();
+        return !quitRequested_;
+      },
+      [this] { Shutdown(); });
   return 0;
 }
 
@@ -513,7 +517,7 @@ void Application::Pace() {
   if (!config_.headless && sdlStarted_) {
     const double freq = double(SDL_GetPerformanceFrequency());
     double elapsed = double(SDL_GetPerformanceCounter() - frameStartTicks_) / freq;
-    if (elapsed < delta) SDL_Delay(Uint32((delta - elapsed) * 1000.0));
+    if (elapsed < delta && !host::PacesFrames()) SDL_Delay(Uint32((delta - elapsed) * 1000.0));
     uint64_t now = SDL_GetPerformanceCounter();
     delta = std::min(0.25, double(now - frameStartTicks_) / freq);  // a stall is not a time jump
     frameStartTicks_ = now;

@@ -150,7 +150,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view data, std::str
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  Persist(to);
+  return true;
 }
 
 void Files::FailNextRenameForTesting() {

@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 namespace {
@@ -51,7 +52,7 @@ void Stop() {
 constexpr const char* kOverlayGlyphs =
     "连接状态已未网络有无断开重超时错误帧率每秒内存调试显示隐藏关闭打开当前等级红包金币元宝提现任务"
     "新手存钱罐转盘设置";
-constexpr const char* kChineseFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kChineseFont = Font::kDefaultRegular;
 
 void MergeChineseGlyphs(ImGuiIO& io, float size) {
   if (!std::filesystem::exists(kChineseFont)) {
@@ -65,7 +66,7 @@ void MergeChineseGlyphs(ImGuiIO& io, float size) {
   builder.BuildRanges(&ranges);
   ImFontConfig merge;
   merge.MergeMode = true;
-  merge.FontNo = 2;  // the .ttc's Simplified Chinese face
+  merge.FontNo = int(Font::kDefaultFace);  // the .ttc's Simplified Chinese face
   merge.SizePixels = size;
   io.Fonts->AddFontFromFileTTF(kChineseFont, size, &merge, ranges.Data);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/json/JsonValue.h"
+#include "engine/math/FloatChars.h"
 
 namespace engine::json {
 
@@ -107,7 +108,7 @@ void SetDouble(Json& j, double v) {
 }
 void SetFloat(Json& j, float v) {
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  auto res = engine::FloatToChars(buf, buf + sizeof buf, v);
   j = std::stod(std::string(buf, res.ptr));
 }
 void SetString(Json& j, std::string_view v) {

@@ -11,11 +11,12 @@
 // awaiter lives in the coroutine frame and the scheduler only records what it waits for.
 // A routine stops when stopped by handle, when its component is destroyed or deactivated,
 // or when it throws (the error is logged).
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include "engine/routine/Coroutine.h"
 
 namespace engine {
 

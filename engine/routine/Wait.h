@@ -2,8 +2,7 @@
 // What a routine can wait for. Each awaiter suspends the routine and tells the scheduler the
 // condition; the scheduler checks it once per frame, after Update (end-of-frame waits after
 // drawing).
-#include <coroutine>
-
+#include "engine/routine/Coroutine.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {

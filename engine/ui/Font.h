@@ -15,14 +15,21 @@
 
 typedef struct _TTF_Font TTF_Font;
 
+// The built-in face's files. The web build packs a subset of the face at a path of its own
+// and defines these (RedsliceWeb.cmake).
+#ifndef REDSLICE_CJK_REGULAR
+#define REDSLICE_CJK_REGULAR "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+#define REDSLICE_CJK_BOLD "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+#define REDSLICE_CJK_FACE 2
+#endif
+
 namespace engine {
 
 class Font {
  public:
-  static constexpr const char* kDefaultRegular =
-      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  static constexpr const char* kDefaultBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-  static constexpr long kDefaultFace = 2;
+  static constexpr const char* kDefaultRegular = REDSLICE_CJK_REGULAR;
+  static constexpr const char* kDefaultBold = REDSLICE_CJK_BOLD;
+  static constexpr long kDefaultFace = REDSLICE_CJK_FACE;
 
   // Null, with one warning, when the files cannot be read.
   static std::shared_ptr<Font> Open(std::string name, std::string regularFile, std::string boldFile,

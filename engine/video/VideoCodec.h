@@ -27,6 +27,11 @@ struct CodecEntryPoints {
   std::string (*decodeSoundTrack)(const std::string& file, std::string& error);
 };
 
+// The codec, made ready on first use and kept to the end of the run; null with `error` set
+// when there is none. The desktop loads the FFmpeg module (CodecModule.cpp); the web build
+// decodes with the browser's own video element (BrowserCodec.cpp).
+const CodecEntryPoints* LoadCodec(std::string& error);
+
 // The module's one exported symbol.
 inline constexpr const char* kCodecEntrySymbol = "redslice_video_codec";
 using CodecEntry = const CodecEntryPoints* (*)();

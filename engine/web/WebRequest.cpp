@@ -1,237 +1,83 @@
 #include "engine/web/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <optional>
 #include <utility>
-#include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/time/Time.h"
+#include "engine/web/WebTransfer.h"
 
+// The half of WebRequest both transports share: making, configuring and reading a request.
 namespace engine::web {
 
-struct WebRequest::Transfer {
-  Method method = Method::Get;
-  std::string url;
-  std::string upload;
-  std::vector<std::pair<std::string, std::string>> headers;
-  WebSettings limits = WebRequest::Settings();
-
-  CURL* easy = nullptr;
-  curl_slist* headerList = nullptr;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-
-  std::string body;
-  std::string statusLine;
-  std::string error;
-  long status = 0;
-  bool sent = false;
-  bool done = false;
-  bool failed = false;
-  bool overCap = false;
-  uint64_t number = 0;  // in the tap's count; 0 when no tap saw it sent
-  bool replayed = false;
-  bool seenDone = false;  // the caller has been told it is done
-
-  ~Transfer();
-  void TakeReplay();
-  void Configure();
-  void Finish(CURLcode result);
-};
+using web_detail::StateOf;
 
 namespace {
-
-// The one multi handle. Requests register while in flight; the handle outlives them or, at
-// process exit, tells them it is gone so their destructors do not touch it.
-class Multi {
- public:
-  static Multi& Get() {
-    static Multi multi;
-    return multi;
-  }
-  static bool Gone() { return gone; }
-
-  void Add(WebRequest::Transfer& t) {
-    inFlight.push_back(&t);
-    curl_multi_add_handle(handle, t.easy);
-  }
-  void Remove(WebRequest::Transfer& t) {
-    curl_multi_remove_handle(handle, t.easy);
-    std::erase(inFlight, &t);
-  }
-  size_t Count() const { return inFlight.size(); }
-
-  // One non-blocking pass per frame: whoever checks first in a frame drives every transfer.
-  void Poll() {
-    if (inFlight.empty() || polledFrame == Time::FrameCount()) return;
-    polledFrame = Time::FrameCount();
-    int running = 0;
-    curl_multi_perform(handle, &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(handle, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      WebRequest::Transfer* t = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-      CURLcode result = msg->data.result;
-      Remove(*t);  // msg is invalid after this
-      t->Finish(result);
-    }
-  }
-
- private:
-  Multi() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    handle = curl_multi_init();
-  }
-  ~Multi() {
-    for (WebRequest::Transfer* t : inFlight) curl_multi_remove_handle(handle, t->easy);
-    curl_multi_cleanup(handle);
-    gone = true;
-  }
-
-  CURLM* handle = nullptr;
-  std::vector<WebRequest::Transfer*> inFlight;
-  int64_t polledFrame = -1;
-  static inline bool gone = false;
-};
 
 WebTap* g_tap = nullptr;
 uint64_t g_sent = 0;
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<WebRequest::Transfer*>(user);
-  size_t n = size * count;
-  if (t.body.size() + n > t.limits.maxBodyBytes) {
-    t.overCap = true;
-    return 0;  // ends the transfer with a write error
-  }
-  t.body.append(data, n);
-  return n;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<WebRequest::Transfer*>(user);
-  size_t n = size * count;
-  std::string_view line(data, n);
-  if (line.starts_with("HTTP/")) {  // the last status line wins (after "100 Continue")
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    t.statusLine = line;
-  }
-  return n;
+void TakeReplay(web_detail::TransferState& t) {
+  std::optional<WebReply> reply = g_tap ? g_tap->Due(t.number) : std::nullopt;
+  if (!reply) return;
+  t.done = true;
+  t.failed = reply->failed;
+  t.status = reply->status;
+  t.body = std::move(reply->body);
+  t.error = std::move(reply->error);
 }
 
 }  // namespace
 
-WebRequest::Transfer::~Transfer() {
-  if (sent && !done && !replayed && !Multi::Gone()) Multi::Get().Remove(*this);
-  if (easy) curl_easy_cleanup(easy);
-  curl_slist_free_all(headerList);
-}
-
-void WebRequest::Transfer::Configure() {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  if (method == Method::Post) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, upload.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload.size()));
-    headerList = curl_slist_append(headerList, "Expect:");  // no 100-continue round trip
-  }
-  for (const auto& [name, value] : headers)
-    headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-}
-
-void WebRequest::Transfer::Finish(CURLcode result) {
-  done = true;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  if (result == CURLE_OK) {
-    if (status >= 400) error = statusLine.empty() ? "HTTP " + std::to_string(status) : statusLine;
-    return;
-  }
-  failed = true;
-  if (overCap || result == CURLE_FILESIZE_EXCEEDED) {
-    error = "reply larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
-  } else {
-    error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
-  }
-}
-
-WebRequest::WebRequest(std::unique_ptr<Transfer> transfer) : m_Transfer(std::move(transfer)) {}
-WebRequest::WebRequest(WebRequest&&) noexcept = default;
-WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
-WebRequest::~WebRequest() = default;
-
 WebRequest WebRequest::Get(std::string url) {
-  auto t = std::make_unique<Transfer>();
-  t->url = std::move(url);
-  return WebRequest(std::move(t));
+  WebRequest request = web_detail::NewRequest();
+  StateOf(*request.m_Transfer).url = std::move(url);
+  return request;
 }
 
 WebRequest WebRequest::Post(std::string url, std::string body) {
-  auto t = std::make_unique<Transfer>();
-  t->method = Method::Post;
-  t->url = std::move(url);
-  t->upload = std::move(body);
-  return WebRequest(std::move(t));
+  WebRequest request = web_detail::NewRequest();
+  web_detail::TransferState& s = StateOf(*request.m_Transfer);
+  s.method = Method::Post;
+  s.url = std::move(url);
+  s.upload = std::move(body);
+  return request;
 }
 
 WebRequest& WebRequest::SetHeader(std::string_view name, std::string_view value) {
-  auto& headers = m_Transfer->headers;
-  auto same = [&](const auto& h) { return h.first == name; };
-  std::erase_if(headers, same);
+  auto& headers = StateOf(*m_Transfer).headers;
+  std::erase_if(headers, [&](const auto& h) { return h.first == name; });
   headers.emplace_back(name, value);
   return *this;
 }
 
 WebRequest& WebRequest::SetLimits(const WebSettings& limits) {
-  m_Transfer->limits = limits;
+  StateOf(*m_Transfer).limits = limits;
   return *this;
 }
 
 void WebRequest::Send() {
-  Transfer& t = *m_Transfer;
-  if (t.sent) {
-    Log::Warning("WebRequest: {} was already sent", t.url);
+  web_detail::TransferState& s = StateOf(*m_Transfer);
+  if (s.sent) {
+    Log::Warning("WebRequest: {} was already sent", s.url);
     return;
   }
-  t.sent = true;
+  s.sent = true;
   if (g_tap) {
-    t.number = ++g_sent;
-    g_tap->Sent(t.number, t.method, t.url, t.upload);
-    if ((t.replayed = g_tap->ReplacesNetwork())) return;
+    s.number = ++g_sent;
+    g_tap->Sent(s.number, s.method, s.url, s.upload);
+    if ((s.replayed = g_tap->ReplacesNetwork())) return;
   }
-  t.easy = curl_easy_init();
-  if (!t.easy) {
-    t.done = t.failed = true;
-    t.error = "out of memory for a transfer";
-    return;
-  }
-  t.Configure();
-  Multi::Get().Add(t);
+  web_detail::Start(*m_Transfer);
 }
 
 bool WebRequest::IsDone() {
-  Transfer& t = *m_Transfer;
+  web_detail::TransferState& t = StateOf(*m_Transfer);
   if (t.sent && !t.done) {
     if (t.replayed)
-      t.TakeReplay();
+      TakeReplay(t);
     else
-      Multi::Get().Poll();
+      web_detail::Advance(*m_Transfer);
   }
   if (t.done && !t.seenDone) {
     t.seenDone = true;
@@ -241,39 +87,26 @@ bool WebRequest::IsDone() {
   return t.done;
 }
 
-void WebRequest::Transfer::TakeReplay() {
-  std::optional<WebReply> reply = g_tap ? g_tap->Due(number) : std::nullopt;
-  if (!reply) return;
-  done = true;
-  failed = reply->failed;
-  status = reply->status;
-  body = std::move(reply->body);
-  error = std::move(reply->error);
-}
-
 bool WebRequest::IsSent() const {
-  return m_Transfer->sent;
+  return StateOf(*m_Transfer).sent;
 }
 bool WebRequest::Failed() const {
-  return m_Transfer->failed;
+  return StateOf(*m_Transfer).failed;
 }
 long WebRequest::Status() const {
-  return m_Transfer->status;
+  return StateOf(*m_Transfer).status;
 }
 const std::string& WebRequest::Body() const {
-  return m_Transfer->body;
+  return StateOf(*m_Transfer).body;
 }
 const std::string& WebRequest::Error() const {
-  return m_Transfer->error;
+  return StateOf(*m_Transfer).error;
 }
 const std::string& WebRequest::Url() const {
-  return m_Transfer->url;
+  return StateOf(*m_Transfer).url;
 }
 WebRequest::Method WebRequest::GetMethod() const {
-  return m_Transfer->method;
-}
-size_t WebRequest::BytesReceived() const {
-  return m_Transfer->body.size();
+  return StateOf(*m_Transfer).method;
 }
 
 WebSettings& WebRequest::Settings() {
@@ -284,10 +117,6 @@ WebSettings& WebRequest::Settings() {
 void WebRequest::SetTap(WebTap* tap) {
   g_tap = tap;
   g_sent = 0;
-}
-
-size_t WebRequest::InFlight() {
-  return Multi::Gone() ? 0 : Multi::Get().Count();
 }
 
 }  // namespace engine::web

@@ -27,6 +27,11 @@
 
 namespace engine::web {
 
+class WebRequest;
+namespace web_detail {
+WebRequest NewRequest();
+}
+
 struct WebSettings {
   long connectTimeoutMs = 10000;          // refused or unanswered connect (DNS included)
   long totalTimeoutMs = 30000;            // whole exchange: a server that accepts but stays silent
@@ -85,6 +90,7 @@ class WebRequest {
   struct Transfer;
 
  private:
+  friend WebRequest web_detail::NewRequest();  // the transport makes the Transfer
   explicit WebRequest(std::unique_ptr<Transfer> transfer);
   // Owned through a pointer so the address libcurl holds stays put when the request moves.
   std::unique_ptr<Transfer> m_Transfer;

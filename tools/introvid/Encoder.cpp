@@ -69,7 +69,7 @@ Encoder::Encoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Encoder::~Encoder() = default;
 
 std::unique_ptr<Encoder> Encoder::Open(const std::string& path, int width, int height, int fps,
-                                       std::string& error) {
+                                       long bitRate, std::string& error) {
   auto s = std::make_unique<State>();
   if (avformat_alloc_output_context2(&s->format, nullptr, "mp4", path.c_str()) < 0) {
     error = "no MP4 muxer";
@@ -88,7 +88,7 @@ std::unique_ptr<Encoder> Encoder::Open(const std::string& path, int width, int h
   s->video->framerate = {fps, 1};
   s->video->gop_size = fps;
   s->video->pix_fmt = AV_PIX_FMT_YUV420P;
-  s->video->bit_rate = 6'000'000;
+  s->video->bit_rate = bitRate;
   if (picture->id == AV_CODEC_ID_H264) av_opt_set(s->video->priv_data, "preset", "fast", 0);
   s->audio = avcodec_alloc_context3(sound);
   s->audio->sample_rate = kSampleRate;

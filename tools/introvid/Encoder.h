@@ -9,10 +9,11 @@
 class Encoder {
  public:
   static constexpr int kSampleRate = 44100;
+  static constexpr long kDefaultBitRate = 6'000'000;
 
   // Null with the reason in `error`.
   static std::unique_ptr<Encoder> Open(const std::string& path, int width, int height, int fps,
-                                       std::string& error);
+                                       long bitRate, std::string& error);
   ~Encoder();
 
   // One frame, `pitch` bytes a row of RGBA pixels.

@@ -31,7 +31,9 @@ class ADManagerTest : public ::testing::Test {
                      "MobClickAgent", "PlayImageAD", "HideImageAD"}));
     RewardSeams::ADWatched = EventAction<int64_t>([this](int64_t id) { watched.push_back(id); });
   }
-  int Count(const std::string& call) const { return int(std::ranges::count(calls, call)); }
+  int Count(const std::string& call) const {
+    return int(std::count(calls.begin(), calls.end(), call));
+  }
   ::PlayerData& Player() { return DataManager::Instance().PlayerData(); }
 
   testing_support::HeadlessApp app;

@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""The web build in a real browser: the reference backend serves the page on loopback and
+headless Chromium (through chromium-driver) plays it in real time.
+
+usage: browser_test.py PAGE_DIR BACKEND_EXECUTABLE SCREENSHOT_DIR
+
+Each step saves a screenshot (web-<step>.png) and prints its figures ("web: ..."); the run
+ends with "N passed, N failed".
+"""
+import json
+import os
+import re
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+ANSI = re.compile(r"\x1b\[[0-9;]*m")
+COUNTER = "TopBar/RedPacketCounter/Label"
+
+
+class Backend:
+    """The reference backend on a free loopback port, in its own folder."""
+
+    def __init__(self, executable, page, folder, attestation):
+        args = [executable, "--host", "127.0.0.1", "--port", "0", "--db", str(folder / "backend.db"),
+                "--web-root", str(page)]
+        if attestation:
+            args.append("--web-attestation")
+        self.db = folder / "backend.db"
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        text=True)
+        line = self.process.stdout.readline()
+        match = re.search(r"listening on (http://[0-9.]+:\d+/)", line)
+        if not match:
+            self.stop()
+            raise RuntimeError(f"the backend did not start: {line!r}")
+        self.url = match.group(1)
+
+    def accounts(self):
+        with sqlite3.connect(self.db) as db:
+            return db.execute("SELECT uid, red FROM accounts ORDER BY uid").fetchall()
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+class Page:
+    """One Chromium profile (a fresh user-data-dir, so IndexedDB starts empty)."""
+
+    def __init__(self, shots):
+        self.shots = shots
+        options = webdriver.ChromeOptions()
+        flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--mute-audio",
+                 "--autoplay-policy=no-user-gesture-required", "--window-size=540,1100",
+                 "--user-data-dir=" + tempfile.mkdtemp(prefix="redslice-chromium-")]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+        for flag in flags:
+            options.add_argument(flag)
+        options.binary_location = "/usr/bin/chromium"
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver.set_page_load_timeout(60)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def script(self, code):
+        return self.driver.execute_script(code)
+
+    def log(self):
+        lines = self.script("return window.Module && Module.redsliceLog ? Module.redsliceLog : []")
+        return [ANSI.sub("", line) for line in lines or []]
+
+    def frames(self):
+        return self.script("return window.Module && Module.redsliceFrames ? "
+                           "{first: Module.redsliceFrames.first, count: Module.redsliceFrames.count, "
+                           "work: Module.redsliceFrames.work.slice(-120)} : null")
+
+    def texts(self):
+        reply = self.script("return window.Module && Module._redslice_page_texts ? "
+                            "UTF8ToString(Module._redslice_page_texts()) : '[]'")
+        return json.loads(reply)
+
+    def text_at(self, suffix):
+        for entry in self.texts():
+            if entry["path"].endswith(suffix):
+                return entry["text"]
+        return None
+
+    def notice(self):
+        return self.script("const n = document.getElementById('redslice-notice');"
+                           "return n && !n.hidden ? n.textContent : ''")
+
+    def shot(self, step):
+        path = self.shots / f"web-{step}.png"
+        self.driver.save_screenshot(str(path))
+        return path
+
+    def wait(self, what, condition, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.25)
+        tail = "\n  ".join(self.log()[-25:])
+        raise AssertionError(f"{what} did not happen within {seconds} s; the page's log ends:\n  {tail}")
+
+    def waits_for_line(self, pattern, seconds, start=0):
+        regex = re.compile(pattern)
+        return self.wait(f"a log line /{pattern}/",
+                         lambda: next((l for l in self.log()[start:] if regex.search(l)), None), seconds)
+
+    def close(self):
+        self.driver.quit()
+
+
+def work_figure(page, step):
+    frames = page.frames()
+    work = sorted(frames["work"]) if frames else []
+    if not work:
+        return
+    p95 = work[min(len(work) - 1, int(len(work) * 0.95))]
+    print(f"web: frame work at {step}: median {statistics.median(work):.2f} ms, p95 {p95:.2f} ms "
+          f"({len(work)} frames)")
+
+
+def test_menu_grant_and_reload(page_dir, backend_exe, shots, folder):
+    backend = Backend(backend_exe, page_dir, folder / "with-attestation", attestation=True)
+    page = Page(shots)
+    try:
+        page.open(backend.url + "?size=540x960&autoplay&seed=7")
+        page.wait("the first frame", lambda: (page.frames() or {}).get("first"), 30)
+        print(f"web: first visit to first frame {page.frames()['first']:.0f} ms")
+        page.waits_for_line(r"OpenPanel -> AntiAddictionPage", 20)
+        time.sleep(1)
+        page.shot("notice")
+        page.waits_for_line(r"WeChatLogin: logged in as", 40)
+        page.shot("login")
+        time.sleep(2)  # the guide's introduction video plays after the first login
+        page.shot("video")
+        ended = page.waits_for_line(r'video: "Videos/Intro" ended after .* (\d+) frames shown', 30)
+        print(f"web: {ended.split('video: ', 1)[1]}")
+        assert not ended.endswith(" 0 frames shown"), ended
+        page.waits_for_line(r"OpenPanel -> MainMenuPage", 40)
+        time.sleep(1)
+        page.shot("menu")
+        work_figure(page, "the main menu")
+        # The bot plays; the first level end is granted by the backend and counted up on screen.
+        page.wait("a grant", lambda: any(red > 0 for _, red in backend.accounts()), 120)
+        work_figure(page, "a running level")
+        uid, red = backend.accounts()[0]
+        shown = page.wait("the counter to show the backend's balance",
+                          lambda: page.text_at(COUNTER) == str(red) and page.text_at(COUNTER), 30)
+        page.shot("grant")
+        print(f"web: balance {red} in the backend, {shown} on screen")
+        assert shown == str(red)
+        work_figure(page, "the reward panel")
+        # The player leaves the tab (what its visibilitychange calls), which writes the save to
+        # IndexedDB; a reload keeps it: the kept user id logs in by token.
+        page.script("_redslice_page_visible(0)")
+        time.sleep(1.5)
+        before = page.script("return performance.timeOrigin")
+        page.driver.refresh()
+        page.wait("the reloaded page", lambda: page.script("return performance.timeOrigin") != before, 30)
+        line = page.waits_for_line(r"TokenLogin: logged in as", 40)
+        page.shot("reload")
+        accounts = backend.accounts()
+        assert len(accounts) == 1, f"the reload made a new account: {accounts}"
+        assert line.endswith(str(uid)[-2:]), f"token login as another user: {line} (uid {uid})"
+    finally:
+        page.close()
+        backend.stop()
+
+
+def test_no_attestation_gives_a_tip(page_dir, backend_exe, shots, folder):
+    backend = Backend(backend_exe, page_dir, folder / "without-attestation", attestation=False)
+    page = Page(shots)
+    try:
+        page.open(backend.url + "?size=540x960&autoplay&seed=7")
+        text = page.wait("the notice", page.notice, 60)
+        assert "web-attestation" in text, text
+        before = page.frames()["count"]
+        time.sleep(2)
+        assert page.frames()["count"] > before + 30, "the page stopped drawing"
+        page.shot("no-attestation")
+        print(f"web: without the attestation endpoint the page says: {text!r}")
+    finally:
+        page.close()
+        backend.stop()
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    page_dir, backend_exe, shots = Path(sys.argv[1]), sys.argv[2], Path(sys.argv[3])
+    shots.mkdir(parents=True, exist_ok=True)
+    sizes = sum((page_dir / f"redslice.{s}.gz").stat().st_size for s in ("js", "wasm", "data"))
+    sizes += (page_dir / "redslice.html").stat().st_size
+    print(f"web: first visit downloads {sizes / 1e6:.2f} MB gzipped")
+    passed = failed = 0
+    with tempfile.TemporaryDirectory(prefix="redslice-web-") as folder:
+        for test in (test_menu_grant_and_reload, test_no_attestation_gives_a_tip):
+            sub = Path(folder)
+            for name in ("with-attestation", "without-attestation"):
+                (sub / name).mkdir(exist_ok=True)
+            try:
+                test(page_dir, backend_exe, shots, sub)
+                passed += 1
+                print(f"[  PASSED  ] {test.__name__}")
+            except Exception as fault:  # a failed step: report it and run the others
+                failed += 1
+                print(f"[  FAILED  ] {test.__name__}: {fault}")
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
