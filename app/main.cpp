@@ -25,7 +25,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/session/SessionRecorder.h"
 #include "engine/session/SessionReplayer.h"
-#include "screens/SettingPage.h"
+#include "screens/settings/SettingPage.h"
 #ifdef REDSLICE_NATIVE_LAYER
 #include "native/DesktopNativeLayer.h"
 #endif

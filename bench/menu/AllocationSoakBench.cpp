@@ -12,12 +12,12 @@
 #include <string>
 #include <utility>
 
+#include "app/Autoplay.h"
 #include "app/Bootstrap.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DesignSizeScene.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "screens/Autoplay.h"
 
 namespace {
 

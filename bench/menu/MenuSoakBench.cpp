@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "bench/support/AllocationCounter.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/World.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "screens/Autoplay.h"
 #include "tests/scenes/menu/MenuScene.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "bench/menu/PlayingScene.h"
 #include "engine/ui/UI.h"
 #include "game/GameManager.h"
-#include "rewards/RedPacketManagerExtension.h"
+#include "rewards/redpackets/RedPacketManagerExtension.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/RedPacketPanelTween.h"
 #include "ui/UIManager.h"

@@ -1,10 +1,10 @@
 #pragma once
 // The real game for the menu benchmarks, made once per process: drawn at 1080 × 1920, the
 // autoplay bot playing, a level running with fruit in the air.
+#include "app/Autoplay.h"
 #include "app/Bootstrap.h"
 #include "bench/support/DesignSizeScene.h"
 #include "game/GameManager.h"
-#include "screens/Autoplay.h"
 #include "tests/scenes/menu/MenuScene.h"
 
 namespace menu_bench {

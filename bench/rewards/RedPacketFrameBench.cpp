@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DesignSizeScene.h"
 #include "core/TimeUtils.h"
@@ -13,9 +14,8 @@
 #include "engine/log/Log.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "rewards/RedPacketController.h"
-#include "screens/Autoplay.h"
-#include "screens/MainMenuPage.h"
+#include "rewards/redpackets/RedPacketController.h"
+#include "screens/menu/MainMenuPage.h"
 #include "tests/scenes/menu/MenuScene.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bench/support/FrameStats.h"
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
-#include "screens/TurntablePanel.h"
+#include "screens/pot/TurntablePanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"

@@ -10,6 +10,7 @@ ends with "N passed, N failed".
 import json
 import os
 import re
+import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -61,10 +62,11 @@ class Page:
     def __init__(self, shots):
         self.shots = shots
         options = webdriver.ChromeOptions()
+        self.profile = tempfile.mkdtemp(prefix="redslice-chromium-")
         flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--mute-audio",
                  "--autoplay-policy=no-user-gesture-required", "--window-size=540,1100",
-                 "--user-data-dir=" + tempfile.mkdtemp(prefix="redslice-chromium-")]
+                 "--user-data-dir=" + self.profile]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
         for flag in flags:
@@ -125,6 +127,7 @@ class Page:
 
     def close(self):
         self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def work_figure(page, step):

@@ -18,8 +18,8 @@
 #include "native/DesktopNativeLayer.h"
 #include "net/MessageManager.h"
 #include "net/SDKManager.h"
-#include "rewards/RedPacketManager.h"
-#include "rewards/RedPacketManagerExtension.h"
+#include "rewards/redpackets/RedPacketManager.h"
+#include "rewards/redpackets/RedPacketManagerExtension.h"
 #include "tests/support/Harness.h"
 
 TEST(Launcher, AFrameBudgetEndsThroughTheQuitPath) {

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autoplay.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "screens/Autoplay.h"
 #include "tests/scenes/menu/MenuScene.h"
 
 using menu_test::MenuScene;

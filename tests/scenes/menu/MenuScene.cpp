@@ -8,8 +8,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "game/GameManager.h"
-#include "screens/MainMenuPage.h"
-#include "screens/StartFlow.h"
+#include "screens/menu/MainMenuPage.h"
+#include "screens/startup/StartFlow.h"
 
 namespace menu_test {
 

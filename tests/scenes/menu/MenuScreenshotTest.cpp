@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "core/EventCenter.h"
 #include "core/EventType.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "screens/Autoplay.h"
-#include "screens/DefeatedPanel.h"
-#include "screens/RedPacketPanel.h"
+#include "screens/rewards/DefeatedPanel.h"
+#include "screens/rewards/RedPacketPanel.h"
 #include "tests/scenes/menu/MenuScene.h"
 #include "ui/UIManager.h"
 

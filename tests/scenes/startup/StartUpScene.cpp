@@ -1,6 +1,6 @@
 #include "tests/scenes/startup/StartUpScene.h"
 
-#include "screens/LoadingPage.h"
+#include "screens/startup/LoadingPage.h"
 #include "ui/UIManager.h"
 
 namespace startup_test {
