@@ -33,13 +33,23 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
   return std::make_shared<Texture>(Token{}, rgba, std::move(name));
 }
 
-std::shared_ptr<Texture> Texture::Streaming(int width, int height, std::string name) {
-  SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+std::shared_ptr<Texture> Texture::Streaming(int width, int height, std::string name, int pitch) {
+  pitch = std::max(pitch, width * 4);
+  // A surface pitch / 4 pixels wide has rows exactly `pitch` bytes apart; the pixels seen are
+  // a view of its first `width` columns.
+  SDL_Surface* backing =
+      SDL_CreateRGBSurfaceWithFormat(0, (pitch + 3) / 4, height + 1, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* rgba =
+      backing ? SDL_CreateRGBSurfaceWithFormatFrom(backing->pixels, width, height, 32,
+                                                   backing->pitch, SDL_PIXELFORMAT_RGBA32)
+              : nullptr;
   if (!rgba) {
     Log::Warning("render: no pixels for \"{}\" ({}x{}): {}", name, width, height, SDL_GetError());
+    SDL_FreeSurface(backing);
     return nullptr;
   }
   auto texture = std::make_shared<Texture>(Token{}, rgba, std::move(name));
+  texture->backing_ = backing;
   texture->streaming_ = true;
   return texture;
 }
@@ -54,6 +64,7 @@ Texture::Texture(Token, SDL_Surface* rgba, std::string name)
 Texture::~Texture() {
   if (handle_ && handleGeneration_ == RenderDevice::Generation()) SDL_DestroyTexture(handle_);
   SDL_FreeSurface(pixels_);
+  SDL_FreeSurface(backing_);
 }
 
 int Texture::Width() const {

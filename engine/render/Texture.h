@@ -44,8 +44,10 @@ class Texture {
   // Desaturated copy of the same size, made on first use and kept (the grey material).
   const Texture& Grey() const;
   // A texture whose pixels are rewritten often (video frames): made blank, uploaded to a
-  // streaming texture on the device. Null when the pixels cannot be had.
-  static std::shared_ptr<Texture> Streaming(int width, int height, std::string name);
+  // streaming texture on the device. Rows are `pitch` bytes apart (at least width * 4) with
+  // one spare row after the last, so a writer that runs past the end of a row (FFmpeg's
+  // converter) can write straight into them. Null when the pixels cannot be had.
+  static std::shared_ptr<Texture> Streaming(int width, int height, std::string name, int pitch = 0);
   // The whole of Pixels() was rewritten: the device copy follows on the next use.
   void PixelsChanged() { MarkChanged({0, 0, Width(), Height()}); }
   // Copies a picture into these pixels with its top-left corner at (x, y); the device copy
@@ -66,6 +68,7 @@ class Texture {
 
   std::string name_;
   SDL_Surface* pixels_ = nullptr;
+  SDL_Surface* backing_ = nullptr;  // the memory under pixels_ when its rows are padded
   mutable SDL_Texture* handle_ = nullptr;
   mutable uint32_t handleGeneration_ = 0;
   mutable Area changed_;  // pixels changed since the upload

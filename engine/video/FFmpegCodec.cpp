@@ -120,6 +120,10 @@ class FFmpegStream : public VideoStream {
     const int64_t d = format->duration;
     return d == AV_NOPTS_VALUE || d <= 0 ? 0 : double(d) / AV_TIME_BASE;
   }
+  // swscale's vector code writes whole blocks past the end of a row whose width is no
+  // multiple of its block (1080 is not): rows this far apart (and a spare one after the last)
+  // take that overrun in their padding.
+  int DirectPitch() const override { return FFALIGN(codec->width * 4, 64) + 64; }
   Step AdvanceTo(double seconds, uint8_t* rgba, int pitch, int maxFrames) override;
   const std::string& Error() const override { return error; }
 
@@ -133,7 +137,7 @@ class FFmpegStream : public VideoStream {
   Frame shown{av_frame_alloc()};  // the last decoded frame, not yet converted
   Packet packet{av_packet_alloc()};
   std::unique_ptr<SwsContext, ScaleFreer> scale;
-  std::vector<uint8_t> scratch;  // converted pixels, rows padded for the converter
+  std::vector<uint8_t> scratch;  // converted pixels, for a caller whose rows are not padded
   double nextTime = 0;           // presentation time of the next frame to decode
   bool flushed = false;
   bool ended = false;
@@ -170,18 +174,19 @@ class FFmpegStream : public VideoStream {
       error = "cannot convert the frame's pixels";
       return false;
     }
-    // swscale's vector code writes whole blocks past the end of a row whose width is no
-    // multiple of its block (1080 is not): it converts into a padded buffer of its own, and
-    // the rows are copied out at their true width.
-    const int row = codec->width * 4;
-    const int padded = FFALIGN(row, 64) + 64;
+    if (pitch >= DirectPitch()) return Scale(rgba, pitch), true;
+    const int row = codec->width * 4, padded = DirectPitch();
     scratch.resize(size_t(padded) * (codec->height + 1));
-    uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
-    int pitches[4] = {padded, 0, 0, 0};
-    sws_scale(scale.get(), shown->data, shown->linesize, 0, shown->height, planes, pitches);
+    Scale(scratch.data(), padded);
     for (int y = 0; y < codec->height; ++y)
       std::memcpy(rgba + size_t(y) * pitch, scratch.data() + size_t(y) * padded, size_t(row));
     return true;
+  }
+
+  void Scale(uint8_t* rgba, int pitch) {
+    uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
+    int pitches[4] = {pitch, 0, 0, 0};
+    sws_scale(scale.get(), shown->data, shown->linesize, 0, shown->height, planes, pitches);
   }
 };
 
