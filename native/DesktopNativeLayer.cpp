@@ -229,6 +229,10 @@ std::string& DesktopNativeLayer::KeyFile() {
   return path;
 }
 
+bool DesktopNativeLayer::AdPlaying() const {
+  return state_->Overlay().Playing();
+}
+
 DesktopNativeLayer::~DesktopNativeLayer() {
   engine::NativeRegistry::Unregister(kMainClass);
 }
