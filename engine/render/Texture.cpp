@@ -83,9 +83,16 @@ uint32_t Texture::PixelAt(int x, int y) const {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+namespace {
+
+// Initialised as a constant, so it outlives every texture that statics hold (the resource
+// cache's are destroyed at exit, and take themselves off it then).
+constinit std::vector<const Texture*> droppable;
+
+}  // namespace
+
 std::vector<const Texture*>& Texture::Droppable() {
-  static std::vector<const Texture*> textures;
-  return textures;
+  return droppable;
 }
 
 void Texture::ReloadFrom(std::string file) {
