@@ -60,6 +60,12 @@ using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 // ~39 MB with two threads and more with one per core).
 constexpr int kPictureThreads = 1;
 
+// Whether the container told all a decoder needs to start on the stream.
+bool Described(const AVCodecParameters& p) {
+  if (p.codec_type == AVMEDIA_TYPE_VIDEO) return p.width > 0 && p.height > 0;
+  return p.sample_rate > 0 && p.ch_layout.nb_channels > 0;
+}
+
 // Opens the file and the decoder of its best stream of `type`; false with `error` set.
 bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec& codec,
                 int& stream, std::string& error) {
@@ -69,12 +75,18 @@ bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec
     return false;
   }
   format.reset(raw);
-  if (int rc = avformat_find_stream_info(raw, nullptr); rc < 0) {
-    error = "no stream information in " + file + ": " + AvError(rc);
-    return false;
-  }
+  // A container that describes its streams (MP4 does) needs no probing. Probing decodes the
+  // first frames with a decoder of its own, whose frames stay until the file is closed: at
+  // 1080 x 1920 that is 4 MB more for as long as the video plays.
   const AVCodec* decoder = nullptr;
   stream = av_find_best_stream(raw, type, -1, -1, &decoder, 0);
+  if (stream < 0 || !Described(*raw->streams[stream]->codecpar)) {
+    if (int rc = avformat_find_stream_info(raw, nullptr); rc < 0) {
+      error = "no stream information in " + file + ": " + AvError(rc);
+      return false;
+    }
+    stream = av_find_best_stream(raw, type, -1, -1, &decoder, 0);
+  }
   if (stream < 0 || !decoder) {
     error = stream == AVERROR_STREAM_NOT_FOUND ? "" : "no decoder for " + file;
     return false;
@@ -118,7 +130,10 @@ class FFmpegStream : public VideoStream {
   int Height() const override { return codec->height; }
   double Duration() const override {
     const int64_t d = format->duration;
-    return d == AV_NOPTS_VALUE || d <= 0 ? 0 : double(d) / AV_TIME_BASE;
+    if (d != AV_NOPTS_VALUE && d > 0) return double(d) / AV_TIME_BASE;
+    // Not probed, the container's length is the stream's own.
+    const int64_t s = format->streams[stream]->duration;
+    return s == AV_NOPTS_VALUE || s <= 0 ? 0 : double(s) * timeBase;
   }
   // swscale's vector code writes whole blocks past the end of a row whose width is no
   // multiple of its block (1080 is not): rows this far apart (and a spare one after the last)
