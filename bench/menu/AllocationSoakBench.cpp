@@ -19,6 +19,7 @@
 #include "bench/support/DesignSizeScene.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "screens/startup/LoadingPage.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ void AutoplayAllocations(benchmark::State& state) {
     auto options = menu_test::MenuOptions{.scale = 1, .recordSounds = false};
     menu_test::MenuScene& scene = bench::DesignSizeScene(options);
     WireManagers();
+    // What the loading page wakes after its login in the launcher (the scene opens the menu
+    // without it): the task list.
+    for (const EventAction<>& step : LoadingPage::InitGameSteps) step();
     AutoplayBot& bot = *InstallAutoplay();
     scene.Open();
     std::array<Tally, kPhases> phases{};
