@@ -17,8 +17,11 @@ namespace {
 
 // Jobs committed together at most; more wait for the next commit.
 constexpr std::size_t kMaxBatch = 512;
-// WAL pages past which the checkpoint copies them back (SQLite's own default).
+// WAL pages past which the checkpoint thread copies them back (SQLite's own default), and
+// past which the writer does it itself, as SQLite would: the thread has fallen behind a WAL
+// that only starts over once a checkpoint has copied all of it.
 constexpr int kCheckpointPages = 1000;
+constexpr int kWriterCheckpointPages = 16 * kCheckpointPages;
 
 void BindAll(SqliteStatement& statement, std::initializer_list<SqlValue> params) {
   int index = 1;
@@ -132,7 +135,9 @@ void SqliteDatabase::Run(const std::function<bool()>& body) {
   if (m_Stopping) throw SqliteError("the store is closing");
   m_Queue.push_back(&job);
   m_QueueReady.notify_one();
-  m_BatchDone.wait(lock, [&] { return job.done; });
+  lock.unlock();
+  std::unique_lock wait(job.mutex);
+  job.ready.wait(wait, [&] { return job.done; });
   if (job.error) std::rethrow_exception(job.error);
 }
 
@@ -194,15 +199,14 @@ void SqliteDatabase::SyncLoop() {
     // One fsync covers every commit written before it: these batches and any earlier.
     SyncWal();
     const auto synced = std::chrono::steady_clock::now();
-    {
-      std::lock_guard lock(m_QueueMutex);
-      for (const Batch& batch : batches) {
-        for (Job* job : batch.jobs) job->done = true;
-      }
-    }
-    m_BatchDone.notify_all();
     for (const Batch& batch : batches) {
       m_CommitSeconds.Observe(std::chrono::duration<double>(synced - batch.started).count());
+      // Notified under its lock: the caller cannot return (and end the job) before.
+      for (Job* job : batch.jobs) {
+        std::lock_guard lock(job->mutex);
+        job->done = true;
+        job->ready.notify_one();
+      }
     }
     batches.clear();
   }
@@ -229,12 +233,20 @@ void SqliteDatabase::SyncWal() {
   }
 }
 
-int SqliteDatabase::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+int SqliteDatabase::OnWalCommit(void* self, sqlite3* db, const char*, int pages) {
   auto& database = *static_cast<SqliteDatabase*>(self);
-  if (pages < kCheckpointPages) return SQLITE_OK;
+  if (pages >= kWriterCheckpointPages) {
+    // Busy (the thread is checkpointing) is fine: the next commit tries again.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  // Fewer pages than at the last request: the WAL started over.
+  int& asked = database.m_PagesAtCheckpoint;
+  if (pages < asked) asked = 0;
+  if (pages - asked < kCheckpointPages) return SQLITE_OK;
+  asked = pages;
   {
     std::lock_guard lock(database.m_CheckpointMutex);
-    if (database.m_CheckpointWanted) return SQLITE_OK;
     database.m_CheckpointWanted = true;
   }
   database.m_CheckpointReady.notify_one();
@@ -243,12 +255,19 @@ int SqliteDatabase::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
 
 void SqliteDatabase::CheckpointLoop() {
   int lastCode = SQLITE_OK;
+  bool reading = false;
   for (;;) {
     {
       std::unique_lock lock(m_CheckpointMutex);
       m_CheckpointReady.wait(lock, [&] { return m_CheckpointStopping || m_CheckpointWanted; });
       if (m_CheckpointStopping) return;
       m_CheckpointWanted = false;
+    }
+    // A connection checkpoints only a WAL it has opened, which its first read does (by now
+    // the file is in WAL mode: its first commit is done).
+    if (!reading) {
+      m_CheckpointDb.QueryInt("SELECT COUNT(*) FROM sqlite_master");
+      reading = true;
     }
     // Passive: copies the pages committed so far without holding up the writer; the WAL
     // starts over at the first commit after a checkpoint that copied all of it.

@@ -40,6 +40,10 @@ class SqliteDatabase : public Database {
   struct Job {
     const std::function<bool()>* body = nullptr;
     std::exception_ptr error;
+    // Set once its commit is durable (or failed). Each job has its own lock, so each caller
+    // is woken alone and never spins (a semaphore's wait yields the core in a loop).
+    std::mutex mutex;
+    std::condition_variable ready;
     bool done = false;
   };
   // Jobs committed together, and when their commit started.
@@ -71,7 +75,6 @@ class SqliteDatabase : public Database {
 
   std::mutex m_QueueMutex;
   std::condition_variable m_QueueReady;
-  std::condition_variable m_BatchDone;
   std::deque<Job*> m_Queue;
   bool m_Stopping = false;
 
@@ -84,6 +87,7 @@ class SqliteDatabase : public Database {
   std::mutex m_CheckpointMutex;
   std::condition_variable m_CheckpointReady;
   bool m_CheckpointWanted = false;
+  int m_PagesAtCheckpoint = 0;  // the WAL's size when the writer last asked (its own)
   bool m_CheckpointStopping = false;
 
   std::thread m_Writer;
