@@ -148,6 +148,11 @@ SqlRows SqliteDatabase::Execute(std::size_t index, std::initializer_list<SqlValu
   return ReadAll(statement, "prepared statement");
 }
 
+// The store is in this process: nothing to save by waiting.
+void SqliteDatabase::ExecuteLater(std::size_t index, std::initializer_list<SqlValue> params) {
+  Execute(index, params);
+}
+
 SqlRows SqliteDatabase::ExecuteText(std::string_view sql) {
   SqliteStatement statement(m_Db.Handle(), InDialect(sql, SqlDialect::Sqlite));
   return ReadAll(statement, sql);

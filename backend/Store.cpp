@@ -275,8 +275,8 @@ void Store::WriteFlags(const std::vector<RefusalFlag>& flags) {
   try {
     m_Db->Run([&] {
       for (const RefusalFlag& flag : flags) {
-        Execute(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
-                        TextOf(flag.address)});
+        ExecuteLater(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
+                             TextOf(flag.address)});
       }
       return true;
     });
@@ -303,6 +303,10 @@ SqlRows Store::Execute(std::size_t statement, std::initializer_list<SqlValue> pa
   return m_Db->Execute(statement, params);
 }
 
+void Store::ExecuteLater(std::size_t statement, std::initializer_list<SqlValue> params) {
+  m_Db->ExecuteLater(statement, params);
+}
+
 std::optional<Account> Store::FindAccount(std::int64_t uid) {
   return AccountOf(Execute(kFindAccount, {uid}));
 }
@@ -327,11 +331,11 @@ bool Store::CreateAccount(std::int64_t uid, std::string_view openid, std::string
 }
 
 void Store::SetPlayMark(std::int64_t uid, std::int64_t at) {
-  Execute(kSetPlayMark, {uid, at});
+  ExecuteLater(kSetPlayMark, {uid, at});
 }
 
 void Store::SetChannel(std::int64_t uid, std::string_view channel) {
-  Execute(kSetChannel, {uid, TextOf(channel)});
+  ExecuteLater(kSetChannel, {uid, TextOf(channel)});
 }
 
 int Store::CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day) {
@@ -361,7 +365,7 @@ bool Store::UseNonce(std::string_view nonce, std::int64_t expiresAt) {
 }
 
 void Store::ForgetNonces(std::int64_t now) {
-  Execute(kForgetNonces, {now});
+  ExecuteLater(kForgetNonces, {now});
 }
 
 RateBucket Store::LockBucket(std::string_view name, const RateBucket& fresh) {
@@ -370,11 +374,11 @@ RateBucket Store::LockBucket(std::string_view name, const RateBucket& fresh) {
 }
 
 void Store::SaveBucket(std::string_view name, const RateBucket& bucket) {
-  Execute(kSaveBucket, {TextOf(name), bucket.level, bucket.at});
+  ExecuteLater(kSaveBucket, {TextOf(name), bucket.level, bucket.at});
 }
 
 void Store::ForgetBuckets(std::int64_t before) {
-  Execute(kForgetBuckets, {before});
+  ExecuteLater(kForgetBuckets, {before});
 }
 
 bool Store::UseAdView(std::string_view view, std::int64_t uid, std::int64_t now) {
@@ -395,7 +399,7 @@ std::optional<Recorded> Store::Record(const LedgerEntry& entry) {
                                              entry.potGold, std::int64_t{entry.adVideo}});
   if (moved.empty()) throw StoreError(fmt::format("no account {} to record for", entry.uid));
   // Kept beside the ledger so that a cap check reads one row however long the account lives.
-  Execute(kCountUp, {entry.uid, KindOf(entry.kind), entry.day});
+  ExecuteLater(kCountUp, {entry.uid, KindOf(entry.kind), entry.day});
   return Recorded{inserted.front().Int(0), AccountFrom(moved.front())};
 }
 
@@ -429,7 +433,7 @@ std::vector<Withdrawal> Store::ListWithdrawalsIn(std::optional<WithdrawalState> 
 }
 
 void Store::SetWithdrawalState(std::int64_t id, WithdrawalState state) {
-  Execute(kSetWithdrawalState, {id, TextOf(WithdrawalStateName(state))});
+  ExecuteLater(kSetWithdrawalState, {id, TextOf(WithdrawalStateName(state))});
 }
 
 int Store::CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day) {

@@ -241,6 +241,8 @@ class Store {
 
  private:
   SqlRows Execute(std::size_t statement, std::initializer_list<SqlValue> params);
+  // A write whose rows nothing reads (see Database::ExecuteLater).
+  void ExecuteLater(std::size_t statement, std::initializer_list<SqlValue> params);
   void WriteFlags(const std::vector<RefusalFlag>& flags);
 
   std::unique_ptr<Database> m_Db;
