@@ -287,6 +287,8 @@ def test_rewarded_ad_overlay_pays_after_its_countdown(page_dir, backend_exe, sho
         assert shown and shown["serial"] == card["serial"], f"a press off its close button ended it: {shown}"
         assert not any(re.search(AD_ANSWER, line) for line in page.log()[start:]), \
             "the game was answered while the card still counted down"
+        time.sleep(1)
+        work_figure(page, "a rewarded ad's card")
         # The countdown runs out: the card goes, then the answer and the backend's grant.
         page.wait("the card to end", lambda: (page.script(AD_CARD) or {}).get("serial") != card["serial"], 15)
         answer = re.search(AD_ANSWER, page.waits_for_line(AD_ANSWER, 10, start))
