@@ -76,7 +76,14 @@ char DesktopBreak(Group before, Group after, char given) {
 }
 
 // The system's libunibreak aborts on a regional indicator; each is handed over as an
-// ideograph of the same length in UTF-8, which breaks as one on both versions.
+// ideograph of the same length in UTF-8, which breaks as one on both versions. Texts without
+// one (nearly all) are handed over as they are, with no copy.
+bool HasRegionalIndicator(const std::string& plain) {
+  for (uint32_t i = 0; i < plain.size(); i = NextCodepoint(plain, i))
+    if (GroupOf(CodepointAt(plain, i)) == Group::RegionalIndicator) return true;
+  return false;
+}
+
 std::string WithoutRegionalIndicators(const std::string& plain) {
   std::string copy = plain;
   for (uint32_t i = 0; i < copy.size(); i = NextCodepoint(copy, i)) {
@@ -108,8 +115,13 @@ void FindLineBreaks(const std::string& plain, std::vector<char>& breaks) {
   const auto n = uint32_t(plain.size());
   breaks.resize(n);
   if (!n) return;
-  const std::string given = WithoutRegionalIndicators(plain);
-  set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(given.data()), n, "zh", breaks.data());
+  const auto find = [&](const std::string& text) {
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), n, "zh", breaks.data());
+  };
+  if (HasRegionalIndicator(plain))
+    find(WithoutRegionalIndicators(plain));
+  else
+    find(plain);
   // The older version keeps a single leading space with what follows it.
   if (plain[0] == ' ' && n > 1 && plain[1] != ' ' && breaks[0] == LINEBREAK_ALLOWBREAK)
     breaks[0] = LINEBREAK_NOBREAK;
