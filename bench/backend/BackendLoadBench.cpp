@@ -72,14 +72,16 @@ class LoadTarget {
     }
     const std::string key = (m_Dir / "backend.key").string();
     redslice::tokens::LoadOrCreateKeyFile(key);
+    // The balancer's connections all come from 127.0.0.1: it is the trusted proxy.
+    std::vector<std::string> args = {"--port", "0",       "--db", m_Target,          "--key",
+                                     key,      "--rules", rules,  "--trusted-proxy", "127.0.0.1"};
+    if (storage == Storage::Postgres) {
+      // A database connection per client connection, as pgbench has one per client.
+      args.insert(args.end(), {"--db-connections", std::to_string(accounts / instances)});
+    }
     std::vector<int> ports;
     for (int i = 0; i < instances; ++i) {
-      // The balancer's connections all come from 127.0.0.1: it is the trusted proxy.
-      m_Processes.push_back(
-          BackendProcess::Start(REDSLICE_BACKEND_EXE,
-                                {"--port", "0", "--db", m_Target, "--key", key, "--rules", rules,
-                                 "--trusted-proxy", "127.0.0.1"},
-                                error));
+      m_Processes.push_back(BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error));
       if (!m_Processes.back()) throw std::runtime_error(error);
       ports.push_back(m_Processes.back()->Port());
     }
