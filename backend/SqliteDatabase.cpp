@@ -194,10 +194,22 @@ void SqliteDatabase::WriterLoop() {
       commit = !m_Syncing || m_Stopping || batch.size() >= kMaxBatch;
     }
     if (!commit) continue;
-    const auto started = std::chrono::steady_clock::now();
-    Commit(batch);
-    HandOver(std::move(batch), started);
+    Batch committed{std::move(batch), std::chrono::steady_clock::now()};
     batch.clear();
+    Commit(committed.jobs);
+    bool alone = false;
+    {
+      std::lock_guard lock(m_QueueMutex);
+      alone = m_Queue.empty() && !m_Syncing;
+    }
+    if (alone) {
+      // Nothing would run beside the fsync: the writer does it itself and spares its callers
+      // the hand-over.
+      SyncWal();
+      Answer(committed, std::chrono::steady_clock::now());
+    } else {
+      HandOver(std::move(committed.jobs), committed.started);
+    }
   }
 }
 
@@ -253,15 +265,7 @@ void SqliteDatabase::SyncLoop() {
     // One fsync covers every commit written before it: these batches and any earlier.
     SyncWal();
     const auto synced = std::chrono::steady_clock::now();
-    for (const Batch& batch : batches) {
-      m_CommitSeconds.Observe(std::chrono::duration<double>(synced - batch.started).count());
-      // Notified under its lock: the caller cannot return (and end the job) before.
-      for (Job* job : batch.jobs) {
-        std::lock_guard lock(job->mutex);
-        job->done = true;
-        job->ready.notify_one();
-      }
-    }
+    for (const Batch& batch : batches) Answer(batch, synced);
     batches.clear();
     bool idle = false;
     {
@@ -271,6 +275,16 @@ void SqliteDatabase::SyncLoop() {
     }
     // The writer may be holding a transaction for this moment.
     if (idle) m_QueueReady.notify_one();
+  }
+}
+
+void SqliteDatabase::Answer(const Batch& batch, std::chrono::steady_clock::time_point synced) {
+  m_CommitSeconds.Observe(std::chrono::duration<double>(synced - batch.started).count());
+  // Notified under its lock: the caller cannot return (and end the job) before.
+  for (Job* job : batch.jobs) {
+    std::lock_guard lock(job->mutex);
+    job->done = true;
+    job->ready.notify_one();
   }
 }
 

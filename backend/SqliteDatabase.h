@@ -19,8 +19,8 @@ namespace redslice::backend {
 // together (group commit) as soon as the second thread, which fsyncs the WAL, is free: while
 // that fsync runs, the jobs that arrive join the next commit. A job's caller returns only once
 // the fsync that covers its commit is done: one fsync for all the requests that arrived
-// together, and no lock held across it. A third thread, on a connection of its own, copies the WAL back into
-// the database file (the checkpoint), so the writer never waits for that either.
+// together, and no lock held across it. A third thread, on a connection of its own, copies the WAL
+// back into the database file (the checkpoint), so the writer never waits for that either.
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(const std::string& path);
@@ -62,7 +62,10 @@ class SqliteDatabase : public Database {
   void HandOver(std::vector<Job*> jobs, std::chrono::steady_clock::time_point started);
   void RunInSavepoint(Job& job);
   void SyncLoop();
-  // Makes every commit so far durable (a no-op when SQLite syncs its own commits).
+  // Wakes the batch's callers once its commit is durable.
+  void Answer(const Batch& batch, std::chrono::steady_clock::time_point synced);
+  // Makes every commit so far durable (a no-op when SQLite syncs its own commits). Run by
+  // the syncer, or by the writer when the syncer has nothing to do, never by both at once.
   void SyncWal();
   void CheckpointLoop();
   static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
