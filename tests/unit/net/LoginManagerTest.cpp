@@ -138,6 +138,33 @@ TEST_F(Login, AnUnreadableRecordMeansAWeChatLoginAndKeepsTheRestOfTheSave) {
             R"({"m_NextLoginTime":-1,"m_UserID":0})");
 }
 
+// The account a login brings is on disk once the login completes, before anything else writes
+// the save: a game killed (or a page reloaded) at that moment still logs in by token next time.
+TEST_F(Login, ACompletedLoginWritesItsAccountToTheSave) {
+  struct Case {
+    LoginType type;
+    int mid;
+    int64_t serverTime;
+  };
+  LoginManager& login = Manager();
+  const int64_t now = TimeUtils::NowMilliseconds();
+  for (const Case& c : {Case{LoginType::WeChat, 12, now - 2000}, Case{LoginType::Token, 7, now}}) {
+    const std::string stamp = fmt::format("\"OfflineTime\":{}", c.serverTime);
+    int called = 0;
+    login.Login(c.type, EventAction<>([&] { ++called; }));
+    const auto before = engine::Files::ReadAll(ConstValue::Path_Data_PlayerData);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->find(stamp), std::string::npos) << *before;
+    NetManager::Instance().Internal_Receive(
+        Reply(c.mid, 515001, 3, now - 9 * kDayMs, c.serverTime));
+    ASSERT_EQ(called, 1) << c.mid;
+    const auto after = engine::Files::ReadAll(ConstValue::Path_Data_PlayerData);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->find(stamp), std::string::npos) << *after;
+    EXPECT_NE(after->find("m_UserID\\\":515001"), std::string::npos) << *after;
+  }
+}
+
 // A fixed test identity has no place in a shipped game: only a development build has it.
 TEST_F(Login, TheEditorLoginExistsOnlyInDevelopmentBuilds) {
   LogCapture log;
