@@ -119,6 +119,7 @@ void AutoplayBot::Step() {
   const int64_t frame = engine::Time::FrameCount();
   if (frame == m_LastFrame) return;
   m_LastFrame = frame;
+  if (m_Held && m_Held()) return;
   if (!m_Gesture.Done()) {
     Internal_Advance();
   } else if (m_Down) {

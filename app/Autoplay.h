@@ -13,8 +13,11 @@
 //   the earning button first: a red-packet offer is opened (its video watched, the grant asked
 //   for), a reward panel claimed, a defeat replayed.
 // It feeds the pointer from the first fixed step of each frame, so every component that
-// reads input in its Update sees it in the same frame, whatever their order.
+// reads input in its Update sees it in the same frame, whatever their order. While an ad's
+// card is over the game (HoldWhile), it does nothing: the card takes a player's input, and a
+// player after the reward watches it to its end; the bot never closes one.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -40,6 +43,8 @@ class AutoplayBot : public engine::Component {
 
   // Once per frame (later calls in the same frame do nothing).
   void Step();
+  // While `held` answers true, Step does nothing (the gesture under way goes on afterwards).
+  void HoldWhile(std::function<bool()> held) { m_Held = std::move(held); }
 
  private:
   // One planned gesture: pointer positions for this and the following frames; the pointer is
@@ -67,6 +72,7 @@ class AutoplayBot : public engine::Component {
   static bool Internal_InField(engine::Vec2 point);
 
   Gesture m_Gesture;
+  std::function<bool()> m_Held;
   bool m_Down = false;
   int64_t m_LastFrame = -1;
   engine::Ref<UIPanel> m_Popup;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Autoplay.h"
 #include "app/Bootstrap.h"
 #include "app/LaunchOptions.h"
 #include "app/LaunchSession.h"
@@ -261,7 +262,14 @@ int main(int argc, char** argv) {
   RegisterGameComponents();
   WireManagers();
   BuildStartScene(options->gallery ? FirstPage::Gallery : FirstPage::StartUp);
-  if (options->autoplay) InstallAutoplayBot();
+  if (options->autoplay) {
+    InstallAutoplayBot();
+#ifdef REDSLICE_NATIVE_LAYER
+    // The bot watches an ad's card as a player does (the card takes the pointer from the game).
+    if (AutoplayBot* bot = InstallAutoplay())
+      bot->HoldWhile([&nativeLayer] { return nativeLayer && nativeLayer->AdPlaying(); });
+#endif
+  }
   int rc = session.Finish(RunGuarded(app));
   ShutdownEngineModules();
   return rc;

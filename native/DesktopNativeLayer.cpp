@@ -17,6 +17,7 @@
 #include "engine/time/Time.h"
 #include "native/AdOverlay.h"
 #include "native/AdUnits.h"
+#include "native/AdView.h"
 #include "native/EventLog.h"
 #include "native/TokenSource.h"
 
@@ -87,12 +88,20 @@ class DesktopNativeLayer::State {
       : overlay_(instantAds, app.Config().designWidth, app.Config().designHeight),
         events_(engine::Files::DataPath(kEventsFile)),
         tokens_(TokenSource::Make()),
+        view_(AdView::Make()),
         device_(LoadDevice()) {
     tokens_->Expect(Fresh(tokens::TokenKind::Risk));
   }
 
   engine::NativeMethods Methods();
   AdOverlay& Overlay() { return overlay_; }
+  // Shows the ads over the game (after its UI).
+  void ShowAds(SDL_Renderer* renderer) { view_->Show(overlay_, renderer); }
+  // A press of a card's close button, from the page's own element or from the window.
+  void CloseAds(std::optional<uint32_t> pressed) {
+    if (pressed) overlay_.Close(*pressed);
+  }
+  AdView& View() { return *view_; }
   TokenSource& Tokens() { return *tokens_; }
 
  private:
@@ -115,6 +124,7 @@ class DesktopNativeLayer::State {
   AdUnits adUnits_;
   EventLog events_;
   std::unique_ptr<TokenSource> tokens_;
+  std::unique_ptr<AdView> view_;
   std::string device_;
   // The last rewarded video that played to its end: what the next risk tokens vouch for.
   std::optional<tokens::AdView> lastView_;
@@ -188,18 +198,21 @@ std::unique_ptr<DesktopNativeLayer> DesktopNativeLayer::Install(engine::Applicat
   std::weak_ptr<State> weak = state;
   app.AddHook(engine::Application::Phase::Animate, [weak] {
     if (auto s = weak.lock()) {
+      // A close pressed since the last frame ends that card before its time can run out.
+      s->CloseAds(s->View().TakeClosed());
       s->Overlay().Tick(engine::Time::UnscaledDeltaTime());
       s->Tokens().Poll();
     }
   });
   // Over the game's UI, under the debug GUI.
   app.AddHook(engine::Application::Phase::BeginOverlay, [weak, &app] {
-    if (auto s = weak.lock()) s->Overlay().Draw(app.Renderer());
+    if (auto s = weak.lock()) s->ShowAds(app.Renderer());
   });
   app.AddEventHook([weak, &app](const SDL_Event& e) {
     auto s = weak.lock();
     if (!s || !s->Overlay().Playing() || !IsPointerEvent(e)) return false;
-    if (std::optional<SDL_Point> at = ReleasedAt(app, e)) s->Overlay().Press(at->x, at->y);
+    if (std::optional<SDL_Point> at = ReleasedAt(app, e))
+      s->CloseAds(s->View().ClosedAt(s->Overlay(), *at));
     return true;
   });
   engine::Log::Info("desktop native: {} registered ({} ads)", kMainClass,
@@ -214,6 +227,10 @@ void DesktopNativeLayer::UseKeyFile(std::string path) {
 std::string& DesktopNativeLayer::KeyFile() {
   static std::string path;
   return path;
+}
+
+bool DesktopNativeLayer::AdPlaying() const {
+  return state_->Overlay().Playing();
 }
 
 DesktopNativeLayer::~DesktopNativeLayer() {

@@ -36,6 +36,8 @@ class DesktopNativeLayer {
   static std::unique_ptr<DesktopNativeLayer> Install(engine::Application& app);
   static std::unique_ptr<DesktopNativeLayer> Install(engine::Application& app, bool instantAds);
   ~DesktopNativeLayer();
+  // An ad's card is over the game (the pointer is the card's).
+  bool AdPlaying() const;
   DesktopNativeLayer(const DesktopNativeLayer&) = delete;
   DesktopNativeLayer& operator=(const DesktopNativeLayer&) = delete;
 

@@ -1,5 +1,6 @@
 // Three minutes of game time played by the autoplay bot in the real game (headless, drawn at
-// 1080 × 1920, the launcher's reward wiring on): heap allocations per frame over the whole run,
+// 1080 × 1920, the launcher's reward wiring on): heap allocations per frame (C++ and C heaps
+// apart) over the whole run,
 // from the first and the second level's start on (the pools are warmed at each start; by the
 // second every page and pop-up of a level's end has been loaded once), and per phase of play,
 // so a phase that still allocates shows by name.
@@ -30,8 +31,20 @@ constexpr std::array<const char*, kPhases> kPhaseNames = {"before_first_level", 
 
 struct Tally {
   uint64_t allocations = 0;
+  uint64_t cAllocations = 0;
   int frames = 0;
   int allocatingFrames = 0;
+};
+
+// Both heaps' counts at one moment: C++ (operator new, every thread), C on the game's thread,
+// C on the other threads.
+struct Counts {
+  uint64_t cxx = 0, c = 0, cOther = 0;
+  static Counts Now() {
+    return {bench::AllocationCount(), bench::CAllocationCount(),
+            bench::OtherThreadCAllocationCount()};
+  }
+  Counts operator-(const Counts& o) const { return {cxx - o.cxx, c - o.c, cOther - o.cOther}; }
 };
 
 GlobalEnum::GameState StateNow() {
@@ -62,46 +75,52 @@ void AutoplayAllocations(benchmark::State& state) {
     // (on stderr, as module+offset for addr2line).
     const char* sitesFrom = std::getenv("REDSLICE_ALLOC_SITES");
     const int traceFrom = sitesFrom ? std::max(1, std::atoi(sitesFrom)) : 0;
-    const uint64_t atStart = bench::AllocationCount();
-    std::array<uint64_t, 2> atLevelStart{};  // after the frames of the first two level starts
+    const Counts atStart = Counts::Now();
+    std::array<Counts, 2> atLevelStart{};  // after the frames of the first two level starts
     std::array<int, 2> levelStartFrame = {-1, -1};
     int levelsStarted = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
       const GlobalEnum::GameState before = StateNow();
-      const uint64_t allocationsBefore = bench::AllocationCount();
+      const Counts countsBefore = Counts::Now();
       scene.Frames(1);
-      const uint64_t made = bench::AllocationCount() - allocationsBefore;
+      const Counts made = Counts::Now() - countsBefore;
       const Phase phase = PhaseOf(before, StateNow(), levelsStarted);
       if (phase == LevelStart) {
         if (levelsStarted < 2) {
-          atLevelStart[size_t(levelsStarted)] = bench::AllocationCount();
+          atLevelStart[size_t(levelsStarted)] = Counts::Now();
           levelStartFrame[size_t(levelsStarted)] = frame;
         }
         if (++levelsStarted == traceFrom) bench::TraceAllocations(true);
       }
       Tally& tally = phases[phase];
-      tally.allocations += made;
+      tally.allocations += made.cxx;
+      tally.cAllocations += made.c;
       ++tally.frames;
-      tally.allocatingFrames += made > 0;
+      tally.allocatingFrames += made.cxx + made.c > 0;
     }
-    const uint64_t atEnd = bench::AllocationCount();
+    const Counts atEnd = Counts::Now();
     if (traceFrom) bench::PrintAllocationSites(stderr, 400);
-    state.counters["allocs_per_frame"] = double(atEnd - atStart) / kFrames;
+    // C++ allocations; C allocations on the game's thread ("c_"); and on the other threads
+    // ("c_other_threads_": audio, the transfer layer's workers).
+    auto report = [&state](const std::string& suffix, const Counts& made, double frames) {
+      state.counters["allocs_per_frame" + suffix] = double(made.cxx) / frames;
+      state.counters["c_allocs_per_frame" + suffix] = double(made.c) / frames;
+      state.counters["c_other_threads_allocs_per_frame" + suffix] = double(made.cOther) / frames;
+    };
+    report("", atEnd - atStart, kFrames);
     // From the end of a level start's frame to the end of the run.
-    const char* after[2] = {"allocs_per_frame_after_first_level_start",
-                            "allocs_per_frame_after_second_level_start"};
-    for (size_t i = 0; i < 2; ++i) {
-      if (levelStartFrame[i] < 0) continue;
-      state.counters[after[i]] =
-          double(atEnd - atLevelStart[i]) / double(kFrames - levelStartFrame[i] - 1);
-    }
+    const char* after[2] = {"_after_first_level_start", "_after_second_level_start"};
+    for (size_t i = 0; i < 2; ++i)
+      if (levelStartFrame[i] >= 0)
+        report(after[i], atEnd - atLevelStart[i], double(kFrames - levelStartFrame[i] - 1));
     state.counters["first_level_frame"] = levelStartFrame[0];
     for (int p = 0; p < kPhases; ++p) {
       const Tally& tally = phases[size_t(p)];
       const std::string name = kPhaseNames[size_t(p)];
       state.counters["frames_" + name] = tally.frames;
-      state.counters["allocs_per_frame_" + name] =
-          tally.frames ? double(tally.allocations) / tally.frames : 0;
+      const double frames = std::max(tally.frames, 1);
+      state.counters["allocs_per_frame_" + name] = double(tally.allocations) / frames;
+      state.counters["c_allocs_per_frame_" + name] = double(tally.cAllocations) / frames;
       state.counters["allocating_frames_" + name] = tally.allocatingFrames;
     }
     state.counters["levels_started"] = levelsStarted;

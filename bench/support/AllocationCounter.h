@@ -1,14 +1,25 @@
 #pragma once
-// Counts heap allocations made by the program (global operator new is replaced in
-// AllocationCounter.cpp; link bench_alloc to get it), and on request records where they are
-// made: the call stacks as module+offset, for `addr2line -fCi -e module offset`.
+// Counts heap allocations made by the program (link bench_alloc to get it): global operator new
+// is replaced, and malloc, calloc, realloc and the aligned forms are interposed in the
+// executable, so what C libraries allocate (the font rasterizer and shaper, the physics
+// library, SDL, the transfer library) is counted too, apart from the C++ heap and by thread.
+// On request it records where allocations are made: the call stacks as module+offset, for
+// `addr2line -fCi -e module offset`, with the symbol where the module exports one.
 #include <cstdint>
 #include <cstdio>
 
 namespace bench {
+// C++ allocations (operator new) on every thread.
 uint64_t AllocationCount();
+// C allocations (malloc, calloc, realloc, aligned_alloc, posix_memalign, memalign) that did
+// not come through operator new: on the main thread, where the game's frames run, or on the
+// other threads (audio, the transfer layer's workers).
+uint64_t CAllocationCount();
+uint64_t OtherThreadCAllocationCount();
 // Recording of call sites on or off (off at start; a few microseconds per allocation when on).
+// Only the thread that turns it on is recorded.
 void TraceAllocations(bool on);
-// The `most` sites with the most allocations recorded so far.
+// The `most` sites with the most allocations recorded so far, each marked with the allocator
+// it went through ("new" or "malloc").
 void PrintAllocationSites(std::FILE* out, int most);
 }  // namespace bench

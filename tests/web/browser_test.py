@@ -21,6 +21,7 @@ from pathlib import Path
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
 COUNTER = "TopBar/RedPacketCounter/Label"
@@ -277,6 +278,103 @@ def test_no_attestation_gives_a_tip(page_dir, backend_exe, shots, folder):
         backend.stop()
 
 
+# The page's ad overlay: the card shown (its serial) when one plays, else None.
+AD_CARD = ("const card = document.getElementById('redslice-ad-card');"
+           "return card && !card.hidden ? {serial: card.dataset.serial, kind: card.dataset.kind,"
+           " text: card.innerText} : null")
+# What the game logs when it takes a completed video's answer (SDKListener.OnADCompleted).
+AD_ANSWER = r"adPosition:(\S+) adPlatform:(\S+) adID:(\d+)"
+
+
+def ad_card_session(page_dir, backend_exe, shots, folder, name):
+    """A fresh backend and page, the bot playing until the game plays its first rewarded
+    video; returns them with the card as the page shows it."""
+    (folder / name).mkdir(exist_ok=True)
+    backend = Backend(backend_exe, page_dir, folder / name, attestation=True)
+    page = Page(shots)
+    page.open(backend.url + "?size=540x960&autoplay&seed=7")
+    card = page.wait("a rewarded ad's card over the canvas", lambda: page.script(AD_CARD), 150)
+    return backend, page, card
+
+
+def balance(backend):
+    accounts = backend.accounts()
+    return accounts[0][1] if accounts else 0
+
+
+def check_events_and_device_kept(page):
+    """Every analytics event is a console line and a line of events.jsonl in IndexedDB, and
+    the device identity is stored there too."""
+    console = [line.split("native event: ", 1)[1] for line in page.log() if "native event: " in line]
+    assert console, "no analytics event on the console"
+    def kept():
+        files = page.stored()
+        stored = files.get("/data/events.jsonl") or ""
+        return files if all(event in stored.splitlines() for event in console) else None
+    files = page.wait("the console's events in IndexedDB", kept, 20)
+    methods = {json.loads(line)["method"] for line in files["/data/events.jsonl"].splitlines()}
+    assert {"OnLogin", "MobClickAgent"} <= methods, methods
+    device = (files.get("/data/device.id") or "").strip()
+    assert re.fullmatch(r"[0-9a-f]{32}", device), f"device identity in IndexedDB: {device!r}"
+    print(f"web: {len(console)} analytics events on the console and in IndexedDB; device ***{device[-4:]}")
+
+
+def test_rewarded_ad_overlay_pays_after_its_countdown(page_dir, backend_exe, shots, folder):
+    backend, page, card = ad_card_session(page_dir, backend_exe, shots, folder, "ad-watched")
+    try:
+        before = balance(backend)
+        start = len(page.log())
+        assert card["kind"] == "rewarded", card
+        assert "激励视频" in card["text"] and "秒后可领取奖励" in card["text"], card["text"]
+        position = re.search(r"广告位 (\S+)", card["text"]).group(1)
+        # Over the card's dim layer and over the card, a press lands on the overlay, not the
+        # canvas; a click there leaves the card playing.
+        hits = page.script("return [[40, 120], [270, 480], [500, 900]].map(([x, y]) =>"
+                           " document.elementFromPoint(x, y).closest('#redslice-ad') !== null)")
+        assert all(hits), f"a press reaches the canvas through the card: {hits}"
+        overlay = page.driver.find_element("id", "redslice-ad")
+        ActionChains(page.driver).move_to_element_with_offset(overlay, -230, -360).click().perform()
+        page.shot("ad-card")
+        shown = page.script(AD_CARD)
+        assert shown and shown["serial"] == card["serial"], f"a press off its close button ended it: {shown}"
+        assert not any(re.search(AD_ANSWER, line) for line in page.log()[start:]), \
+            "the game was answered while the card still counted down"
+        # The countdown runs out: the card goes, then the answer and the backend's grant.
+        page.wait("the card to end", lambda: (page.script(AD_CARD) or {}).get("serial") != card["serial"], 15)
+        answer = re.search(AD_ANSWER, page.waits_for_line(AD_ANSWER, 10, start))
+        assert answer.group(1) == position and answer.group(2) == "desktop", answer.group(0)
+        page.wait("the video's grant", lambda: balance(backend) > before, 30)
+        red = balance(backend)
+        page.wait("the counter to show the backend's balance", lambda: page.text_at(COUNTER) == str(red), 30)
+        page.shot("ad-paid")
+        print(f"web: a watched ad card ({position}) paid {red - before}; balance {red} on screen")
+        check_events_and_device_kept(page)
+    finally:
+        page.close()
+        backend.stop()
+
+
+def test_closed_ad_card_pays_nothing(page_dir, backend_exe, shots, folder):
+    backend, page, card = ad_card_session(page_dir, backend_exe, shots, folder, "ad-closed")
+    try:
+        before = balance(backend)
+        start = len(page.log())
+        page.driver.find_element("id", "redslice-ad-close").click()
+        page.waits_for_line(r"rewarded ad \S+ closed after .* no reward", 10, start)
+        page.wait("the card to go", lambda: (page.script(AD_CARD) or {}).get("serial") != card["serial"], 10)
+        page.shot("ad-closed")
+        # The game goes on (the bot is offered the next video); by then the closed card would
+        # long have been answered and paid.
+        page.wait("the game's next rewarded ad", lambda: page.script(AD_CARD), 60)
+        assert not any(re.search(AD_ANSWER, line) for line in page.log()[start:]), \
+            "the closed card was answered"
+        assert balance(backend) == before, f"the backend's balance moved: {before} -> {balance(backend)}"
+        print(f"web: a closed ad card paid nothing; balance stays {before}")
+    finally:
+        page.close()
+        backend.stop()
+
+
 def test_no_webassembly_gets_a_plain_page(page_dir, backend_exe, shots, folder):
     backend = Backend(backend_exe, page_dir, folder, attestation=False)
     page = Page(shots)
@@ -404,6 +502,7 @@ def main():
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="redslice-web-") as folder:
         for test in (test_menu_grant_and_reload, test_no_attestation_gives_a_tip,
+                     test_rewarded_ad_overlay_pays_after_its_countdown, test_closed_ad_card_pays_nothing,
                      test_no_webassembly_gets_a_plain_page, test_failed_downloads_retry_with_a_tip,
                      test_an_unreadable_stored_save_is_kept_aside):
             sub = Path(folder) / test.__name__

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "engine/input/Input.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "tests/scenes/menu/MenuScene.h"
@@ -48,4 +49,23 @@ TEST(Autoplay, PlaysSeveralLevelsThroughTheirResultsAndTheSaveHoldsTheLevelReach
   EXPECT_GE(bot->TapCount(), 3) << "one result pop-up per level";
   scene.App().RaisePause(true);  // the save is written when the game is paused
   EXPECT_EQ(SavedLevelID(scene.DataFolder()), LevelManager::Instance().CurrentLevel().LevelID());
+}
+
+TEST(Autoplay, DoesNothingWhileHeldByAnAdCardAndPlaysOnOnceItEnds) {
+  MenuScene scene;
+  AutoplayBot* bot = InstallAutoplay();
+  ASSERT_NE(bot, nullptr);
+  bool cardShown = true;
+  bot->HoldWhile([&cardShown] { return cardShown; });
+  scene.Open();
+  ASSERT_TRUE(scene.Until(
+      [] { return GameManager::Instance().CurrentState() == GlobalEnum::GameState::Running; },
+      15 * 120));
+  scene.Frames(5 * 120);  // fruit flies up the whole time
+  EXPECT_EQ(bot->SwipeCount(), 0);
+  EXPECT_EQ(bot->TapCount(), 0);
+  EXPECT_FALSE(engine::Input::AnyPointerHeld());
+  cardShown = false;
+  EXPECT_TRUE(scene.Until([bot] { return bot->SwipeCount() > 0; }, 5 * 120))
+      << "the bot plays on once the card is gone";
 }
