@@ -12,6 +12,7 @@
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
 #include "engine/files/Files.h"
+#include "engine/routine/Routines.h"
 #include "engine/time/Time.h"
 #include "net/LoginManager.h"
 #include "net/MessageManager.h"
@@ -34,7 +35,11 @@ class Login : public ::testing::Test {
     std::filesystem::remove_all(m_Dir);
     engine::Files::SetDataFolder(m_Dir.string());
   }
-  void TearDown() override { std::filesystem::remove_all(m_Dir); }
+  // A login's watch routine ends with the run; these tests start logins without one.
+  void TearDown() override {
+    engine::Routines::Clear();
+    std::filesystem::remove_all(m_Dir);
+  }
 
   static LoginManager& Manager(const std::string& record = "") {
     if (!record.empty()) DataManager::Instance().PlayerData().CoreData.Set("LoginManager", record);
