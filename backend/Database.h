@@ -71,6 +71,10 @@ class Database {
   virtual void Run(const std::function<bool()>& job) = 0;
   // Inside a job: statement `index` with `params` bound to ?1, ?2 ...; every row it returns.
   virtual SqlRows Execute(std::size_t index, std::initializer_list<SqlValue> params) = 0;
+  // Inside a job: as Execute, for a write whose rows the job does not read. It may be sent
+  // with the job's next statement or its commit (PostgreSQL: one round trip for them all), in
+  // the order given; its failure then fails that statement, and so the job.
+  virtual void ExecuteLater(std::size_t index, std::initializer_list<SqlValue> params) = 0;
   // Inside a job: fixed SQL text of this program, without parameters (schema, audits).
   virtual SqlRows ExecuteText(std::string_view sql) = 0;
   // Inside a job: the migration number the tables are at (0 when there are none), and whether

@@ -124,11 +124,11 @@ AccountState Economy::StateOf(const Account& account, std::int64_t now) {
   AccountState state;
   state.account = account;
   state.now = now;
-  state.bubbleLeft = std::max(
-      0, m_Rules.bubble.dailyCap - m_Store.CountKind(account.uid, LedgerKind::Bubble, day));
-  state.newcomerTaken = m_Store.CountKind(account.uid, LedgerKind::NewcomerPackage, {}) > 0;
-  state.potTakenToday = m_Store.CountKind(account.uid, LedgerKind::SavingPot, day) > 0;
-  state.withdrawals = m_Store.CountKind(account.uid, LedgerKind::Withdraw, {});
+  const StateCounts counts = m_Store.CountsForState(account.uid, day);
+  state.bubbleLeft = std::max(0, m_Rules.bubble.dailyCap - counts.bubbleToday);
+  state.newcomerTaken = counts.newcomerPackages > 0;
+  state.potTakenToday = counts.potTakesToday > 0;
+  state.withdrawals = counts.withdrawals;
   return state;
 }
 
@@ -321,8 +321,9 @@ std::optional<Refusal> Economy::CheckVideo(const Account& account, const GrantRe
 }
 
 Outcome<AccountState> Economy::Settle(const LedgerEntry& entry, std::int64_t now) {
-  if (!m_Store.Record(entry)) return Refusal{kReplayCode, "奖励已领取，请勿重复提交", "replay"};
-  return StateOf(*m_Store.FindAccount(entry.uid), now);
+  const auto recorded = m_Store.Record(entry);
+  if (!recorded) return Refusal{kReplayCode, "奖励已领取，请勿重复提交", "replay"};
+  return StateOf(recorded->account, now);
 }
 
 Outcome<AccountState> Economy::PayDrawn(const Account& account, LedgerKind kind,
@@ -478,10 +479,10 @@ Outcome<AccountState> Economy::Withdraw(std::int64_t uid, int optionId, int type
             option->amount < m_Rules.instantWithdrawBelow && !m_Store.HasRejectedWithdrawal(uid);
         LedgerEntry entry = EntryFor(uid, LedgerKind::Withdraw, day, now);
         (red ? entry.red : entry.gold) = -option->amount;
-        const auto ledgerId = m_Store.Record(entry);
-        m_Store.AddWithdrawal(uid, *option, ledgerId.value(),
+        const auto recorded = m_Store.Record(entry);
+        m_Store.AddWithdrawal(uid, *option, recorded.value().id,
                               instant ? WithdrawalState::Paid : WithdrawalState::Pending, day, now);
-        AccountState state = StateOf(*m_Store.FindAccount(uid), now);
+        AccountState state = StateOf(recorded->account, now);
         state.paid = instant;
         return state;
       });

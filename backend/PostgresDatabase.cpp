@@ -72,37 +72,48 @@ class PostgresDatabase::Connection {
     if (m_Conn) PQfinish(m_Conn);
     m_Conn = nullptr;
     m_Prepared.clear();
+    m_Queued.clear();
   }
 
+  // Starts a transaction: BEGIN goes with the job's first statement.
+  void Begin() {
+    m_Queued.clear();
+    m_Queued.push_back(Query{"BEGIN", "BEGIN", false, {}, {}});
+  }
+
+  // Ends it: COMMIT goes with the writes still queued; a rollback drops them.
+  void Finish(bool keep) {
+    if (keep) {
+      Send(Query{"COMMIT", "COMMIT", false, {}, {}});
+    } else if (!m_Queued.empty() && m_Queued.front().command == "BEGIN") {
+      m_Queued.clear();  // nothing was sent: there is no transaction to undo
+    } else {
+      m_Queued.clear();
+      Take(PQexec(m_Conn, "ROLLBACK"), "ROLLBACK");
+    }
+  }
+
+  // One statement of SQL text (several only when nothing is queued before it).
   SqlRows Exec(std::string_view sql) {
     const std::string text(sql);
+    if (!m_Queued.empty()) return Send(Query{text, text, false, {}, {}});
     return Take(PQexec(m_Conn, text.c_str()), sql);
   }
 
   SqlRows ExecPrepared(std::size_t index, const std::string& sql,
                        std::initializer_list<SqlValue> params) {
-    const std::string name = fmt::format("s{}", index);
-    if (m_Prepared.size() <= index) m_Prepared.resize(index + 1, false);
-    if (!m_Prepared[index]) {
-      Take(PQprepare(m_Conn, name.c_str(), sql.c_str(), 0, nullptr), sql);
-      m_Prepared[index] = true;
-    }
-    std::vector<std::string> texts;
-    std::vector<const char*> values;
-    texts.reserve(params.size());
-    for (const auto& param : params) {
-      const bool null = std::holds_alternative<std::monostate>(param);
-      texts.push_back(null ? std::string() : ToText(param));
-      values.push_back(null ? nullptr : texts.back().c_str());
-    }
-    return Take(PQexecPrepared(m_Conn, name.c_str(), static_cast<int>(values.size()), values.data(),
-                               nullptr, nullptr, 0),
-                sql);
+    return Send(Prepared(index, sql, params));
+  }
+
+  void Later(std::size_t index, const std::string& sql, std::initializer_list<SqlValue> params) {
+    m_Queued.push_back(Prepared(index, sql, params));
   }
 
   // Rolls back whatever is open; a connection that cannot even do that is dropped.
   void Abort() {
+    m_Queued.clear();
     if (!m_Conn || PQstatus(m_Conn) != CONNECTION_OK) return Close();
+    if (PQpipelineStatus(m_Conn) != PQ_PIPELINE_OFF) return Close();
     PQclear(PQexec(m_Conn, "ROLLBACK"));
     if (PQtransactionStatus(m_Conn) != PQTRANS_IDLE) Close();
   }
@@ -148,10 +159,88 @@ class PostgresDatabase::Connection {
     return rows;
   }
 
+  // A statement to send: a prepared one by name with its values as text, or SQL text.
+  struct Query {
+    std::string command;  // the prepared statement's name, or the text
+    std::string sql;      // for messages
+    bool prepared = false;
+    std::vector<std::string> texts;
+    std::vector<bool> nulls;
+  };
+
+  Query Prepared(std::size_t index, const std::string& sql,
+                 std::initializer_list<SqlValue> params) {
+    std::string name = fmt::format("s{}", index);
+    if (m_Prepared.size() <= index) m_Prepared.resize(index + 1, false);
+    if (!m_Prepared[index]) {
+      // Outside any pipeline: a statement is prepared once per connection.
+      Take(PQprepare(m_Conn, name.c_str(), sql.c_str(), 0, nullptr), sql);
+      m_Prepared[index] = true;
+    }
+    Query query{std::move(name), sql, true, {}, {}};
+    for (const auto& param : params) {
+      const bool null = std::holds_alternative<std::monostate>(param);
+      query.texts.push_back(null ? std::string() : ToText(param));
+      query.nulls.push_back(null);
+    }
+    return query;
+  }
+
+  bool SendOne(const Query& query) {
+    if (!query.prepared) {
+      return PQsendQueryParams(m_Conn, query.command.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+                               0) == 1;
+    }
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < query.texts.size(); ++i) {
+      values.push_back(query.nulls[i] ? nullptr : query.texts[i].c_str());
+    }
+    return PQsendQueryPrepared(m_Conn, query.command.c_str(), static_cast<int>(values.size()),
+                               values.data(), nullptr, nullptr, 0) == 1;
+  }
+
+  // Runs the queued statements and `last` in one round trip (libpq's pipeline); the rows of
+  // `last`, or the exception of the first that failed.
+  SqlRows Send(Query last) {
+    m_Queued.push_back(std::move(last));
+    std::vector<Query> queries;
+    queries.swap(m_Queued);
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+    std::vector<Result> results;
+    bool sent = PQenterPipelineMode(m_Conn) == 1;
+    for (std::size_t i = 0; sent && i < queries.size(); ++i) sent = SendOne(queries[i]);
+    if (sent && PQpipelineSync(m_Conn) == 1) {
+      for (std::size_t i = 0; i < queries.size(); ++i) {
+        PGresult* result = PQgetResult(m_Conn);
+        if (!result) break;
+        results.emplace_back(result, &PQclear);
+        while (PGresult* more = PQgetResult(m_Conn)) PQclear(more);  // up to its end
+      }
+      if (results.size() == queries.size()) {
+        Result sync(PQgetResult(m_Conn), &PQclear);
+        sent = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+      }
+    }
+    if (!sent || results.size() != queries.size() || PQexitPipelineMode(m_Conn) != 1) {
+      // The connection is in no state to go on; it is opened again for the next job.
+      throw StoreUnavailable(
+          fmt::format("PostgreSQL at {}: {}", m_Name, OneLine(PQerrorMessage(m_Conn))));
+    }
+    for (std::size_t i = 0; i + 1 < results.size(); ++i) {
+      // The statements after a failed one are skipped: the first failure is the one to tell.
+      const ExecStatusType status = PQresultStatus(results[i].get());
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        Take(results[i].release(), queries[i].sql);
+      }
+    }
+    return Take(results.back().release(), queries.back().sql);
+  }
+
   std::string m_Address;
   std::string m_Name;
   PGconn* m_Conn = nullptr;
   std::vector<bool> m_Prepared;
+  std::vector<Query> m_Queued;  // sent with the next statement
 };
 
 PostgresDatabase::PostgresDatabase(const std::string& address, int connections)
@@ -205,10 +294,10 @@ void PostgresDatabase::RunOn(Connection& connection, const std::function<bool()>
     connection.Open();
     CurrentScope scope(connection);
     try {
-      connection.Exec("BEGIN");
+      connection.Begin();
       const bool keep = job();
       const auto started = std::chrono::steady_clock::now();
-      connection.Exec(keep ? "COMMIT" : "ROLLBACK");
+      connection.Finish(keep);
       if (keep) {
         m_CommitSeconds.Observe(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -238,6 +327,10 @@ PostgresDatabase::Connection& PostgresDatabase::Current() const {
 
 SqlRows PostgresDatabase::Execute(std::size_t index, std::initializer_list<SqlValue> params) {
   return Current().ExecPrepared(index, m_Statements.at(index), params);
+}
+
+void PostgresDatabase::ExecuteLater(std::size_t index, std::initializer_list<SqlValue> params) {
+  Current().Later(index, m_Statements.at(index), params);
 }
 
 SqlRows PostgresDatabase::ExecuteText(std::string_view sql) {

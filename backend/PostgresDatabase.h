@@ -28,6 +28,7 @@ class PostgresDatabase : public Database {
   void Prepare(std::vector<std::string> statements) override;
   void Run(const std::function<bool()>& job) override;
   SqlRows Execute(std::size_t index, std::initializer_list<SqlValue> params) override;
+  void ExecuteLater(std::size_t index, std::initializer_list<SqlValue> params) override;
   SqlRows ExecuteText(std::string_view sql) override;
   std::int64_t SchemaVersion() override;
   void SetSchemaVersion(std::int64_t version) override;

@@ -84,10 +84,10 @@ void SqliteStatement::Reset() {
   m_ConstraintFailed = false;
 }
 
-SqliteDb::SqliteDb(const std::string& path) {
+SqliteDb::SqliteDb(const std::string& path, bool reportMode) {
   // Every uid, device and balance is in the file: made private before SQLite opens it, and
   // SQLite gives its -wal and -shm files the database's mode.
-  if (!path.empty() && path != ":memory:") {
+  if (reportMode && !path.empty() && path != ":memory:") {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     struct stat info {};
     // A file an older backend made keeps its mode (an operator may have chosen it), but is
@@ -126,6 +126,11 @@ void SqliteDb::Exec(std::string_view sql) {
 std::int64_t SqliteDb::QueryInt(std::string_view sql) {
   SqliteStatement statement(m_Db, sql);
   return statement.Step() ? statement.ColumnInt(0) : 0;
+}
+
+std::string SqliteDb::QueryText(std::string_view sql) {
+  SqliteStatement statement(m_Db, sql);
+  return statement.Step() ? statement.ColumnText(0) : std::string();
 }
 
 }  // namespace redslice::backend

@@ -68,7 +68,8 @@ class StatementScope {
 // One connection. Not thread-safe by itself: SqliteDatabase serialises every use.
 class SqliteDb {
  public:
-  explicit SqliteDb(const std::string& path);
+  // `reportMode` off for a second connection to a file already checked.
+  explicit SqliteDb(const std::string& path, bool reportMode = true);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
@@ -76,6 +77,7 @@ class SqliteDb {
   // Runs fixed SQL text of this program (schema, pragmas); never input.
   void Exec(std::string_view sql);
   std::int64_t QueryInt(std::string_view sql);
+  std::string QueryText(std::string_view sql);
   sqlite3* Handle() const { return m_Db; }
 
  private:

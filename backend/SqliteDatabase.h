@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -13,11 +14,13 @@
 
 namespace redslice::backend {
 
-// The embedded storage: one SQLite file (WAL, synchronous = FULL) and one writer thread. The
-// writer takes every job that is waiting, runs each inside its own savepoint of one
-// transaction and commits them together: one fsync for all the requests that arrived together
-// (group commit), and a job's caller returns only once the commit is on disk. No lock is held
-// across the commit; callers only wait for it.
+// The embedded storage: one SQLite file in WAL mode and one writer thread. The writer takes
+// every job that is waiting, runs each inside its own savepoint of one transaction and commits
+// them together (group commit). The commit's fsync of the WAL is done by a second thread while
+// the writer already runs the next batch, and a job's caller returns only once the fsync that
+// covers its commit is done: one fsync for all the requests that arrived together, and no
+// lock held across it. A third thread, on a connection of its own, copies the WAL back into
+// the database file (the checkpoint), so the writer never waits for that either.
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(const std::string& path);
@@ -28,6 +31,7 @@ class SqliteDatabase : public Database {
   void Prepare(std::vector<std::string> statements) override;
   void Run(const std::function<bool()>& job) override;
   SqlRows Execute(std::size_t index, std::initializer_list<SqlValue> params) override;
+  void ExecuteLater(std::size_t index, std::initializer_list<SqlValue> params) override;
   SqlRows ExecuteText(std::string_view sql) override;
   std::int64_t SchemaVersion() override;
   void SetSchemaVersion(std::int64_t version) override;
@@ -37,23 +41,59 @@ class SqliteDatabase : public Database {
   struct Job {
     const std::function<bool()>* body = nullptr;
     std::exception_ptr error;
+    // Set once its commit is durable (or failed). Each job has its own lock, so each caller
+    // is woken alone and never spins (a semaphore's wait yields the core in a loop).
+    std::mutex mutex;
+    std::condition_variable ready;
     bool done = false;
+  };
+  // Jobs committed together, and when their commit started.
+  struct Batch {
+    std::vector<Job*> jobs;
+    std::chrono::steady_clock::time_point started;
   };
   struct Control;
   void WriterLoop();
-  void RunBatch(std::vector<Job*>& batch);
+  // Returns when its commit began.
+  std::chrono::steady_clock::time_point RunBatch(std::vector<Job*>& batch);
   void RunInSavepoint(Job& job);
+  void SyncLoop();
+  // Makes every commit so far durable (a no-op when SQLite syncs its own commits).
+  void SyncWal();
+  void CheckpointLoop();
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
   std::string m_Name;
   SqliteDb m_Db;
+  // The checkpoint's own connection, used only by its thread.
+  SqliteDb m_CheckpointDb;
   std::unique_ptr<Control> m_Control;
   std::vector<std::unique_ptr<SqliteStatement>> m_Statements;
+  // In WAL mode commits are written without fsync and SyncWal makes them durable; otherwise
+  // (a file system without shared memory for the WAL) SQLite syncs each commit itself.
+  bool m_SyncsWal = false;
+  int m_WalFd = -1;  // the WAL as SyncWal last opened it
+
   std::mutex m_QueueMutex;
   std::condition_variable m_QueueReady;
-  std::condition_variable m_BatchDone;
   std::deque<Job*> m_Queue;
   bool m_Stopping = false;
+
+  // Committed jobs waiting for their fsync.
+  std::mutex m_SyncMutex;
+  std::condition_variable m_SyncReady;
+  std::vector<Batch> m_Committed;
+  bool m_SyncStopping = false;
+
+  std::mutex m_CheckpointMutex;
+  std::condition_variable m_CheckpointReady;
+  bool m_CheckpointWanted = false;
+  int m_PagesAtCheckpoint = 0;  // the WAL's size when the writer last asked (its own)
+  bool m_CheckpointStopping = false;
+
   std::thread m_Writer;
+  std::thread m_Syncer;
+  std::thread m_Checkpointer;
 };
 
 }  // namespace redslice::backend

@@ -27,6 +27,7 @@ enum Statement : std::size_t {
   kCountEver,
   kCountUp,
   kCountAdVideo,
+  kStateCounts,
   kKeyUsed,
   kUseNonce,
   kForgetNonces,
@@ -94,6 +95,13 @@ const std::vector<std::string> kStatements = {
     "INSERT INTO daily_counts (uid, kind, day, count) VALUES (?1, ?2, ?3, 1) "
     "ON CONFLICT (uid, kind, day) DO UPDATE SET count = daily_counts.count + 1",
     "SELECT ad_videos FROM accounts WHERE uid = ?1",
+    // The four counts a reply reports, each read through the key as CountKind reads it.
+    "SELECT (SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?2 AND "
+    "day = ?6), "
+    "(SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?3), "
+    "(SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?4 AND "
+    "day = ?6), "
+    "(SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE uid = ?1 AND kind = ?5)",
     "SELECT 1 FROM ledger WHERE grant_key = ?1",
     "INSERT INTO used_nonces (nonce, expires_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING "
     "RETURNING 1",
@@ -110,7 +118,8 @@ const std::vector<std::string> kStatements = {
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT DO NOTHING "
     "RETURNING id",
     "UPDATE accounts SET red = red + ?2, gold = gold + ?3, pot_red = pot_red + ?4, "
-    "pot_gold = pot_gold + ?5, ad_videos = ad_videos + ?6 WHERE uid = ?1",
+    "pot_gold = pot_gold + ?5, ad_videos = ad_videos + ?6 WHERE uid = ?1 "
+    "RETURNING " REDSLICE_ACCOUNT_COLUMNS,
     "INSERT INTO withdrawals (uid, option_id, type, amount, paid, ledger_id, day, created_at, "
     "state) VALUES (?1, ?2, ?3, ?4, CASE WHEN ?8 = 'paid' THEN 1 ELSE 0 END, ?5, ?6, ?7, ?8) "
     "RETURNING id",
@@ -266,8 +275,8 @@ void Store::WriteFlags(const std::vector<RefusalFlag>& flags) {
   try {
     m_Db->Run([&] {
       for (const RefusalFlag& flag : flags) {
-        Execute(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
-                        TextOf(flag.address)});
+        ExecuteLater(kFlag, {flag.uid, TextOf(flag.reason), flag.day, flag.at, TextOf(flag.device),
+                             TextOf(flag.address)});
       }
       return true;
     });
@@ -294,6 +303,10 @@ SqlRows Store::Execute(std::size_t statement, std::initializer_list<SqlValue> pa
   return m_Db->Execute(statement, params);
 }
 
+void Store::ExecuteLater(std::size_t statement, std::initializer_list<SqlValue> params) {
+  m_Db->ExecuteLater(statement, params);
+}
+
 std::optional<Account> Store::FindAccount(std::int64_t uid) {
   return AccountOf(Execute(kFindAccount, {uid}));
 }
@@ -318,16 +331,25 @@ bool Store::CreateAccount(std::int64_t uid, std::string_view openid, std::string
 }
 
 void Store::SetPlayMark(std::int64_t uid, std::int64_t at) {
-  Execute(kSetPlayMark, {uid, at});
+  ExecuteLater(kSetPlayMark, {uid, at});
 }
 
 void Store::SetChannel(std::int64_t uid, std::string_view channel) {
-  Execute(kSetChannel, {uid, TextOf(channel)});
+  ExecuteLater(kSetChannel, {uid, TextOf(channel)});
 }
 
 int Store::CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day) {
   return FirstInt(day ? Execute(kCountToday, {uid, KindOf(kind), *day})
                       : Execute(kCountEver, {uid, KindOf(kind)}));
+}
+
+StateCounts Store::CountsForState(std::int64_t uid, std::int64_t day) {
+  const SqlRows rows =
+      Execute(kStateCounts, {uid, KindOf(LedgerKind::Bubble), KindOf(LedgerKind::NewcomerPackage),
+                             KindOf(LedgerKind::SavingPot), KindOf(LedgerKind::Withdraw), day});
+  const SqlRow& row = rows.front();
+  const auto count = [&](std::size_t column) { return static_cast<int>(row.Int(column)); };
+  return StateCounts{count(0), count(1), count(2), count(3)};
 }
 
 int Store::CountAdVideoGrants(std::int64_t uid) {
@@ -343,7 +365,7 @@ bool Store::UseNonce(std::string_view nonce, std::int64_t expiresAt) {
 }
 
 void Store::ForgetNonces(std::int64_t now) {
-  Execute(kForgetNonces, {now});
+  ExecuteLater(kForgetNonces, {now});
 }
 
 RateBucket Store::LockBucket(std::string_view name, const RateBucket& fresh) {
@@ -352,18 +374,18 @@ RateBucket Store::LockBucket(std::string_view name, const RateBucket& fresh) {
 }
 
 void Store::SaveBucket(std::string_view name, const RateBucket& bucket) {
-  Execute(kSaveBucket, {TextOf(name), bucket.level, bucket.at});
+  ExecuteLater(kSaveBucket, {TextOf(name), bucket.level, bucket.at});
 }
 
 void Store::ForgetBuckets(std::int64_t before) {
-  Execute(kForgetBuckets, {before});
+  ExecuteLater(kForgetBuckets, {before});
 }
 
 bool Store::UseAdView(std::string_view view, std::int64_t uid, std::int64_t now) {
   return !Execute(kUseAdView, {TextOf(view), uid, now}).empty();
 }
 
-std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
+std::optional<Recorded> Store::Record(const LedgerEntry& entry) {
   const auto inserted =
       Execute(kInsertLedger,
               {entry.uid, KindOf(entry.kind), OrNull(entry.key), OrNull(entry.adId), entry.red,
@@ -371,12 +393,14 @@ std::optional<std::int64_t> Store::Record(const LedgerEntry& entry) {
                entry.createdAt, OrNull(entry.operatorName)});
   if (inserted.empty()) return std::nullopt;
   // A balance pushed below zero fails its CHECK: a fault of the caller's checks, never a
-  // normal refusal, so it ends the request as a store failure.
-  Execute(kMoveBalances, {entry.uid, entry.red, entry.gold, entry.potRed, entry.potGold,
-                          std::int64_t{entry.adVideo}});
+  // normal refusal, so it ends the request as a store failure. The row comes back as moved,
+  // so the reply needs no second read.
+  const auto moved = Execute(kMoveBalances, {entry.uid, entry.red, entry.gold, entry.potRed,
+                                             entry.potGold, std::int64_t{entry.adVideo}});
+  if (moved.empty()) throw StoreError(fmt::format("no account {} to record for", entry.uid));
   // Kept beside the ledger so that a cap check reads one row however long the account lives.
-  Execute(kCountUp, {entry.uid, KindOf(entry.kind), entry.day});
-  return inserted.front().Int(0);
+  ExecuteLater(kCountUp, {entry.uid, KindOf(entry.kind), entry.day});
+  return Recorded{inserted.front().Int(0), AccountFrom(moved.front())};
 }
 
 std::int64_t Store::AddWithdrawal(std::int64_t uid, const WithdrawOption& option,
@@ -409,7 +433,7 @@ std::vector<Withdrawal> Store::ListWithdrawalsIn(std::optional<WithdrawalState> 
 }
 
 void Store::SetWithdrawalState(std::int64_t id, WithdrawalState state) {
-  Execute(kSetWithdrawalState, {id, TextOf(WithdrawalStateName(state))});
+  ExecuteLater(kSetWithdrawalState, {id, TextOf(WithdrawalStateName(state))});
 }
 
 int Store::CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day) {

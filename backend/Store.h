@@ -118,6 +118,20 @@ struct RateBucket {
   std::int64_t at = 0;
 };
 
+// The counts an account's state reports besides its row.
+struct StateCounts {
+  int bubbleToday = 0;
+  int newcomerPackages = 0;  // ever
+  int potTakesToday = 0;
+  int withdrawals = 0;  // ever
+};
+
+// A ledger row written and its account as the row left it.
+struct Recorded {
+  std::int64_t id = 0;
+  Account account;
+};
+
 // What an audit finds: accounts whose balances or pot differ from the sums of their rows.
 struct LedgerAudit {
   std::int64_t accounts = 0;
@@ -165,6 +179,8 @@ class Store {
   std::vector<RefusalFlag> RefusalsOf(std::int64_t uid);
   // Rows of `kind` for the account on `day`, or ever when `day` is unset.
   int CountKind(std::int64_t uid, LedgerKind kind, std::optional<std::int64_t> day);
+  // CountKind of each kind StateCounts names, in one statement.
+  StateCounts CountsForState(std::int64_t uid, std::int64_t day);
   int CountAdVideoGrants(std::int64_t uid);
   bool KeyUsed(std::string_view key);
   // Marks a token's nonce used until `expiresAt`; false when it was used before.
@@ -181,8 +197,9 @@ class Store {
   // Marks a rewarded-video view as paid for; false when it was paid for before.
   bool UseAdView(std::string_view view, std::int64_t uid, std::int64_t now);
   // Inserts the row, moves the account's balances by its deltas and counts it for its day.
-  // Returns the row id, or nothing when the key was already used (nothing is then written).
-  std::optional<std::int64_t> Record(const LedgerEntry& entry);
+  // Returns the row id and the account after the move, or nothing when the key was already
+  // used (nothing is then written).
+  std::optional<Recorded> Record(const LedgerEntry& entry);
   std::int64_t AddWithdrawal(std::int64_t uid, const WithdrawOption& option, std::int64_t ledgerId,
                              WithdrawalState state, std::int64_t day, std::int64_t now);
   int CountWithdrawals(std::int64_t uid, int optionId, std::int64_t day);
@@ -224,6 +241,8 @@ class Store {
 
  private:
   SqlRows Execute(std::size_t statement, std::initializer_list<SqlValue> params);
+  // A write whose rows nothing reads (see Database::ExecuteLater).
+  void ExecuteLater(std::size_t statement, std::initializer_list<SqlValue> params);
   void WriteFlags(const std::vector<RefusalFlag>& flags);
 
   std::unique_ptr<Database> m_Db;

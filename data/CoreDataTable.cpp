@@ -6,6 +6,16 @@ const std::string* CoreDataTable::Find(std::string_view key) const {
   return nullptr;
 }
 
+void CoreDataTable::Assign(std::string_view key, std::string_view text) {
+  for (Entry& e : entries_) {
+    if (e.first == key) {
+      e.second.assign(text);
+      return;
+    }
+  }
+  entries_.emplace_back(std::string(key), std::string(text));
+}
+
 void CoreDataTable::Set(std::string_view key, std::string text) {
   for (Entry& e : entries_) {
     if (e.first == key) {

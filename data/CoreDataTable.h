@@ -13,6 +13,8 @@ class CoreDataTable {
 
   const std::string* Find(std::string_view key) const;
   void Set(std::string_view key, std::string text);
+  // Set by copy into the entry's own storage (a record written again at each save reuses it).
+  void Assign(std::string_view key, std::string_view text);
   bool ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
   size_t Count() const { return entries_.size(); }
   const std::vector<Entry>& Entries() const { return entries_; }

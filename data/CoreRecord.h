@@ -9,6 +9,12 @@ std::string WriteCoreRecord(const TData& record) {
   return engine::json::ToJsonText(record);
 }
 
+template <class TData>
+void WriteCoreRecordInto(const TData& record, std::string& out) {
+  out.clear();
+  engine::json::AppendJsonText(record, out);
+}
+
 // A stored null is no record (false with the error left empty).
 template <class TData>
 bool ReadCoreRecord(std::string_view text, TData& record, std::string& error) {
@@ -23,6 +29,7 @@ bool ReadCoreRecord(std::string_view text, TData& record, std::string& error) {
   return ok && present;
 }
 
-#define DATA_CORE_RECORD(TData)                              \
-  template std::string WriteCoreRecord<TData>(const TData&); \
+#define DATA_CORE_RECORD(TData)                                         \
+  template std::string WriteCoreRecord<TData>(const TData&);            \
+  template void WriteCoreRecordInto<TData>(const TData&, std::string&); \
   template bool ReadCoreRecord<TData>(std::string_view, TData&, std::string&)

@@ -121,7 +121,8 @@ void DataManager::SaveData() {
 }
 
 void DataManager::WriteSave() {
-  FileUtils::CreateFile(ConstValue::Path_Data_PlayerData, m_PlayerData.ToText());
+  m_PlayerData.WriteText(m_SaveText);
+  FileUtils::CreateFile(ConstValue::Path_Data_PlayerData, m_SaveText);
 }
 
 void DataManager::OnSaveTrigger(bool) {

@@ -43,6 +43,7 @@ class DataManager : public Singletion<DataManager> {
   static void Report(const std::string& event);
 
   ::PlayerData m_PlayerData;
+  std::string m_SaveText;  // the last save's text, its storage reused by the next
   std::vector<EventAction<>> m_SaveList;
 
   static inline std::vector<EventAction<>> s_LoadedListeners;

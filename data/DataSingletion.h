@@ -15,6 +15,9 @@
 
 template <class TData>
 std::string WriteCoreRecord(const TData& record);
+// The same text in out (replacing what it held).
+template <class TData>
+void WriteCoreRecordInto(const TData& record, std::string& out);
 // False when there is no record (text "null") or, with error set, when the text is not one.
 template <class TData>
 bool ReadCoreRecord(std::string_view text, TData& record, std::string& error);
@@ -33,10 +36,16 @@ class DataSingletion : public Singletion<T> {
   TData* Data() { return m_Data.get(); }
   const std::string& Key() const { return m_Key; }
 
-  // CoreData[m_Key] = the JSON text of CustomData() ("null" when there is none).
+  // CoreData[m_Key] = the JSON text of CustomData() ("null" when there is none). Written into
+  // a string kept for the next save first, so a record that fails half-way leaves the saved
+  // text as it was.
   void SaveData() {
     const TData* data = CustomData();
-    m_PlayerData->CoreData.Set(m_Key, data ? WriteCoreRecord(*data) : "null");
+    if (data)
+      WriteCoreRecordInto(*data, m_SaveText);
+    else
+      m_SaveText = "null";
+    m_PlayerData->CoreData.Assign(m_Key, m_SaveText);
   }
 
  protected:
@@ -69,4 +78,5 @@ class DataSingletion : public Singletion<T> {
   bool m_DataUnreadable = false;  // the saved record was there but could not be read
   std::unique_ptr<TData> m_Data;
   std::string m_Key;
+  std::string m_SaveText;
 };

@@ -21,6 +21,16 @@ struct Codec<CoreDataTable> {
     MakeObject(out);
     for (const auto& [key, text] : table.Entries()) SetString(Member(out, key), text);
   }
+  static void WriteText(const CoreDataTable& table, std::string& out, const Context*) {
+    out += '{';
+    for (const auto& [key, text] : table.Entries()) {
+      if (out.back() != '{') out += ',';
+      AppendString(out, key);
+      out += ':';
+      AppendString(out, text);
+    }
+    out += '}';
+  }
 };
 
 }  // namespace engine::json
@@ -43,7 +53,14 @@ std::string PlayerData::ResetTime() {
 }
 
 std::string PlayerData::ToText() const {
-  return engine::json::Dump(engine::json::ToJson(*this));
+  std::string text;
+  WriteText(text);
+  return text;
+}
+
+void PlayerData::WriteText(std::string& out) const {
+  out.clear();
+  engine::json::AppendJsonText(*this, out);
 }
 
 bool PlayerData::FromText(std::string_view text, PlayerData& out, std::string& error) {

@@ -43,6 +43,8 @@ class PlayerData {
 
   // Compact UTF-8 JSON in member order.
   std::string ToText() const;
+  // The same text in out (replacing what it held; a string kept between saves is reused).
+  void WriteText(std::string& out) const;
   // False with the reason when the text is not a save (bad JSON, wrong member types, empty or
   // null); out is untouched then.
   static bool FromText(std::string_view text, PlayerData& out, std::string& error);

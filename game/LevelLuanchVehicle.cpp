@@ -26,9 +26,12 @@ void LevelLuanchVehicle::Init() {
 
 void LevelLuanchVehicle::Start() {
   m_CurrentRoundIndex = 0;
-  // Before the first throw: from here on the level's throws, cuts and splashes only reuse.
-  if (const LevelConfig* level = LevelManager::Instance().CurrentLevel().Config())
-    PoolWarmer::WarmFor(*m_LuanchConfigs, *level, TopSpeed());
+  // Before the first throw: from here on the throws, cuts and splashes of this level and of
+  // every later one only reuse (the first start warms for the busiest level of the table).
+  if (LevelManager::Instance().CurrentLevel().Config())
+    PoolWarmer::WarmFor(*m_LuanchConfigs,
+                        ConfigManager<LevelConfig>::Instance()[ConstValue::Path_Config_LevelConfig],
+                        TopSpeed());
   RefreshLuanchRound();
 }
 

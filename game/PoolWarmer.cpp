@@ -81,13 +81,34 @@ PoolWarmer::InFlight PoolWarmer::ForLevel(const std::vector<LuanchConfig>& waves
   return most;
 }
 
-void PoolWarmer::WarmFor(const std::vector<LuanchConfig>& waves, const LevelConfig& level,
-                         float launchSpeed) {
+PoolWarmer::InFlight PoolWarmer::ForLevels(const std::vector<LuanchConfig>& waves,
+                                           const std::vector<LevelConfig>& levels,
+                                           float launchSpeed, float gravity, float drop) {
+  auto most = [](Throws& a, const Throws& b) {
+    a.fruit = std::max(a.fruit, b.fruit);
+    a.redPackets = std::max(a.redPackets, b.redPackets);
+    a.bombs = std::max(a.bombs, b.bombs);
+  };
+  InFlight all;
+  for (const LevelConfig& level : levels) {
+    const InFlight one = ForLevel(waves, level, launchSpeed, gravity, drop);
+    most(all.wholes, one.wholes);
+    most(all.halves, one.halves);
+    all.knifeLights = std::max(all.knifeLights, one.knifeLights);
+    all.splashes = std::max(all.splashes, one.splashes);
+    all.explosions = std::max(all.explosions, one.explosions);
+    all.stains = std::max(all.stains, one.stains);
+  }
+  return all;
+}
+
+void PoolWarmer::WarmFor(const std::vector<LuanchConfig>& waves,
+                         const std::vector<LevelConfig>& levels, float launchSpeed) {
   const engine::Vec2 bound = GameManager::Instance().GameContext().m_Bound;
   EntityManager& entities = EntityManager::Instance();
   // Throws start one unit below the field and are culled at the cull line.
   const float drop = -(bound.y + 1) - entities.CullLine();
-  const InFlight most = ForLevel(waves, level, launchSpeed, -engine::Physics::Gravity().y, drop);
+  const InFlight most = ForLevels(waves, levels, launchSpeed, -engine::Physics::Gravity().y, drop);
   for (int32_t id = GlobalEnum::kFirstFruitID; id <= GlobalEnum::kLastFruitID; ++id)
     entities.Warm(id, most.wholes.fruit, most.halves.fruit);
   entities.Warm(GlobalEnum::kRedPacketID, most.wholes.redPackets, most.halves.redPackets);

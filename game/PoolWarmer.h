@@ -1,7 +1,8 @@
 #pragma once
-// Grows the pools of play at a level's start to the most the level can have in flight at once,
-// worked out from the wave table, the level's bomb draws and how long a throw can stay up, so
-// that play itself never makes an entity, a half, an effect or a stain.
+// Grows the pools of play at a level's start to the most any level of the table can have in
+// flight at once, worked out from the wave table, the levels' bomb draws and how long a throw
+// can stay up, so that play itself never makes an entity, a half, an effect or a stain (nor
+// does a later level, with more bombs, at its start).
 #include <vector>
 
 #include "data/LevelConfig.h"
@@ -42,7 +43,12 @@ class PoolWarmer {
   static InFlight ForLevel(const std::vector<LuanchConfig>& waves, const LevelConfig& level,
                            float launchSpeed, float gravity, float drop);
 
-  // Warms every pool of play for the level (the game's own speeds, gravity and field).
-  static void WarmFor(const std::vector<LuanchConfig>& waves, const LevelConfig& level,
-                      float launchSpeed);
+  // The most of each that any one of the levels can have in flight, field by field.
+  static InFlight ForLevels(const std::vector<LuanchConfig>& waves,
+                            const std::vector<LevelConfig>& levels, float launchSpeed,
+                            float gravity, float drop);
+
+  // Warms every pool of play for the levels (the game's own speeds, gravity and field).
+  static void WarmFor(const std::vector<LuanchConfig>& waves,
+                      const std::vector<LevelConfig>& levels, float launchSpeed);
 };

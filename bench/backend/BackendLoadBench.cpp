@@ -15,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "BackendProcess.h"
@@ -195,51 +196,95 @@ double Percentile(std::vector<double>& samples, double fraction) {
   return samples[at];
 }
 
+// What one load run measured, as benchmark counters.
+using Counters = std::vector<std::pair<std::string, benchmark::Counter>>;
+
+// Starts the servers, sends grants from `connections` connections for `seconds`, stops them
+// and audits the ledger. Empty when the servers did not start (`error` says why).
+Counters RunLoad(Storage storage, int instances, int connections, std::chrono::seconds seconds,
+                 std::string& error) {
+  std::unique_ptr<LoadTarget> started;
+  try {
+    started = std::make_unique<LoadTarget>(storage, instances, connections);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return {};
+  }
+  LoadTarget& target = *started;
+  const auto begin = Clock::now();
+  const auto deadline = begin + seconds;
+  std::vector<Tally> tallies(static_cast<std::size_t>(connections));
+  std::vector<std::thread> threads;
+  for (int c = 0; c < connections; ++c) {
+    threads.emplace_back(
+        [&, c] { tallies[static_cast<std::size_t>(c)] = RunConnection(target, c, deadline); });
+  }
+  for (auto& thread : threads) thread.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+  Tally total;
+  for (auto& tally : tallies) {
+    total.paid += tally.paid;
+    total.refused += tally.refused;
+    total.errors += tally.errors;
+    total.latencyMs.insert(total.latencyMs.end(), tally.latencyMs.begin(), tally.latencyMs.end());
+  }
+  const LedgerAudit audit = target.StopAndAudit();
+  const auto number = [](auto value) { return benchmark::Counter(static_cast<double>(value)); };
+  // ledger_exact: 1 when every balance equals the sum of its rows and every paid reply has
+  // exactly one row.
+  return {{"grants_per_s", number(static_cast<double>(total.paid) / elapsed)},
+          {"paid", number(total.paid)},
+          {"refused", number(total.refused)},
+          {"errors", number(total.errors)},
+          {"p50_ms", number(Percentile(total.latencyMs, 0.50))},
+          {"p99_ms", number(Percentile(total.latencyMs, 0.99))},
+          {"ledger_rows", number(audit.rows)},
+          {"ledger_exact", number(audit.mismatches == 0 && audit.rows == total.paid ? 1 : 0)}};
+}
+
+// pgbench's TPC-B (scale 10, default durability) on the cluster the backend ran on, with
+// `clients` clients for `seconds`: its transactions per second, or nothing when it did not run.
+std::optional<double> RunPgbench(int clients, int seconds) {
+  const auto& cluster = Cluster();
+  const auto log = cluster.Dir() / "pgbench.log";
+  const std::string port = std::to_string(cluster.Port());
+  const std::vector<std::string> connect = {"-h", "127.0.0.1", "-p", port, "-U", "redslice"};
+  const auto pgbench = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), connect.begin(), connect.end());
+    args.insert(args.begin(), "pgbench");
+    args.push_back("pgbench");
+    return cluster.RunAsOwner(args, log);
+  };
+  std::string error;
+  cluster.DropDatabase("pgbench");
+  std::filesystem::remove(log);
+  if (!cluster.Sql("CREATE DATABASE pgbench", error) || pgbench({"-i", "-s", "10", "-q"}) != 0 ||
+      pgbench({"-c", std::to_string(clients), "-j", "4", "-T", std::to_string(seconds), "-M",
+               "prepared"}) != 0) {
+    return std::nullopt;
+  }
+  std::ifstream output(log);
+  double tps = 0;
+  for (std::string line; std::getline(output, line);) {
+    if (line.rfind("tps = ", 0) == 0) tps = std::stod(line.substr(6));
+  }
+  return tps;
+}
+
 // Arguments: storage (0 SQLite, 1 PostgreSQL), instances, connections per instance, seconds.
 void BM_ConcurrentGrants(benchmark::State& state) {
   const auto storage = static_cast<Storage>(state.range(0));
   const int instances = static_cast<int>(state.range(1));
   const int connections = instances * static_cast<int>(state.range(2));
-  const auto seconds = std::chrono::seconds(state.range(3));
   for (auto _ : state) {
-    state.PauseTiming();
-    std::unique_ptr<LoadTarget> started;
-    try {
-      started = std::make_unique<LoadTarget>(storage, instances, connections);
-    } catch (const std::exception& error) {
-      state.SkipWithError(error.what());
+    std::string error;
+    const Counters counters =
+        RunLoad(storage, instances, connections, std::chrono::seconds(state.range(3)), error);
+    if (counters.empty()) {
+      state.SkipWithError(error.c_str());
       break;
     }
-    LoadTarget& target = *started;
-    state.ResumeTiming();
-    const auto deadline = Clock::now() + seconds;
-    std::vector<Tally> tallies(static_cast<std::size_t>(connections));
-    std::vector<std::thread> threads;
-    for (int c = 0; c < connections; ++c) {
-      threads.emplace_back(
-          [&, c] { tallies[static_cast<std::size_t>(c)] = RunConnection(target, c, deadline); });
-    }
-    for (auto& thread : threads) thread.join();
-    state.PauseTiming();
-    Tally total;
-    for (auto& tally : tallies) {
-      total.paid += tally.paid;
-      total.refused += tally.refused;
-      total.errors += tally.errors;
-      total.latencyMs.insert(total.latencyMs.end(), tally.latencyMs.begin(), tally.latencyMs.end());
-    }
-    const LedgerAudit audit = target.StopAndAudit();
-    state.counters["grants_per_s"] =
-        benchmark::Counter(static_cast<double>(total.paid), benchmark::Counter::kIsRate);
-    state.counters["paid"] = static_cast<double>(total.paid);
-    state.counters["refused"] = static_cast<double>(total.refused);
-    state.counters["errors"] = static_cast<double>(total.errors);
-    state.counters["p50_ms"] = Percentile(total.latencyMs, 0.50);
-    state.counters["p99_ms"] = Percentile(total.latencyMs, 0.99);
-    state.counters["ledger_rows"] = static_cast<double>(audit.rows);
-    // 1 when every balance equals the sum of its rows and every paid reply has exactly one row.
-    state.counters["ledger_exact"] = audit.mismatches == 0 && audit.rows == total.paid ? 1 : 0;
-    state.ResumeTiming();
+    for (const auto& [name, value] : counters) state.counters[name] = value;
   }
 }
 BENCHMARK(BM_ConcurrentGrants)
@@ -249,6 +294,41 @@ BENCHMARK(BM_ConcurrentGrants)
     ->Args({1, 2, 50, 10})
     ->Args({1, 4, 50, 10})
     ->Args({0, 1, 1, 3})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The backend's load run and then pgbench's TPC-B with as many clients for as long, back to
+// back, so that both meet the same machine: `ratio` is grants per second over pgbench's tps.
+// Arguments as BM_ConcurrentGrants.
+void BM_AgainstPgbench(benchmark::State& state) {
+  const auto storage = static_cast<Storage>(state.range(0));
+  const int instances = static_cast<int>(state.range(1));
+  const int connections = instances * static_cast<int>(state.range(2));
+  const int seconds = static_cast<int>(state.range(3));
+  for (auto _ : state) {
+    std::string error;
+    const Counters counters =
+        RunLoad(storage, instances, connections, std::chrono::seconds(seconds), error);
+    if (counters.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const auto tps = RunPgbench(connections, seconds);
+    if (!tps) {
+      state.SkipWithError("pgbench did not run (is PostgreSQL installed?)");
+      break;
+    }
+    for (const auto& [name, value] : counters) state.counters[name] = value;
+    state.counters["pgbench_tps"] = *tps;
+    state.counters["ratio"] = state.counters["grants_per_s"] / *tps;
+  }
+}
+BENCHMARK(BM_AgainstPgbench)
+    ->ArgNames({"postgres", "instances", "connections", "seconds"})
+    ->Args({0, 1, 50, 10})
+    ->Args({1, 1, 50, 10})
+    ->Args({1, 4, 50, 10})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
@@ -285,35 +365,15 @@ void BM_GrantInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_GrantInProcess)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
-// pgbench's TPC-B (scale 10, default durability) on the cluster the backend ran on, with the
-// same client count, reported as `tps` next to the backend's grants per second.
+// pgbench's TPC-B alone, reported as `tps` next to the backend's grants per second.
 void BM_PgbenchTpcb(benchmark::State& state) {
-  const auto& cluster = Cluster();
-  const auto log = cluster.Dir() / "pgbench.log";
-  const std::string port = std::to_string(cluster.Port());
-  const std::vector<std::string> connect = {"-h", "127.0.0.1", "-p", port, "-U", "redslice"};
-  const auto pgbench = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), connect.begin(), connect.end());
-    args.insert(args.begin(), "pgbench");
-    args.push_back("pgbench");
-    return cluster.RunAsOwner(args, log);
-  };
-  std::string error;
   for (auto _ : state) {
-    cluster.DropDatabase("pgbench");
-    std::filesystem::remove(log);
-    if (!cluster.Sql("CREATE DATABASE pgbench", error) || pgbench({"-i", "-s", "10", "-q"}) != 0 ||
-        pgbench({"-c", std::to_string(state.range(0)), "-j", "4", "-T",
-                 std::to_string(state.range(1)), "-M", "prepared"}) != 0) {
+    const auto tps = RunPgbench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!tps) {
       state.SkipWithError("pgbench did not run (is PostgreSQL installed?)");
       break;
     }
-    std::ifstream output(log);
-    double tps = 0;
-    for (std::string line; std::getline(output, line);) {
-      if (line.rfind("tps = ", 0) == 0) tps = std::stod(line.substr(6));
-    }
-    state.counters["tps"] = tps;
+    state.counters["tps"] = *tps;
   }
 }
 BENCHMARK(BM_PgbenchTpcb)

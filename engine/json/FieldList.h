@@ -13,6 +13,10 @@
 // A codec reads with  static void Read(const Json&, T&, const Context*)  and writes with
 // static void Write(const T&, Json& out, const Context*). A codec whose Write returns the value
 // (static Json Write(const T&, const Context*)) still works in files that include Json.h.
+// A codec may also write its compact text straight into a string with
+// static void WriteText(const T&, std::string& out, const Context*): the same text its Write
+// would dump, with no document built (saves are written so, into strings kept between saves);
+// a codec without one is built as a document and dumped there.
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -62,6 +66,16 @@ void WriteValue(const T& v, Json& out, const Context* c) {
     out = Codec<T>::Write(v, c);
 }
 
+// Appends the compact text of v to out: straight from the codec when it writes text, else
+// through a document.
+template <class T>
+void WriteText(const T& v, std::string& out, const Context* c) {
+  if constexpr (requires { Codec<T>::WriteText(v, out, c); })
+    Codec<T>::WriteText(v, out, c);
+  else
+    AppendBuilt(out, [&](Json& j) { WriteValue(v, j, c); });
+}
+
 // The value of v as a Json (for files that include Json.h).
 template <class T, class J = Json>
 J ToValue(const T& v, const Context* c = nullptr) {
@@ -78,6 +92,7 @@ class FieldList {
     unsigned flags = kNone;
     std::function<void(const Json&, Record&, const Context*)> read;
     std::function<void(const Record&, Json&, const Context*)> write;
+    std::function<void(const Record&, std::string&, const Context*)> writeText;
   };
 
   // Members of a base class are accepted too (components list inherited fields).
@@ -87,7 +102,10 @@ class FieldList {
     fields_.push_back(Field{
         std::move(name), flags,
         [member](const Json& j, Record& r, const Context* c) { Codec<M>::Read(j, r.*member, c); },
-        [member](const Record& r, Json& j, const Context* c) { WriteValue(r.*member, j, c); }});
+        [member](const Record& r, Json& j, const Context* c) { WriteValue(r.*member, j, c); },
+        [member](const Record& r, std::string& out, const Context* c) {
+          json::WriteText(r.*member, out, c);
+        }});
     return *this;
   }
 
@@ -98,7 +116,10 @@ class FieldList {
       fields_.push_back(
           Field{f.name, f.flags,
                 [read = f.read](const Json& j, Record& r, const Context* c) { read(j, r, c); },
-                [write = f.write](const Record& r, Json& j, const Context* c) { write(r, j, c); }});
+                [write = f.write](const Record& r, Json& j, const Context* c) { write(r, j, c); },
+                [text = f.writeText](const Record& r, std::string& out, const Context* c) {
+                  text(r, out, c);
+                }});
     }
     return *this;
   }
@@ -124,6 +145,20 @@ class FieldList {
       if (f.flags & kNonSerialized) continue;
       f.write(r, Member(out, f.name), context);
     }
+  }
+  // Appends the record's compact text, the text WriteTo's document dumps to.
+  void WriteText(const Record& r, std::string& out, const Context* context = nullptr) const {
+    out += '{';
+    bool first = true;
+    for (const Field& f : fields_) {
+      if (f.flags & kNonSerialized) continue;
+      if (!first) out += ',';
+      first = false;
+      AppendString(out, f.name);
+      out += ':';
+      f.writeText(r, out, context);
+    }
+    out += '}';
   }
   // For files that include Json.h.
   template <class J = Json>
@@ -157,7 +192,14 @@ J ToJson(const T& record, const Context* context = nullptr) {
 // malformed text or a member of the wrong shape).
 template <HasFields T>
 std::string ToJsonText(const T& record, const Context* context = nullptr) {
-  return DumpBuilt([&](Json& j) { T::Fields().WriteTo(record, j, context); });
+  std::string text;
+  T::Fields().WriteText(record, text, context);
+  return text;
+}
+// The same text appended to out (a string kept between writes allocates nothing once grown).
+template <HasFields T>
+void AppendJsonText(const T& record, std::string& out, const Context* context = nullptr) {
+  T::Fields().WriteText(record, out, context);
 }
 template <HasFields T>
 bool FromJsonText(std::string_view text, T& record, std::string* error = nullptr,
@@ -175,6 +217,7 @@ struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
     v = AsBool(j);
   }
   static void Write(const T& v, Json& out, const Context*) { SetBool(out, v); }
+  static void WriteText(const T& v, std::string& out, const Context*) { AppendBool(out, v); }
 };
 
 template <class T>
@@ -204,6 +247,12 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     else
       SetInt(out, v);
   }
+  static void WriteText(const T& v, std::string& out, const Context*) {
+    if constexpr (std::is_unsigned_v<T>)
+      AppendUnsigned(out, v);
+    else
+      AppendInt(out, v);
+  }
 };
 
 template <class T>
@@ -218,6 +267,12 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     else
       SetDouble(out, static_cast<double>(v));
   }
+  static void WriteText(const T& v, std::string& out, const Context*) {
+    if constexpr (std::is_same_v<T, float>)
+      AppendFloat(out, v);
+    else
+      AppendDouble(out, static_cast<double>(v));
+  }
 };
 
 template <class T>
@@ -230,6 +285,9 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   }
   static void Write(const T& v, Json& out, const Context* c) {
     Codec<U>::Write(static_cast<U>(v), out, c);
+  }
+  static void WriteText(const T& v, std::string& out, const Context* c) {
+    Codec<U>::WriteText(static_cast<U>(v), out, c);
   }
 };
 
@@ -245,6 +303,9 @@ struct Codec<std::string> {
     v = AsString(j);
   }
   static void Write(const std::string& v, Json& out, const Context*) { SetString(out, v); }
+  static void WriteText(const std::string& v, std::string& out, const Context*) {
+    AppendString(out, v);
+  }
 };
 
 template <class T>
@@ -263,6 +324,12 @@ struct Codec<std::optional<T>> {
       WriteValue(*v, out, c);
     else
       SetNull(out);
+  }
+  static void WriteText(const std::optional<T>& v, std::string& out, const Context* c) {
+    if (v)
+      json::WriteText(*v, out, c);
+    else
+      AppendNull(out);
   }
 };
 
@@ -292,6 +359,14 @@ struct Codec<std::vector<T>> {
   static void Write(const std::vector<T>& v, Json& out, const Context* c) {
     MakeArray(out);
     for (const T& item : v) WriteValue(item, Append(out), c);
+  }
+  static void WriteText(const std::vector<T>& v, std::string& out, const Context* c) {
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      json::WriteText(v[i], out, c);
+    }
+    out += ']';
   }
 };
 
@@ -337,6 +412,25 @@ struct MapCodec {
     MakeObject(out);
     for (const auto& [k, v] : m) WriteValue(v, Member(out, KeyText<K>::ToText(k)), c);
   }
+  static void WriteText(const Map& m, std::string& out, const Context* c) {
+    out += '{';
+    bool first = true;
+    for (const auto& [k, v] : m) {
+      if (!first) out += ',';
+      first = false;
+      if constexpr (std::is_same_v<K, std::string>) {
+        AppendString(out, k);
+      } else {
+        char buf[24];
+        AppendString(out,
+                     std::string_view(
+                         buf, std::to_chars(buf, buf + sizeof buf, static_cast<long long>(k)).ptr));
+      }
+      out += ':';
+      json::WriteText(v, out, c);
+    }
+    out += '}';
+  }
 };
 
 template <class K, class V>
@@ -346,6 +440,9 @@ template <class T>
 struct Codec<T, std::enable_if_t<HasFields<T>>> {
   static void Read(const Json& j, T& v, const Context* c) { T::Fields().Read(j, v, c); }
   static void Write(const T& v, Json& out, const Context* c) { T::Fields().WriteTo(v, out, c); }
+  static void WriteText(const T& v, std::string& out, const Context* c) {
+    T::Fields().WriteText(v, out, c);
+  }
 };
 
 }  // namespace engine::json

@@ -1,6 +1,7 @@
 #include "engine/json/Json.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/json/JsonValue.h"
 #include "engine/math/FloatChars.h"
@@ -129,6 +130,114 @@ Json& Member(Json& object, std::string_view key) {
 }
 void Assign(Json& to, const Json& from) {
   to = from;
+}
+
+void AppendNull(std::string& out) {
+  out += "null";
+}
+void AppendBool(std::string& out, bool v) {
+  out += v ? "true" : "false";
+}
+
+namespace {
+template <class Integer>
+void AppendInteger(std::string& out, Integer v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// The length of the well-formed UTF-8 sequence at s[i] (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+size_t Utf8Length(std::string_view s, size_t i) {
+  const auto at = [&](size_t k) { return i + k < s.size() ? uint8_t(s[i + k]) : uint8_t(0); };
+  const auto tail = [&](size_t k) { return (at(k) & 0xC0) == 0x80; };
+  const uint8_t b = at(0);
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return tail(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    const uint8_t lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    return at(1) >= lo && at(1) <= hi && tail(2) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    const uint8_t lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    return at(1) >= lo && at(1) <= hi && tail(2) && tail(3) ? 4 : 0;
+  }
+  return 0;
+}
+}  // namespace
+
+void AppendInt(std::string& out, int64_t v) {
+  AppendInteger(out, v);
+}
+void AppendUnsigned(std::string& out, uint64_t v) {
+  AppendInteger(out, v);
+}
+void AppendDouble(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  // The library's own shortest form, so the text is the one Dump writes.
+  char buf[64];
+  out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, v));
+}
+void AppendFloat(std::string& out, float v) {
+  char buf[32];
+  auto res = engine::FloatToChars(buf, buf + sizeof buf, v);
+  double stored = 0;
+  CharsToDouble(buf, res.ptr, stored);
+  AppendDouble(out, stored);
+}
+void AppendString(std::string& out, std::string_view v) {
+  for (size_t i = 0; i < v.size();) {
+    const size_t n = Utf8Length(v, i);
+    if (n == 0) {
+      // Malformed text is rare: the library's own replacement of the bad bytes decides it.
+      out += Dump(Json(std::string(v)));
+      return;
+    }
+    i += n;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : v) {
+    switch (ch) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (uint8_t(ch) < 0x20) {
+          const char escaped[] = {'\\', 'u', '0', '0', kHex[uint8_t(ch) >> 4], kHex[ch & 0xF]};
+          out.append(escaped, sizeof escaped);
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+void AppendBuilt(std::string& out, const std::function<void(Json&)>& build) {
+  Json j;
+  build(j);
+  out += Dump(j);
 }
 
 std::string DumpBuilt(const std::function<void(Json&)>& build) {

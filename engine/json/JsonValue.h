@@ -50,6 +50,19 @@ void MakeObject(Json& j);
 Json& Member(Json& object, std::string_view key);  // created as null when absent
 void Assign(Json& to, const Json& from);
 
+// ---- compact text written straight into a string ----
+// Each appends the same text Dump would write for the value, without building a document,
+// so a string kept from one write to the next makes no allocation once it is long enough.
+void AppendNull(std::string& out);
+void AppendBool(std::string& out, bool v);
+void AppendInt(std::string& out, int64_t v);
+void AppendUnsigned(std::string& out, uint64_t v);
+void AppendDouble(std::string& out, double v);  // null when not finite
+void AppendFloat(std::string& out, float v);    // as SetFloat stores it
+void AppendString(std::string& out, std::string_view v);
+// A value that has no direct writer: built as a document and dumped onto out.
+void AppendBuilt(std::string& out, const std::function<void(Json&)>& build);
+
 // ---- whole documents ----
 // Builds a value and returns its compact text.
 std::string DumpBuilt(const std::function<void(Json&)>& build);

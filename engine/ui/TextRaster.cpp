@@ -89,9 +89,12 @@ void AddLayer(LayerWork& w, Layer layer) {
 float FontMeasure::Width(std::string_view utf8, const TextStyle& style) {
   TTF_Font* face = font_.At(style.size, style.bold);
   if (!face || utf8.empty()) return 0;
-  scratch_.assign(utf8);
+  // A measure lives for one layout: the copy is kept for the thread's later layouts, whose
+  // pieces then fit the storage the longest one grew.
+  thread_local std::string scratch;
+  scratch.assign(utf8);
   int w = 0, h = 0;
-  TTF_SizeUTF8(face, scratch_.c_str(), &w, &h);
+  TTF_SizeUTF8(face, scratch.c_str(), &w, &h);
   return float(w);
 }
 

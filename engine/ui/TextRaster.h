@@ -22,7 +22,6 @@ class FontMeasure : public TextMeasure {
 
  private:
   Font& font_;
-  std::string scratch_;  // NUL-terminated copy for the C interface
 };
 
 struct TextEffects {

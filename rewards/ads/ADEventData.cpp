@@ -24,6 +24,16 @@ struct Codec<EventMap> {
     MakeObject(out);
     for (const auto& [name, event] : map.Entries()) WriteValue(event, Member(out, name), c);
   }
+  static void WriteText(const EventMap& map, std::string& out, const Context* c) {
+    out += '{';
+    for (const auto& [name, event] : map.Entries()) {
+      if (out.back() != '{') out += ',';
+      AppendString(out, name);
+      out += ':';
+      json::WriteText(event, out, c);
+    }
+    out += '}';
+  }
 };
 
 }  // namespace engine::json

@@ -339,6 +339,8 @@ def test_rewarded_ad_overlay_pays_after_its_countdown(page_dir, backend_exe, sho
         assert shown and shown["serial"] == card["serial"], f"a press off its close button ended it: {shown}"
         assert not any(re.search(AD_ANSWER, line) for line in page.log()[start:]), \
             "the game was answered while the card still counted down"
+        time.sleep(1)
+        work_figure(page, "a rewarded ad's card")
         # The countdown runs out: the card goes, then the answer and the backend's grant.
         page.wait("the card to end", lambda: (page.script(AD_CARD) or {}).get("serial") != card["serial"], 15)
         answer = re.search(AD_ANSWER, page.waits_for_line(AD_ANSWER, 10, start))
@@ -370,6 +372,40 @@ def test_closed_ad_card_pays_nothing(page_dir, backend_exe, shots, folder):
             "the closed card was answered"
         assert balance(backend) == before, f"the backend's balance moved: {before} -> {balance(backend)}"
         print(f"web: a closed ad card paid nothing; balance stays {before}")
+    finally:
+        page.close()
+        backend.stop()
+
+
+# The main menu's saving-pot button, in design pixels (1080 × 1920).
+SAVING_POT_BUTTON = (968, 720)
+
+
+def test_full_screen_ad_card_follows_the_saving_pot(page_dir, backend_exe, shots, folder):
+    (folder / "ad-full-screen").mkdir(exist_ok=True)
+    backend = Backend(backend_exe, page_dir, folder / "ad-full-screen", attestation=True)
+    page = Page(shots)
+    try:
+        page.open(backend.url + "?size=540x960&autoplay&seed=7")
+        page.waits_for_line(r"OpenPanel -> MainMenuPage", 90)
+        start = len(page.log())
+        # With no card up, a press on the canvas reaches the game: the saving pot opens, and
+        # closing it (the bot taps its first button) plays a full-screen ad.
+        canvas = page.driver.find_element("id", "canvas")
+        width, height = canvas.size["width"], canvas.size["height"]
+        x, y = (SAVING_POT_BUTTON[0] * width / 1080, SAVING_POT_BUTTON[1] * height / 1920)
+        ActionChains(page.driver).move_to_element_with_offset(
+            canvas, int(x - width / 2), int(y - height / 2)).click().perform()
+        page.waits_for_line(r"OpenPanel -> SavingPotPanel", 10, start)
+        card = page.wait("the full-screen ad's card", lambda: page.script(AD_CARD), 30)
+        assert card["kind"] == "full-screen", card
+        assert "全屏广告" in card["text"] and "秒后自动关闭" in card["text"], card["text"]
+        assert "无法获得奖励" not in card["text"], card["text"]
+        page.driver.find_element("id", "redslice-ad-card").click()  # off its close button
+        page.shot("ad-full-screen")
+        assert (page.script(AD_CARD) or {}).get("serial") == card["serial"], "a press off close ended it"
+        page.wait("the card to end by itself", lambda: (page.script(AD_CARD) or {}).get("serial") != card["serial"], 15)
+        print("web: the saving pot's full-screen ad card showed and ended by itself")
     finally:
         page.close()
         backend.stop()
@@ -503,6 +539,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="redslice-web-") as folder:
         for test in (test_menu_grant_and_reload, test_no_attestation_gives_a_tip,
                      test_rewarded_ad_overlay_pays_after_its_countdown, test_closed_ad_card_pays_nothing,
+                     test_full_screen_ad_card_follows_the_saving_pot,
                      test_no_webassembly_gets_a_plain_page, test_failed_downloads_retry_with_a_tip,
                      test_an_unreadable_stored_save_is_kept_aside):
             sub = Path(folder) / test.__name__

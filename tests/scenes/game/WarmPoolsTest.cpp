@@ -1,6 +1,6 @@
-// A level's start grows the pools of play to the most its table can have in flight; a minute
-// of cutting through the field (bombs, red packets and level ends included) then makes no
-// entity, half, effect or stain.
+// A level's start grows the pools of play to the most any level of the table can have in
+// flight; a minute of cutting through the field (bombs, red packets and level ends included)
+// then makes no entity, half, effect or stain.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -59,12 +59,12 @@ TEST(WarmPoolsTest, ALevelsStartMakesWhatItsTableCanHaveInFlightAndPlayMakesNoMo
   levels.CurrentLevel().ResetLevel(*levels.GetConfig(kBombLevel));
   LevelGame& game = scene.StartLevel();
 
-  const LevelConfig& level = *levels.CurrentLevel().Config();
   const auto& waves = ConfigManager<LuanchConfig>::Instance()[ConstValue::Path_Config_LuanchConfig];
+  const auto& table = ConfigManager<LevelConfig>::Instance()[ConstValue::Path_Config_LevelConfig];
   const float drop =
       -(GameManager::Instance().GameContext().m_Bound.y + 1) - EntityManager::Instance().CullLine();
-  const PoolWarmer::InFlight most = PoolWarmer::ForLevel(
-      waves, level, EntityLuanchVehicle::Instance().CurrentLuanch()->TopSpeed(),
+  const PoolWarmer::InFlight most = PoolWarmer::ForLevels(
+      waves, table, EntityLuanchVehicle::Instance().CurrentLuanch()->TopSpeed(),
       -engine::Physics::Gravity().y, drop);
   const std::vector<int> warmed = Made();
   EXPECT_EQ(warmed[0], most.wholes.redPackets);

@@ -1,12 +1,14 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "BackendFixture.h"
 #include "Database.h"
 #include "PostgresDatabase.h"
 #include "Sqlite.h"
+#include "SqliteDatabase.h"
 #include "Store.h"
 
 namespace redslice::backend::test {
@@ -141,6 +143,69 @@ TEST_F(BackendStorage, ADeadlockBetweenTwoJobsIsRetriedAndBothCommit) {
     return false;
   });
   EXPECT_EQ(sum, "4");
+}
+
+TEST_F(BackendStorage, AWriteSentLaterKeepsItsOrderAndItsFailureFailsTheJob) {
+  const auto database = OpenDatabase(DbTarget(), 1);
+  database->Run([&] {
+    database->ExecuteText("CREATE TABLE seen (id BIGINT PRIMARY KEY)");
+    return true;
+  });
+  database->Prepare({"INSERT INTO seen (id) VALUES (?1)", "SELECT COUNT(*) FROM seen"});
+  const auto count = [&] {
+    std::int64_t rows = 0;
+    database->Run([&] {
+      rows = database->Execute(1, {})[0].Int(0);
+      return false;
+    });
+    return rows;
+  };
+  // The second insert breaks the key: the job fails, and the first insert goes with it.
+  EXPECT_THROW(database->Run([&] {
+    database->ExecuteLater(0, {std::int64_t{1}});
+    database->ExecuteLater(0, {std::int64_t{1}});
+    return true;
+  }),
+               StoreError);
+  EXPECT_EQ(count(), 0);
+  // A statement after a later write sees it.
+  std::int64_t seen = 0;
+  database->Run([&] {
+    database->ExecuteLater(0, {std::int64_t{2}});
+    seen = database->Execute(1, {})[0].Int(0);
+    return true;
+  });
+  EXPECT_EQ(seen, 1);
+  // A refused job keeps none of its later writes.
+  database->Run([&] {
+    database->ExecuteLater(0, {std::int64_t{3}});
+    return false;
+  });
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_F(BackendStorage, TheWalIsCopiedIntoTheDatabaseFileWhileItServes) {
+  if (m_Database->IsPostgres()) GTEST_SKIP() << "SQLite's WAL";
+  SqliteDatabase database(DbTarget());
+  database.Run([&] {
+    database.ExecuteText("CREATE TABLE filler (id INTEGER PRIMARY KEY, text TEXT NOT NULL)");
+    return true;
+  });
+  database.Prepare({"INSERT INTO filler (text) VALUES (?1)"});
+  const auto fileSize = [&] { return std::filesystem::file_size(DbTarget()); };
+  const auto before = fileSize();
+  // About ten pages a commit: past the WAL size at which the checkpoint thread copies it.
+  for (int commit = 0; commit < 200; ++commit) {
+    database.Run([&] {
+      for (int row = 0; row < 10; ++row) database.Execute(0, {std::string(3000, 'x')});
+      return true;
+    });
+  }
+  // The copy runs beside the writer: give it time (bounded), never a reopen that would do it.
+  for (int i = 0; i < 500 && fileSize() < before + 2'000'000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(fileSize(), before + 2'000'000) << "the database file holds the committed rows";
 }
 
 TEST_F(BackendStorage, SqlIsWrittenOnceForBothDialects) {

@@ -1,6 +1,8 @@
-// The most a level can have in flight, from the wave table and the level's bomb draws.
+// The most a level, and any level of a table, can have in flight, from the wave table and the
+// levels' bomb draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +77,27 @@ TEST(PoolWarmer, HalvesEffectsAndStainsOutlastTheWholesTheyComeFrom) {
   EXPECT_GE(most.splashes, most.wholes.Cut());
   EXPECT_GE(most.explosions, most.wholes.bombs);
   EXPECT_GE(most.stains, PoolWarmer::kStainsPerCut * most.splashes);
+}
+
+// The first level's start warms for the busiest level of the table: a later level's extra
+// bombs (and their explosions) find their pools already grown.
+TEST(PoolWarmer, TheTablesMostIsTheMostOfEachLevelFieldByField) {
+  std::vector<LuanchConfig> waves;
+  for (int i = 0; i < 12; ++i) waves.push_back(Wave(1 + i % 3, 0.5f + 0.1f * float(i % 4)));
+  const std::vector<LevelConfig> table = {Level({0, -1}), Level({3, 9000}), Level({1, 500})};
+  const PoolWarmer::InFlight all = PoolWarmer::ForLevels(waves, table, 17, 9.81f, 9);
+  const PoolWarmer::InFlight quiet = PoolWarmer::ForLevel(waves, table[0], 17, 9.81f, 9);
+  const PoolWarmer::InFlight bombs = PoolWarmer::ForLevel(waves, table[1], 17, 9.81f, 9);
+  ASSERT_EQ(quiet.wholes.bombs, 0);
+  EXPECT_EQ(all.wholes.bombs, bombs.wholes.bombs);
+  EXPECT_EQ(all.explosions, bombs.explosions);
+  EXPECT_GT(all.explosions, 0);
+  EXPECT_EQ(all.wholes.fruit, std::max(quiet.wholes.fruit, bombs.wholes.fruit));
+  EXPECT_EQ(all.halves.fruit, quiet.halves.fruit);  // bombs add no fruit
+  EXPECT_EQ(all.stains, quiet.stains);
+  EXPECT_EQ(all.knifeLights, bombs.knifeLights);  // every cut flashes, bombs too
+  const PoolWarmer::InFlight none = PoolWarmer::ForLevels(waves, {}, 17, 9.81f, 9);
+  EXPECT_EQ(none.wholes.All() + none.knifeLights + none.stains, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -91,4 +93,77 @@ TEST(Json, ReadIgnoresUnknownKeepsDefaultsAndNamesBadMembers) {
 TEST(Json, InvalidUtf8DoesNotBreakTheWriter) {
   Json j = {{"name", std::string("ok\xff")}};
   EXPECT_NO_THROW(Dump(j));
+}
+
+// Records are also written straight to text (saves, messages); that text must be the one the
+// document would dump, byte for byte, for every kind of value.
+TEST(Json, TextWrittenStraightIsTheDocumentsDump) {
+  const float floats[] = {0.0f,   -0.0f, 0.1f,       1.0f,      -2.5f,    1e-5f, 3.4028235e38f,
+                          1e-45f, 1e7f,  1.2345e15f, 123456.7f, 16777216, 0.3f,  -7e-3f};
+  for (float v : floats) {
+    std::string text;
+    AppendFloat(text, v);
+    Json j;
+    SetFloat(j, v);
+    EXPECT_EQ(text, Dump(j)) << v;
+  }
+  const double doubles[] = {0.0,
+                            -0.0,
+                            0.1,
+                            1.0 / 3,
+                            1e300,
+                            -1e-300,
+                            5e-324,
+                            1e15,
+                            1e16,
+                            123.0,
+                            1e21,
+                            2e-7,
+                            9007199254740993.0,
+                            std::nan(""),
+                            INFINITY,
+                            -INFINITY};
+  for (double v : doubles) {
+    std::string text;
+    AppendDouble(text, v);
+    EXPECT_EQ(text, Dump(Json(v))) << v;
+  }
+  const std::string strings[] = {"",
+                                 "plain",
+                                 "quote \" backslash \\ slash /",
+                                 "\b\f\n\r\t",
+                                 std::string("\x01\x1f\x7f nul:\0!", 11),
+                                 "红包 ✓ 😀",
+                                 "\xff bad",
+                                 "cut \xe7\xba",
+                                 "overlong \xc0\xaf",
+                                 "surrogate \xed\xa0\x80",
+                                 "past the last \xf4\x90\x80\x80"};
+  for (const std::string& v : strings) {
+    std::string text;
+    AppendString(text, v);
+    EXPECT_EQ(text, Dump(Json(v))) << v;
+  }
+  for (int64_t v : {int64_t(0), int64_t(-1), INT64_MIN, INT64_MAX}) {
+    std::string text;
+    AppendInt(text, v);
+    EXPECT_EQ(text, Dump(Json(v)));
+  }
+  std::string text;
+  AppendUnsigned(text, UINT64_MAX);
+  EXPECT_EQ(text, Dump(Json(UINT64_MAX)));
+
+  Record r;
+  r.m_Money = -42;
+  r.m_Rate = 2.75f;
+  r.m_Name = "名字\n";
+  r.m_List = {Inner{}, Inner{-5}};
+  r.m_Table = {{10, "ten"}, {-3, ""}};
+  for (const Record& record : {Record{}, r}) {
+    EXPECT_EQ(ToJsonText(record), Dump(ToJson(record)));
+    std::string kept = "what the last write left";
+    kept.clear();
+    AppendJsonText(record, kept);
+    EXPECT_EQ(kept, Dump(ToJson(record)));
+  }
 }
