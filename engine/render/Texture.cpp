@@ -85,14 +85,20 @@ uint32_t Texture::PixelAt(int x, int y) const {
 
 namespace {
 
-// Initialised as a constant, so it outlives every texture that statics hold (the resource
-// cache's are destroyed at exit, and take themselves off it then).
-constinit std::vector<const Texture*> droppable;
+// Made on first use and never destroyed, so it outlives every texture that statics hold (the
+// resource cache's are destroyed at exit, and take themselves off it then). Not a constinit
+// vector: the web build's libc++ 13 has no constant vector constructor.
+union DroppableList {
+  DroppableList() : list() {}
+  ~DroppableList() {}
+  std::vector<const Texture*> list;
+};
 
 }  // namespace
 
 std::vector<const Texture*>& Texture::Droppable() {
-  return droppable;
+  static DroppableList droppable;
+  return droppable.list;
 }
 
 void Texture::ReloadFrom(std::string file) {
