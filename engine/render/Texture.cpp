@@ -85,20 +85,21 @@ uint32_t Texture::PixelAt(int x, int y) const {
 
 namespace {
 
-// Made on first use and never destroyed, so it outlives every texture that statics hold (the
-// resource cache's are destroyed at exit, and take themselves off it then). Not a constinit
-// vector: the web build's libc++ 13 has no constant vector constructor.
-union DroppableList {
-  DroppableList() : list() {}
-  ~DroppableList() {}
-  std::vector<const Texture*> list;
+// Never destroyed, so it outlives every texture that statics hold (the resource cache's are
+// destroyed at exit, and take themselves off it then). A constant-initialised vector would
+// do the same, but libc++ 13 (the web build's) has no constexpr vector.
+template <class T>
+union NeverDestroyed {
+  NeverDestroyed() : value() {}
+  ~NeverDestroyed() {}
+  T value;
 };
 
 }  // namespace
 
 std::vector<const Texture*>& Texture::Droppable() {
-  static DroppableList droppable;
-  return droppable.list;
+  static NeverDestroyed<std::vector<const Texture*>> droppable;
+  return droppable.value;
 }
 
 void Texture::ReloadFrom(std::string file) {
