@@ -85,14 +85,21 @@ uint32_t Texture::PixelAt(int x, int y) const {
 
 namespace {
 
-// Initialised as a constant, so it outlives every texture that statics hold (the resource
-// cache's are destroyed at exit, and take themselves off it then).
-constinit std::vector<const Texture*> droppable;
+// Never destroyed, so it outlives every texture that statics hold (the resource cache's are
+// destroyed at exit, and take themselves off it then). A constant-initialised vector would
+// do the same, but libc++ 13 (the web build's) has no constexpr vector.
+template <class T>
+union NeverDestroyed {
+  NeverDestroyed() : value() {}
+  ~NeverDestroyed() {}
+  T value;
+};
 
 }  // namespace
 
 std::vector<const Texture*>& Texture::Droppable() {
-  return droppable;
+  static NeverDestroyed<std::vector<const Texture*>> droppable;
+  return droppable.value;
 }
 
 void Texture::ReloadFrom(std::string file) {
