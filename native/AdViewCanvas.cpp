@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/render/DrawList.h"
 #include "native/AdView.h"
 #include "native/OverlayText.h"
 
@@ -14,17 +15,6 @@ constexpr SDL_Color kInk{70, 40, 30, 255};
 constexpr SDL_Color kGrey{150, 130, 120, 255};
 constexpr SDL_Color kTrack{235, 215, 200, 255};
 constexpr int kBorder = 6;
-
-void Fill(SDL_Renderer* renderer, SDL_Rect r, SDL_Color c) {
-  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer, &r);
-}
-
-// A filled card with a border of kBorder pixels.
-void Card(SDL_Renderer* renderer, SDL_Rect r, SDL_Color fill, SDL_Color border) {
-  Fill(renderer, r, border);
-  Fill(renderer, {r.x + kBorder, r.y + kBorder, r.w - 2 * kBorder, r.h - 2 * kBorder}, fill);
-}
 
 class CanvasView final : public AdView {
  public:
@@ -42,6 +32,24 @@ class CanvasView final : public AdView {
   }
 
  private:
+  // Through the engine's draw list, not SDL_RenderFillRect: on the game's own raster that is a
+  // vector fill with alpha, where SDL's software renderer blends the full-screen dim one pixel
+  // at a time (several milliseconds a frame at full size, for as long as an ad is up).
+  void Fill(SDL_Renderer* renderer, SDL_Rect r, SDL_Color c) {
+    const float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.w), y1 = float(r.y + r.h);
+    auto corner = [&c](float x, float y) { return engine::Vertex{x, y, c.r, c.g, c.b, c.a}; };
+    fills_.BeginItem(0, 0, nullptr);
+    fills_.AddQuad(corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1));
+    // Drawn at once, so that the fills and the text SDL draws keep their order.
+    fills_.Flush(renderer, stats_);
+  }
+
+  // A filled card with a border of kBorder pixels.
+  void Card(SDL_Renderer* renderer, SDL_Rect r, SDL_Color fill, SDL_Color border) {
+    Fill(renderer, r, border);
+    Fill(renderer, {r.x + kBorder, r.y + kBorder, r.w - 2 * kBorder, r.h - 2 * kBorder}, fill);
+  }
+
   void DrawCard(SDL_Renderer* renderer, const AdOverlay& overlay, const AdCard& ad) {
     Fill(renderer, {0, 0, overlay.DesignWidth(), overlay.DesignHeight()},
          ad.rewarded ? SDL_Color{0, 0, 0, 170} : SDL_Color{20, 24, 40, 235});
@@ -69,6 +77,8 @@ class CanvasView final : public AdView {
   }
 
   OverlayText text_;
+  engine::DrawList fills_;
+  engine::RenderStats stats_;  // the overlay's own: the frame's count the world and the UI
 };
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 namespace menu_bench {
 
-// withRewards: the launcher's reward wiring too (offers, flying icons).
-inline menu_test::MenuScene& PlayingScene(bool withRewards = false) {
+// withRewards: the launcher's reward wiring too (offers, flying icons); `options` make the
+// scene (another size, a real window).
+inline menu_test::MenuScene& PlayingScene(bool withRewards = false,
+                                          menu_test::MenuOptions options = {.scale = 1}) {
   if (menu_test::MenuScene* made = bench::MadeScene()) return *made;
-  menu_test::MenuScene& scene = bench::DesignSizeScene();
+  menu_test::MenuScene& scene = bench::DesignSizeScene(options);
   if (withRewards) WireManagers();
   InstallAutoplay();
   scene.Open();

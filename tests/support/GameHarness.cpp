@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -38,6 +39,17 @@ void UseBackend(const std::string& url) {
   ConstValue::SetHostRequestIPAddress(ConstValue::Host_Http_Server + "ip/lookup");
 }
 
+std::unique_ptr<engine::Application> Start(engine::AppConfig config,
+                                           std::optional<engine::RendererKind> window) {
+  if (!window) return StartHeadless(std::move(config));
+  config.renderer = *window;
+  auto app = std::make_unique<engine::Application>(std::move(config));
+  if (!app->Init()) throw std::runtime_error("the window did not open");
+  engine::Time::SetTargetFrameRate(15);
+  app->SetFrameTimeTap([](double) { return 1.0 / engine::Time::TargetFrameRate(); });
+  return app;
+}
+
 }  // namespace
 
 GameHarness::GameHarness(GameOptions options) {
@@ -56,7 +68,7 @@ GameHarness::GameHarness(GameOptions options) {
   config.scale = options.scale;
   config.width = options.width;
   config.height = options.height;
-  app_ = StartHeadless(std::move(config));
+  app_ = Start(std::move(config), options.window);
   if (options.bootstrap == Bootstrap::None) return;
   if (options.bootstrap == Bootstrap::StartUp)
     native_ = desktop::DesktopNativeLayer::Install(*app_);

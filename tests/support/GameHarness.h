@@ -6,6 +6,7 @@
 // with the desktop native layer). Scene tests, integration tests and benchmarks build on it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -33,6 +34,10 @@ struct GameOptions {
   std::string fixtures;       // a resource root searched before the game's own ("" none)
   std::string backendUrl;     // the backend the game talks to ("" keeps the default)
   bool autoplay = false;      // the bot player
+  // A real window drawn by this renderer instead of the offscreen surface (DISPLAY names the
+  // X server). It paces its frames to the game's rate as the launcher's window does, while
+  // each frame still advances the clock by one frame's time, so it plays the headless frames.
+  std::optional<engine::RendererKind> window = std::nullopt;
   // Applied to the fresh save before anything reads it.
   std::function<void(PlayerData&)> save;
 };

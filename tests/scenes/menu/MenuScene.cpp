@@ -24,6 +24,7 @@ namespace {
 testing_support::GameOptions Menu(const MenuOptions& options) {
   testing_support::GameOptions menu;
   menu.scale = options.scale;
+  menu.window = options.window;
   menu.save = [inGuide = options.inGuide](PlayerData& save) { save.IsGuide = inGuide; };
   return menu;
 }

@@ -5,6 +5,7 @@
 // A sound log records every clip started.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct MenuOptions {
   int countDown = 3;     // the game context's CountDown
   // Off for benchmarks that count the game's allocations: the log of sounds grows.
   bool recordSounds = true;
+  // A real window with this renderer instead of the offscreen surface (GameOptions::window).
+  std::optional<engine::RendererKind> window = std::nullopt;
 };
 
 class MenuScene : public testing_support::GameHarness {

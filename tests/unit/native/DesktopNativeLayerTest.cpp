@@ -208,6 +208,38 @@ TEST_F(DesktopLayer, ACountdownAdHoldsThePointerAndCompletesWhenItsSecondsAreUp)
   EXPECT_TRUE(listener.Calls()[1].starts_with("OnADCompleted(shipin-changzhu, desktop, "));
 }
 
+// The card over the game, read back from the drawn frame (a quarter of the design size): the
+// game dimmed around it, its border, its face and the progress bar's track.
+TEST_F(DesktopLayer, ACountdownCardIsDrawnOverTheDimmedGame) {
+  Start(/*instantAds=*/false);
+  app.App().SetClearColor({0.4f, 0.6f, 0.8f, 1});
+  sdk.CallStatic("PlayStimulateAD", "shipin-changzhu");
+  app.Frames(2);
+  SDL_Surface* frame = SDL_GetWindowSurface(app.App().Window());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->format->BytesPerPixel, 4);
+  const float scale = float(frame->w) / 1080.0f;
+  struct Probe {
+    const char* what;
+    int x, y;  // design pixels
+    SDL_Color expected;
+  };
+  // The clear colour (102, 153, 204) under black at 170 / 255 keeps a third of itself.
+  for (const Probe& p : {Probe{"dimmed game", 100, 100, {34, 51, 68, 255}},
+                         Probe{"card border", 152, 960, {214, 48, 49, 255}},
+                         Probe{"card face", 170, 960, {255, 248, 236, 255}},
+                         Probe{"progress track", 800, 1178, {235, 215, 200, 255}}}) {
+    const int x = int(float(p.x) * scale), y = int(float(p.y) * scale);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                                      y * frame->pitch);
+    SDL_Color seen{};
+    SDL_GetRGB(row[x], frame->format, &seen.r, &seen.g, &seen.b);
+    EXPECT_NEAR(seen.r, p.expected.r, 2) << p.what;
+    EXPECT_NEAR(seen.g, p.expected.g, 2) << p.what;
+    EXPECT_NEAR(seen.b, p.expected.b, 2) << p.what;
+  }
+}
+
 TEST_F(DesktopLayer, ARewardedAdClosedBeforeItsCountdownEndsCompletesNothing) {
   Start(/*instantAds=*/false);
   engine::Time::SetTargetFrameRate(10);

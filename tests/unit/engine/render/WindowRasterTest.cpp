@@ -4,10 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,47 +22,12 @@
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 #include "tests/unit/engine/render/RenderFixture.h"
-
-extern char** environ;
 
 namespace {
 
 using engine::RendererKind;
-
-// An X server of this test's own: Xvfb picks a free display and says which (-displayfd), so
-// parallel tests never race for a display number.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
-                                     "0",    "1280x1000x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    close(fds[1]);
-    std::string display;
-    char c;
-    // Xvfb writes the number once it listens; it ends the line (or exits, closing the pipe).
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fds[0]);
-    if (!display.empty()) display_ = ":" + display;
-  }
-  ~XServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // Libraries of a GL stack: the dispatch libraries, Mesa's drivers and the compiler llvmpipe
 // brings along.
@@ -154,16 +115,15 @@ class WindowRaster : public ::testing::Test {
  protected:
   void SetUp() override {
     if (server_.Display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
-    setenv("DISPLAY", server_.Display().c_str(), 1);
-    // The test environment asks for the dummy driver, which has no window.
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    server_.UseForWindows();  // the test environment asks for the dummy driver, which has none
     engine::RegisterRenderComponents();
     settings_ = (testing_support::FreshFolder("window-raster") / "renderer.json").string();
   }
-  std::unique_ptr<engine::Application> OpenWindow(RendererKind kind) {
+  std::unique_ptr<engine::Application> OpenWindow(RendererKind kind, int width = 540,
+                                                  int height = 960) {
     engine::AppConfig config;
-    config.width = 540;
-    config.height = 960;
+    config.width = width;
+    config.height = height;
     config.renderer = kind;
     config.rendererSettings = settings_;
     auto app = std::make_unique<engine::Application>(std::move(config));
@@ -171,33 +131,43 @@ class WindowRaster : public ::testing::Test {
     engine::Time::SetTargetFrameRate(1000);  // the test does not wait for the frame pacing
     return app;
   }
-  XServer server_;
+  testing_support::XServer server_{"1200x2000x24"};  // room for a full-size window
   std::string settings_;
 };
 
+// Half size takes the scaled row paths, full size the unscaled ones.
 TEST_F(WindowRaster, DrawsTheHeadlessPixelsIntoTheWindowWithNoGlLoaded) {
-  Picture window;
-  {
-    auto app = OpenWindow(RendererKind::Software);
-    ASSERT_NE(app, nullptr);
-    EXPECT_EQ(RendererName(*app), "software");
-    window = Draw(*app, "window-raster.png");
-    EXPECT_EQ(GlLibrariesMapped(), std::vector<std::string>{}) << "the own raster loads no GL";
+  struct Size {
+    int width, height;
+    const char* name;
+  };
+  for (const Size& size : {Size{540, 960, "half"}, Size{1080, 1920, "full"}}) {
+    SCOPED_TRACE(size.name);
+    Picture window;
+    {
+      server_.UseForWindows();
+      auto app = OpenWindow(RendererKind::Software, size.width, size.height);
+      ASSERT_NE(app, nullptr);
+      EXPECT_EQ(RendererName(*app), "software");
+      window = Draw(*app, std::string("window-raster-") + size.name + ".png");
+      EXPECT_EQ(GlLibrariesMapped(), std::vector<std::string>{}) << "the own raster loads no GL";
+    }
+    testing_support::UseNoWindows();
+    engine::AppConfig config;
+    config.width = size.width;
+    config.height = size.height;
+    auto headless = testing_support::StartHeadless(std::move(config));
+    const Picture offscreen =
+        Draw(*headless, std::string("window-raster-") + size.name + "-headless.png");
+    ASSERT_EQ(window.width, size.width);
+    ASSERT_EQ(window.height, size.height);
+    ASSERT_EQ(offscreen.width, window.width);
+    ASSERT_EQ(offscreen.height, window.height);
+    int differing = 0;
+    for (size_t i = 0; i < window.pixels.size(); ++i)
+      differing += window.pixels[i] != offscreen.pixels[i];
+    EXPECT_EQ(differing, 0) << "pixels that differ between the window and the headless picture";
   }
-  unsetenv("SDL_VIDEODRIVER");
-  engine::AppConfig config;
-  config.width = 540;
-  config.height = 960;
-  auto headless = testing_support::StartHeadless(std::move(config));
-  const Picture offscreen = Draw(*headless, "window-raster-headless.png");
-  ASSERT_EQ(window.width, 540);
-  ASSERT_EQ(window.height, 960);
-  ASSERT_EQ(offscreen.width, window.width);
-  ASSERT_EQ(offscreen.height, window.height);
-  int differing = 0;
-  for (size_t i = 0; i < window.pixels.size(); ++i)
-    differing += window.pixels[i] != offscreen.pixels[i];
-  EXPECT_EQ(differing, 0) << "pixels that differ between the window and the headless picture";
 }
 
 TEST_F(WindowRaster, AProbeThatFindsASoftwareGlIsRememberedAndLaterStartsSkipIt) {
