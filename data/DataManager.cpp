@@ -109,7 +109,12 @@ void DataManager::RegisterSave(const EventAction<>& action) {
 }
 
 void DataManager::SaveData() {
-  for (const EventAction<>& save : std::vector(m_SaveList)) {
+  // The actions registered when the pass starts, by index, each copied before it runs: a save
+  // may register another manager's (one made on first use), which lands at the end and waits
+  // for the next pass.
+  const size_t registered = m_SaveList.size();
+  for (size_t i = 0; i < registered; ++i) {
+    const EventAction<> save = m_SaveList[i];
     try {
       save();
     } catch (const std::exception& e) {

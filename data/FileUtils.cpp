@@ -7,8 +7,10 @@
 
 std::optional<std::string> FileUtils::CreateFile(const std::string& fileName,
                                                  std::string_view data) {
-  std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  if (!engine::Files::Exists(fileName) && !folder.empty()) engine::Files::EnsureFolder(folder);
+  if (!engine::Files::Exists(fileName)) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (!folder.empty()) engine::Files::EnsureFolder(folder);
+  }
   std::string reason;
   if (!engine::Files::WriteAtomic(fileName, data, &reason)) {
     // Deliberately at info level: the save's own line, kept as the game has always logged it,

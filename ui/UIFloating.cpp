@@ -151,7 +151,11 @@ engine::Routine UIFloating::Internal_ScaleFloating(Vec2 from, Vec2 to, Vec2 size
 
 void UIFloating::EndFlights() {
   ++m_Flights;
-  std::vector<engine::Ref<Image>> flying;
+  // The landing icons move to the spare list's storage and the in-flight list takes the one
+  // the spare list had, so neither grows again at the next flights (an end inside this one's
+  // landings finds no spare storage and simply makes its own).
+  std::vector<engine::Ref<Image>> flying = std::move(m_SpareFlights);
+  flying.clear();
   flying.swap(m_InFlight);
   for (const engine::Ref<Image>& icon : flying) {
     Image* image = icon.Get();
@@ -162,6 +166,8 @@ void UIFloating::EndFlights() {
     engine::Tweens::Kill(engine::Ref<engine::Object>(&image->GetTransform()), false);
     if (image->Owner().ActiveSelf()) SceneObjectPool::Instance().Release(&image->Owner());
   }
+  flying.clear();
+  m_SpareFlights = std::move(flying);
 }
 
 void UIFloating::OnFloatingTo(Image& image) {

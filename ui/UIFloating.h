@@ -71,7 +71,8 @@ class UIFloating : public Singletion<UIFloating> {
                                          EventAction<> callback);
 
   engine::Ref<engine::RectTransform> m_Parent;
-  std::vector<engine::Ref<engine::Image>> m_InFlight;  // icons taken and not yet landed
+  std::vector<engine::Ref<engine::Image>> m_InFlight;      // icons taken and not yet landed
+  std::vector<engine::Ref<engine::Image>> m_SpareFlights;  // empty: storage for the next end
   uint64_t m_Flights = 0;  // changes when flights are ended: routines of earlier ones stop
   engine::Wait::SecondsAwaiter m_DelaySeconds = engine::Wait::Seconds(0.4);
   engine::Wait::SecondsAwaiter m_FloatingInterval = engine::Wait::Seconds(0.06);

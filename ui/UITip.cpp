@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/SceneObjectPool.h"
 #include "core/Utils.h"
 #include "engine/log/Log.h"
 #include "ui/UIDefine.h"
@@ -42,6 +43,14 @@ float StartBelowShownTips(const engine::Transform& tips, const UITipNode& added)
 }
 
 }  // namespace
+
+void UITip::Warm(int tips, int icons) {
+  engine::RectTransform* node = UIManager::Instance().UITipNode();
+  if (!node) return;
+  SceneObjectPool& pool = SceneObjectPool::Instance();
+  pool.Warm(Path_UI_Tip, tips, &node->GetTransform());
+  pool.Warm(UIDefine::Path_UI_Icon, icons, &node->GetTransform());
+}
 
 void UITip::Tip(const std::string& content) {
   engine::RectTransform* tips = UIManager::Instance().UITipNode();

@@ -21,4 +21,7 @@ struct UITip {
   static engine::Image* Icon(engine::Transform& parent, std::shared_ptr<engine::Sprite> sprite);
   // A text under parent with content, local scale reset, last sibling.
   static engine::Text* Label(const std::string& content, engine::Transform& parent);
+  // Makes tips and icons ahead, under the tip node (nothing before the UI manager has one),
+  // so that the first of them shown in play come from the pool.
+  static void Warm(int tips, int icons);
 };

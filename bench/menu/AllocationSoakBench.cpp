@@ -19,6 +19,7 @@
 #include "bench/support/DesignSizeScene.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "screens/startup/LoadingPage.h"
 
 namespace {
 
@@ -36,15 +37,16 @@ struct Tally {
   int allocatingFrames = 0;
 };
 
-// Both heaps' counts at one moment: C++ (operator new, every thread), C on the game's thread,
-// C on the other threads.
+// Both heaps' counts at one moment, on the game's thread and on the others.
 struct Counts {
-  uint64_t cxx = 0, c = 0, cOther = 0;
+  uint64_t cxx = 0, c = 0, cxxOther = 0, cOther = 0;
   static Counts Now() {
     return {bench::AllocationCount(), bench::CAllocationCount(),
-            bench::OtherThreadCAllocationCount()};
+            bench::OtherThreadAllocationCount(), bench::OtherThreadCAllocationCount()};
   }
-  Counts operator-(const Counts& o) const { return {cxx - o.cxx, c - o.c, cOther - o.cOther}; }
+  Counts operator-(const Counts& o) const {
+    return {cxx - o.cxx, c - o.c, cxxOther - o.cxxOther, cOther - o.cOther};
+  }
 };
 
 GlobalEnum::GameState StateNow() {
@@ -68,6 +70,9 @@ void AutoplayAllocations(benchmark::State& state) {
     auto options = menu_test::MenuOptions{.scale = 1, .recordSounds = false};
     menu_test::MenuScene& scene = bench::DesignSizeScene(options);
     WireManagers();
+    // What the loading page wakes after its login in the launcher (the scene opens the menu
+    // without it): the task list.
+    for (const EventAction<>& step : LoadingPage::InitGameSteps) step();
     AutoplayBot& bot = *InstallAutoplay();
     scene.Open();
     std::array<Tally, kPhases> phases{};
@@ -100,11 +105,12 @@ void AutoplayAllocations(benchmark::State& state) {
     }
     const Counts atEnd = Counts::Now();
     if (traceFrom) bench::PrintAllocationSites(stderr, 400);
-    // C++ allocations; C allocations on the game's thread ("c_"); and on the other threads
-    // ("c_other_threads_": audio, the transfer layer's workers).
+    // C++ allocations on the game's thread; C allocations there ("c_"); and both on the other
+    // threads ("other_threads_", "c_other_threads_": audio, the transfer layer's workers).
     auto report = [&state](const std::string& suffix, const Counts& made, double frames) {
       state.counters["allocs_per_frame" + suffix] = double(made.cxx) / frames;
       state.counters["c_allocs_per_frame" + suffix] = double(made.c) / frames;
+      state.counters["other_threads_allocs_per_frame" + suffix] = double(made.cxxOther) / frames;
       state.counters["c_other_threads_allocs_per_frame" + suffix] = double(made.cOther) / frames;
     };
     report("", atEnd - atStart, kFrames);

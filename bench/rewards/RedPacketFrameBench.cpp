@@ -65,10 +65,23 @@ void MenuFrameWithRedPackets(benchmark::State& state) {
     state.SkipWithError("one game per process: pick one with --benchmark_filter");
     return;
   }
+  // REDSLICE_ALLOC_SITES set: where the timed frames allocate (stderr, module+offset).
+  const bool traceSites = std::getenv("REDSLICE_ALLOC_SITES") != nullptr;
+  bench::TraceAllocations(traceSites);
   const uint64_t before = bench::AllocationCount();
+  const uint64_t cBefore = bench::CAllocationCount();
+  const uint64_t otherBefore = bench::OtherThreadAllocationCount();
   for (auto _ : state) menu->Step();
-  state.counters["allocs_per_frame"] =
-      double(bench::AllocationCount() - before) / double(state.iterations());
+  const uint64_t made = bench::AllocationCount() - before;
+  const uint64_t cMade = bench::CAllocationCount() - cBefore;
+  const uint64_t otherMade = bench::OtherThreadAllocationCount() - otherBefore;
+  bench::TraceAllocations(false);
+  const double frames = double(state.iterations());
+  state.counters["allocs_per_frame"] = double(made) / frames;
+  state.counters["c_allocs_per_frame"] = double(cMade) / frames;
+  // The other threads' (the scene's reference backend answering the slices' reports).
+  state.counters["other_threads_allocs_per_frame"] = double(otherMade) / frames;
+  if (traceSites) bench::PrintAllocationSites(stderr, 60);
 }
 
 void RedPacketControllerUpdate(benchmark::State& state) {

@@ -31,6 +31,7 @@ namespace {
 enum class Allocator { New, Malloc };
 
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<uint64_t> g_otherThreadAllocations{0};
 std::atomic<uint64_t> g_cAllocations{0};
 std::atomic<uint64_t> g_otherThreadCAllocations{0};
 
@@ -91,7 +92,8 @@ bool Traced() {
 
 // Inlined into each allocator so the frames Record skips are the same for all of them.
 __attribute__((always_inline)) inline void CountNew() {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  (OnMainThread() ? g_allocations : g_otherThreadAllocations)
+      .fetch_add(1, std::memory_order_relaxed);
   if (Traced()) Record(Allocator::New);
 }
 
@@ -135,6 +137,10 @@ uint64_t AllocationCount() {
   return g_allocations.load(std::memory_order_relaxed);
 }
 
+uint64_t OtherThreadAllocationCount() {
+  return g_otherThreadAllocations.load(std::memory_order_relaxed);
+}
+
 uint64_t CAllocationCount() {
   return g_cAllocations.load(std::memory_order_relaxed);
 }
@@ -154,17 +160,21 @@ void TraceAllocations(bool on) {
 
 void PrintAllocationSites(std::FILE* out, int most) {
   const bool was = g_tracing.exchange(false);
-  std::array<const Site*, kSites> order{};
-  size_t used = 0;
-  for (const Site& site : g_sites)
-    if (site.count) order[used++] = &site;
-  std::sort(order.begin(), order.begin() + long(used),
-            [](const Site* a, const Site* b) { return a->count > b->count; });
-  for (size_t i = 0; i < used && int(i) < most; ++i) {
-    std::fprintf(out, "%llu allocations (%s) from:\n",
-                 static_cast<unsigned long long>(order[i]->count),
-                 order[i]->allocator == Allocator::New ? "new" : "malloc");
-    for (int f = 0; f < order[i]->depth; ++f) PrintFrame(out, order[i]->frames[size_t(f)]);
+  // Each allocator's own list: the C libraries' many small allocations would crowd out the
+  // game's own.
+  for (const Allocator allocator : {Allocator::New, Allocator::Malloc}) {
+    std::array<const Site*, kSites> order{};
+    size_t used = 0;
+    for (const Site& site : g_sites)
+      if (site.count && site.allocator == allocator) order[used++] = &site;
+    std::sort(order.begin(), order.begin() + long(used),
+              [](const Site* a, const Site* b) { return a->count > b->count; });
+    for (size_t i = 0; i < used && int(i) < most; ++i) {
+      std::fprintf(out, "%llu allocations (%s) from:\n",
+                   static_cast<unsigned long long>(order[i]->count),
+                   allocator == Allocator::New ? "new" : "malloc");
+      for (int f = 0; f < order[i]->depth; ++f) PrintFrame(out, order[i]->frames[size_t(f)]);
+    }
   }
   g_tracing.store(was);
 }

@@ -9,8 +9,10 @@
 #include <cstdio>
 
 namespace bench {
-// C++ allocations (operator new) on every thread.
+// C++ allocations (operator new) on the main thread, where the game's frames run, and on the
+// other threads (a reference backend a scene runs in the process, audio, transfer workers).
 uint64_t AllocationCount();
+uint64_t OtherThreadAllocationCount();
 // C allocations (malloc, calloc, realloc, aligned_alloc, posix_memalign, memalign) that did
 // not come through operator new: on the main thread, where the game's frames run, or on the
 // other threads (audio, the transfer layer's workers).
@@ -19,7 +21,7 @@ uint64_t OtherThreadCAllocationCount();
 // Recording of call sites on or off (off at start; a few microseconds per allocation when on).
 // Only the thread that turns it on is recorded.
 void TraceAllocations(bool on);
-// The `most` sites with the most allocations recorded so far, each marked with the allocator
-// it went through ("new" or "malloc").
+// The `most` sites with the most allocations recorded so far of each allocator: first those
+// through operator new ("new"), then those through the C functions ("malloc").
 void PrintAllocationSites(std::FILE* out, int most);
 }  // namespace bench

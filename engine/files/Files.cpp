@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,8 +100,9 @@ std::string Files::ExecutableFolder() {
 }
 
 bool Files::Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  // stat on the text itself: a filesystem path made of it would be a copy.
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Files::EnsureFolder(const std::string& path) {
@@ -131,7 +133,9 @@ std::optional<std::string> Files::ReadAll(const std::string& path) {
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view data, std::string* reason) {
-  const std::string temp = path + ".tmp";
+  // Kept for the thread's later writes (the save is written again and again to one path).
+  thread_local std::string temp;
+  temp.assign(path).append(".tmp");
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return WriteFailed(path, errno, reason);
   bool ok = WriteFully(fd, data) && ::fsync(fd) == 0;

@@ -24,44 +24,44 @@ void RedPacketManager::PopRedPacket(RedPacketData data) {
 }
 
 void RedPacketManager::Internal_PopRedPacket() {
-  if (m_CurrentRedPacket || m_RedPacketQueue.empty()) return;
-  m_CurrentRedPacket = std::move(m_RedPacketQueue.front());
+  if (m_CurrentShowing || m_RedPacketQueue.empty()) return;
+  const uint64_t showing = m_CurrentShowing = ++m_Showings;
+  RedPacketData& data = Shown(showing);
+  data = std::move(m_RedPacketQueue.front());
   m_RedPacketQueue.pop_front();
-  // The callbacks hold their own copy: the current offer is cleared before they finish.
-  const RedPacketData data = *m_CurrentRedPacket;
   UIManager& ui = UIManager::Instance();
-  auto* popup = dynamic_cast<IRedPacketPopup*>(ui.PreLoad(IRedPacketPopup::PanelName));
-  if (!popup) {
+  m_Popup = dynamic_cast<IRedPacketPopup*>(ui.PreLoad(IRedPacketPopup::PanelName));
+  if (!m_Popup) {
     engine::Log::Error("RedPacketManager: no {} to show \"{}\"; the offer ends unopened",
                        IRedPacketPopup::PanelName, data.Title);
     Internal_ResumePausedGame();
-    OnClose(nullptr, false, data);
+    OnClose(nullptr, false, showing);
     return;
   }
-  popup->CancelTween().ChangeTween(static_cast<RedPacketTweenType>(data.TweenType));
+  m_Popup->CancelTween().ChangeTween(static_cast<RedPacketTweenType>(data.TweenType));
   ui.OpenPanel(IRedPacketPopup::PanelName, data.Layer);
-  popup->SetTitle(data.Title)
+  m_Popup->SetTitle(data.Title)
       .SetClickCallback(EventAction<IRedPacketPopup&>(
-          [this, data](IRedPacketPopup& panel) { OnClick(panel, data); }));
-  UIPanel& panel = popup->Panel();
+          [this, showing](IRedPacketPopup& panel) { OnClick(panel, showing); }));
+  UIPanel& panel = m_Popup->Panel();
   panel.SetLayer(data.Layer);
   // The pop-up keeps its onClose after it has run; a later close of the hidden panel must not
   // end this offer a second time.
-  const uint64_t showing = m_OpenShowing = ++m_Showings;
-  panel.onClose = UIPanelAction([this, popup, data, showing](UIPanel&) {
+  m_OpenShowing = showing;
+  panel.onClose = UIPanelAction([this, showing](UIPanel&) {
     if (showing != m_OpenShowing) return;
     m_OpenShowing = 0;
-    OnClose(popup, popup->IsClick(), data);
+    OnClose(m_Popup, m_Popup->IsClick(), showing);
   });
 }
 
-void RedPacketManager::OnClick(IRedPacketPopup& panel, const RedPacketData& data) {
-  m_CurrentRedPacket.reset();
-  data.onClick(panel);
+void RedPacketManager::OnClick(IRedPacketPopup& panel, uint64_t showing) {
+  m_CurrentShowing = 0;
+  Shown(showing).onClick(panel);
 }
 
-void RedPacketManager::OnClose(IRedPacketPopup* panel, bool isClick, const RedPacketData& data) {
-  m_CurrentRedPacket.reset();
-  data.onClose(panel, isClick);
+void RedPacketManager::OnClose(IRedPacketPopup* panel, bool isClick, uint64_t showing) {
+  m_CurrentShowing = 0;
+  Shown(showing).onClose(panel, isClick);
   Internal_PopRedPacket();
 }

@@ -9,7 +9,9 @@
 // Every particle renderer under effect at layer + 1, backCanvas at layer + 2.
 inline void SetEffectLayers(engine::ParticleSystem* effect, engine::Canvas* backCanvas, int layer) {
   if (effect) {
-    std::vector<engine::ParticleSystem*> particles;
+    // Kept between calls: a pop-up sets its layers at every opening.
+    static std::vector<engine::ParticleSystem*> particles;
+    particles.clear();
     effect->Owner().GetComponentsInChildren(particles, true);
     for (engine::ParticleSystem* p : particles) p->sortingOrder = layer + 1;
   }

@@ -21,9 +21,15 @@
 #include "screens/withdraw/WithdrawRecordData.h"
 #include "screens/withdraw/WithdrawRecordPanel.h"
 #include "screens/withdraw/WithdrawToggle.h"
+#include "ui/UIFloating.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelClass.h"
+#include "ui/UITip.h"
+
+namespace {
+constexpr int kWarmTips = 3;  // tips that can be rising at once
+}  // namespace
 
 void RegisterScreenPanels() {
   static const bool registered = [] {
@@ -73,5 +79,11 @@ LoadingPage* OpenLoadingPage() {
 
 MainMenuPage* OpenMainMenu() {
   RegisterScreenPanels();
-  return UIManager::Instance().OpenPanel<MainMenuPage>(UILayer::Layer_Page_1);
+  auto* page = UIManager::Instance().OpenPanel<MainMenuPage>(UILayer::Layer_Page_1);
+  // What play first reaches comes with the menu: the red-packet pop-up (the loading page has
+  // usually preloaded it), a few tips, and the icons of two full bursts (a burst can start
+  // before the last one has landed).
+  UIManager::Instance().PreLoad<RedPacketPanel>();
+  UITip::Warm(kWarmTips, 2 * UIFloating::Instance().FloatingMax);
+  return page;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -46,14 +47,16 @@ constexpr int kFps = 15;
 // The menu with the launcher's wiring and the desktop native layer.
 class RedPacketScene {
  public:
+  // beforeOpen runs just before the menu opens (and loads what play will show).
   explicit RedPacketScene(int bubbles = 0, int64_t fixedEnd = -1, int levelRedPackets = 0,
-                          float scale = 0.25f)
+                          float scale = 0.25f, const std::function<void()>& beforeOpen = {})
       : scene({.scale = scale}) {
     ConstValue::BubbleRedPacketCount = bubbles;
     DataManager::Instance().PlayerData().FixedRedPacketTime = fixedEnd;
     LevelManager::Instance().CurrentLevel().m_RedPacketCount = levelRedPackets;
     native = desktop::DesktopNativeLayer::Install(scene.App());
     WireManagers();
+    if (beforeOpen) beforeOpen();
     page = &scene.Open();
     red = page->RedPackets();
   }
@@ -382,14 +385,15 @@ TEST(RedPackets, AFixedRedPacketDueAfterALongGapSavesItsEndAsNow) {
 // A pop-up whose template cannot be made: the offer ends unopened at once, and the level the
 // tap paused runs on (nothing else would ever resume it).
 TEST(RedPackets, AnOfferWhosePopUpCannotBeMadeLeavesTheLevelRunning) {
-  RedPacketScene s(2);
-  const std::filesystem::path broken =
-      testing_support::FreshFolder("broken-popup") / "Prefabs/UIPrefabs";
-  std::filesystem::create_directories(broken);
-  std::ofstream(broken / "RedPacketPanel.json") << "{ not a template";
-  engine::Resources::SetRoots({broken.parent_path().parent_path().string(),
-                               std::getenv("REDSLICE_RESOURCES"),
-                               std::getenv("REDSLICE_GENERATED")});
+  RedPacketScene s(2, -1, 0, 0.25f, [] {
+    const std::filesystem::path broken =
+        testing_support::FreshFolder("broken-popup") / "Prefabs/UIPrefabs";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / "RedPacketPanel.json") << "{ not a template";
+    engine::Resources::SetRoots({broken.parent_path().parent_path().string(),
+                                 std::getenv("REDSLICE_RESOURCES"),
+                                 std::getenv("REDSLICE_GENERATED")});
+  });
   s.RunToGame();
   s.scene.Frames(1);
   testing_support::LogCapture log;

@@ -103,3 +103,32 @@ TEST_F(OfferFlow, AVideoRefusedByTheDailyCapClosesTheOfferAsNotTaken) {
   EXPECT_FALSE(OpenPanel<RedPacketPanel>());
   EXPECT_EQ(Videos(), ADManager::kDailyStimulateLimit);
 }
+
+// An offer made from inside another's close (a reward flow that offers the next red packet)
+// shows after it with its own title and callbacks; the first offer closes once.
+TEST_F(OfferFlow, AnOfferMadeWhileAnotherClosesShowsNextWithItsOwnCallbacks) {
+  RedPacketManagerExtension::TriggerOtherRedPacket(RedPacketManager::Instance(), "常驻红包视频",
+                                                   "幸运红包",
+                                                   EventAction<bool>([this](bool isClick) {
+                                                     closes.push_back(isClick);
+                                                     Offer("大量红包");
+                                                   }));
+  RedPacketPanel* panel = Resting();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(RedPacketManager::Instance().CurrentRedPacket(), nullptr);
+  EXPECT_EQ(RedPacketManager::Instance().CurrentRedPacket()->Title, "幸运红包");
+  Press(panel->CloseButton());
+  EXPECT_EQ(closes, std::vector<bool>{false});
+
+  panel = Resting();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Title(*panel), "大量红包");
+  ASSERT_NE(RedPacketManager::Instance().CurrentRedPacket(), nullptr);
+  EXPECT_EQ(RedPacketManager::Instance().CurrentRedPacket()->Title, "大量红包");
+  Press(panel->OpenButton());
+  EXPECT_EQ(closes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(RedPacketManager::Instance().CurrentRedPacket(), nullptr);
+  EXPECT_EQ(Videos(), 1);
+  scene.Frames(2 * kFps);
+  EXPECT_EQ(closes, (std::vector<bool>{false, true})) << "each offer closes once";
+}

@@ -167,8 +167,8 @@ TEST(TurntableScene, SpinsRunDownToARefusalAndEachPrizeOpensItsOffer) {
     EXPECT_LT(rest, 1.0f) << PointerAngle(*panel);
     // The red packet of the sector the pointer shows is offered through the ordinary flow, and
     // that sector's art draws as many envelopes as the prize says.
-    const auto& offered = RedPacketManager::Instance().CurrentRedPacket();
-    ASSERT_TRUE(offered.has_value());
+    const RedPacketData* offered = RedPacketManager::Instance().CurrentRedPacket();
+    ASSERT_NE(offered, nullptr);
     const int sector = SectorUnderPointer(*panel);
     sectors.insert(sector);
     EXPECT_EQ(offered->Title, panel->RewardList()[size_t(sector)]) << "sector " << sector;
