@@ -4,7 +4,13 @@
 // - LoadingToMainMenu: the loading page opening to the main menu's first frame with a token
 //   login against the local reference backend (one sample a process: the game's managers
 //   are singletons; run the binary again for more);
-// - VideoDecodeFrame: decoding and converting one 1080 × 1920 frame of the intro video.
+// - VideoDecodeFrame: decoding and converting one 1080 × 1920 frame of the intro video;
+// - NewPlayerPeakMemory: the peak resident memory of the real executable through a new
+//   player's first start (notice, WeChat login, the intro video, then play by the bot) and of
+//   the same folder's second start (no video), headless against the reference backend;
+// - WindowPeakMemory: the same first start in a real 540 × 960 window, played for ten minutes
+//   (9000 frames at 15 a second; WINDOW_FRAMES=N for another length), where DISPLAY names an
+//   X server.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -110,6 +116,75 @@ void LoadingToMainMenu(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// A reference backend of the run's own, in a fresh folder; null (the benchmark skipped) when it
+// does not start.
+std::unique_ptr<redslice::backend::BackendProcess> StartBackend(benchmark::State& state,
+                                                                const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string error;
+  auto backend = redslice::backend::BackendProcess::Start(
+      REDSLICE_BACKEND_EXE, {"--port", "0", "--db", (dir / "backend.db").string()}, error);
+  if (!backend) state.SkipWithError(("the backend does not start: " + error).c_str());
+  return backend;
+}
+
+// One run of the game with the bot in `data`, against `backend`: its peak resident memory in
+// megabytes, 0 when it failed.
+double PeakOfRun(const redslice::backend::BackendProcess& backend, const std::filesystem::path& dir,
+                 const std::string& data, std::vector<std::string> options) {
+  std::vector<std::string> args = {REDSLICE_GAME_EXE, "--autoplay",
+                                   "--seed",          "7",
+                                   "--data-dir",      (dir / data).string(),
+                                   "--backend",       backend.BaseUrl(),
+                                   "--risk-key",      (dir / "backend.db.key").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  long kilobytes = 0;
+  return Spawn(args, &kilobytes) == 0 ? double(kilobytes) / 1024.0 : 0;
+}
+
+void NewPlayerPeakMemory(benchmark::State& state) {
+  UseTrees();
+  const auto dir = std::filesystem::temp_directory_path() / "bench-startup-memory";
+  auto backend = StartBackend(state, dir);
+  double first = 0, second = 0;
+  for (auto _ : state) {
+    if (!backend) continue;
+    const std::vector<std::string> headless = {"--headless", "--frames", "1500"};
+    first = PeakOfRun(*backend, dir, "player", headless);
+    second = PeakOfRun(*backend, dir, "player", headless);
+    if (!first || !second) state.SkipWithError("the game did not run");
+  }
+  state.counters["first_start_peak_MB"] = first;
+  state.counters["second_start_peak_MB"] = second;
+  if (backend) backend->Stop();
+  std::filesystem::remove_all(dir);
+}
+
+void WindowPeakMemory(benchmark::State& state) {
+  UseTrees();
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no X server: run under xvfb-run");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  const auto dir = std::filesystem::temp_directory_path() / "bench-startup-window";
+  auto backend = StartBackend(state, dir);
+  double peak = 0;
+  for (auto _ : state) {
+    if (!backend) continue;
+    peak = PeakOfRun(*backend, dir, "player",
+                     {"--window-size", "540x960", "--frames",
+                      std::getenv("WINDOW_FRAMES") ? std::getenv("WINDOW_FRAMES") : "9000"});
+    if (!peak) state.SkipWithError("the game did not run");
+  }
+  state.counters["peak_MB"] = peak;
+  if (backend) backend->Stop();
+  std::filesystem::remove_all(dir);
+}
+
 void VideoDecodeFrame(benchmark::State& state) {
   UseTrees();
   const std::string file = std::string(REDSLICE_GENERATED_DIR) + "/Videos/Intro.mp4";
@@ -143,4 +218,6 @@ void VideoDecodeFrame(benchmark::State& state) {
 BENCHMARK(StartUpToNotice)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LoadingToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(VideoDecodeFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(NewPlayerPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -48,7 +48,7 @@ SDL_Surface* Read(const std::string& file, const char** why) {
 
 }  // namespace
 
-std::shared_ptr<Texture> LoadImageFile(const std::string& file, const std::string& what) {
+SDL_Surface* ReadImageFile(const std::string& file, const std::string& what) {
   const char* why = "empty picture";
   SDL_Surface* surface = Read(file, &why);
   if (!surface || surface->w <= 0 || surface->h <= 0) {
@@ -56,7 +56,11 @@ std::shared_ptr<Texture> LoadImageFile(const std::string& file, const std::strin
     if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }
-  return Texture::FromSurface(surface, what);
+  return surface;
+}
+
+std::shared_ptr<Texture> LoadImageFile(const std::string& file, const std::string& what) {
+  return Texture::FromSurface(ReadImageFile(file, what), what);
 }
 
 }  // namespace engine::render_detail

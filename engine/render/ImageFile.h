@@ -6,8 +6,12 @@
 
 #include "engine/render/Texture.h"
 
+struct SDL_Surface;
+
 namespace engine::render_detail {
 
 std::shared_ptr<Texture> LoadImageFile(const std::string& file, const std::string& what);
+// The file's pixels (any format), as LoadImageFile reads them; null when it cannot.
+SDL_Surface* ReadImageFile(const std::string& file, const std::string& what);
 
 }  // namespace engine::render_detail

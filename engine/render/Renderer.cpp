@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ void Renderer::Install(Application& app) {
     S().stats = {};
     DrawWorld();
   });
+  app.AddHook(Application::Phase::FrameEnd, [] { Texture::EndFrame(); });
 }
 
 const RenderStats& Renderer::Stats() {

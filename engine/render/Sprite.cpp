@@ -24,11 +24,14 @@ std::shared_ptr<Sprite> ResourceType<Sprite>::Load(const std::string& file,
   std::shared_ptr<Texture> picture = render_detail::LoadImageFile(file, resourcePath);
   if (!picture) return nullptr;
   std::string name = resourcePath.substr(resourcePath.find_last_of('/') + 1);
-  std::shared_ptr<const Texture> texture = std::move(picture);
-  Rect region{0, 0, float(texture->Width()), float(texture->Height())};
-  if (auto shared = render_detail::PlaceInSharedPage(*texture)) {
+  Rect region{0, 0, float(picture->Width()), float(picture->Height())};
+  std::shared_ptr<const Texture> texture = picture;
+  if (auto shared = render_detail::PlaceInSharedPage(*picture)) {
     texture = shared->page;
     region = shared->region;
+  } else {
+    // A picture of its own is read again when needed after a while unused (Texture.h).
+    picture->ReloadFrom(file);
   }
   return std::make_shared<Sprite>(std::move(name), std::move(texture), region, Vec2{0.5f, 0.5f},
                                   SpriteBorder{}, resourcePath);

@@ -9,11 +9,13 @@
 namespace engine::render_detail {
 namespace {
 
-// Pages start 64 rows tall and double as their shelves need rows. Heights stay powers of two:
-// texel coordinates divided by them and multiplied back come out whole, so sprites keep their
-// exact copy path.
+// Pages start 64 rows tall and grow in steps of 64 rows as their shelves need them. Not by
+// doubling: a page just past 1024 rows would hold 8 MB of empty rows. Texel coordinates
+// divided by any height up to 2048 and multiplied back still come out whole to well within
+// what the renderer's exact copy path allows (as the glyph pages' do).
+constexpr int kRowStep = 64;
 constexpr PackedPage::Shape kPageShape{
-    .width = 2048, .maxHeight = 2048, .firstHeight = 64, .margin = 1, .rowStep = 0};
+    .width = 2048, .maxHeight = 2048, .firstHeight = kRowStep, .margin = 1, .rowStep = kRowStep};
 
 std::vector<PackedPage>& Pages() {
   static std::vector<PackedPage> pages;

@@ -77,17 +77,23 @@ TTF_Font* Font::OpenFace(Opened& opened, int size, bool bold, int outline) {
   if (outline > 0) TTF_SetFontOutline(f, outline);
   opened.font.reset(f);
   opened.size = size;
+  opened.outline = outline;
   return f;
 }
 
 TTF_Font* Font::At(int size, bool bold, int outline) {
-  Opened& opened = opened_[{bold, outline}];
+  Opened& opened = opened_[bold ? 1 : 0];
   if (opened.refused.count(size)) return nullptr;
   if (!opened.font) return OpenFace(opened, size, bold, outline);
-  // A change of size drops the face's glyph cache, so it is made only when the size differs.
+  // A change of size or outline drops the face's glyph cache, so each is made only when it
+  // differs.
   if (opened.size != size) {
     if (TTF_SetFontSize(opened.font.get(), size) != 0) return Refuse(opened, size);
     opened.size = size;
+  }
+  if (opened.outline != outline) {
+    TTF_SetFontOutline(opened.font.get(), outline);
+    opened.outline = outline;
   }
   return opened.font.get();
 }

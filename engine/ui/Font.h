@@ -1,14 +1,12 @@
 #pragma once
-// A typeface for interface text: a regular and a bold file, each opened once per outline width
-// and set to the size asked for on each use. The built-in face is Noto Sans CJK, simplified Chinese
-// (face 2 of the system's .ttc collections; face 0 would draw Japanese glyph shapes). Other fonts
-// load by resource path from a .ttf/.otf/.ttc file (face 0; bold drawn by emboldening).
+// A typeface for interface text: a regular and a bold file, each opened once and set to the
+// size and outline width asked for on each use. The built-in face is Noto Sans CJK, simplified
+// Chinese (face 2 of the system's .ttc collections; face 0 would draw Japanese glyph shapes). Other
+// fonts load by resource path from a .ttf/.otf/.ttc file (face 0; bold drawn by emboldening).
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/resources/Resources.h"
@@ -54,11 +52,13 @@ class Font {
   struct Closer {
     void operator()(TTF_Font* f) const;
   };
-  // A face opened from a collection holds some 2.5 MB of tables whatever its size, so one
-  // opened face serves every size (switching sizes draws the very same pixels).
+  // A face opened from a collection holds some 2.5 MB of tables whatever its size and outline,
+  // so one opened face serves every size and outline (switching draws the very same pixels;
+  // glyphs are drawn once into the glyph atlas, so the switches are rare).
   struct Opened {
     std::unique_ptr<TTF_Font, Closer> font;  // null when the file does not open
     int size = 0;
+    int outline = 0;
     std::set<int> refused;  // sizes the face cannot be set to (warned once each)
   };
   TTF_Font* OpenFace(Opened& opened, int size, bool bold, int outline);
@@ -71,7 +71,7 @@ class Font {
   bool synthesiseBold_ = false;
   long face_ = 0;
   uint32_t id_ = 0;
-  std::map<std::pair<bool, int>, Opened> opened_;  // by bold, outline
+  Opened opened_[2];  // regular, bold
 };
 
 template <>

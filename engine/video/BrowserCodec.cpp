@@ -143,6 +143,8 @@ class BrowserStream final : public VideoStream {
   int Width() const override { return shape_.width; }
   int Height() const override { return shape_.height; }
   double Duration() const override { return shape_.duration; }
+  // The canvas's rows are copied one by one, at any pitch.
+  int DirectPitch() const override { return shape_.width * 4; }
   // The element keeps its own clock (real time from its first frame); `seconds` bounds the
   // wait, so an element that never gets going (a stalled load) cannot hold the page.
   VideoDecoder::Step AdvanceTo(double seconds, uint8_t* rgba, int pitch, int) override {

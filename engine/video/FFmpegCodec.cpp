@@ -60,6 +60,12 @@ using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 // ~39 MB with two threads and more with one per core).
 constexpr int kPictureThreads = 1;
 
+// Whether the container told all a decoder needs to start on the stream.
+bool Described(const AVCodecParameters& p) {
+  if (p.codec_type == AVMEDIA_TYPE_VIDEO) return p.width > 0 && p.height > 0;
+  return p.sample_rate > 0 && p.ch_layout.nb_channels > 0;
+}
+
 // Opens the file and the decoder of its best stream of `type`; false with `error` set.
 bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec& codec,
                 int& stream, std::string& error) {
@@ -69,12 +75,18 @@ bool OpenStream(const std::string& file, AVMediaType type, Format& format, Codec
     return false;
   }
   format.reset(raw);
-  if (int rc = avformat_find_stream_info(raw, nullptr); rc < 0) {
-    error = "no stream information in " + file + ": " + AvError(rc);
-    return false;
-  }
+  // A container that describes its streams (MP4 does) needs no probing. Probing decodes the
+  // first frames with a decoder of its own, whose frames stay until the file is closed: at
+  // 1080 x 1920 that is 4 MB more for as long as the video plays.
   const AVCodec* decoder = nullptr;
   stream = av_find_best_stream(raw, type, -1, -1, &decoder, 0);
+  if (stream < 0 || !Described(*raw->streams[stream]->codecpar)) {
+    if (int rc = avformat_find_stream_info(raw, nullptr); rc < 0) {
+      error = "no stream information in " + file + ": " + AvError(rc);
+      return false;
+    }
+    stream = av_find_best_stream(raw, type, -1, -1, &decoder, 0);
+  }
   if (stream < 0 || !decoder) {
     error = stream == AVERROR_STREAM_NOT_FOUND ? "" : "no decoder for " + file;
     return false;
@@ -118,8 +130,15 @@ class FFmpegStream : public VideoStream {
   int Height() const override { return codec->height; }
   double Duration() const override {
     const int64_t d = format->duration;
-    return d == AV_NOPTS_VALUE || d <= 0 ? 0 : double(d) / AV_TIME_BASE;
+    if (d != AV_NOPTS_VALUE && d > 0) return double(d) / AV_TIME_BASE;
+    // Not probed, the container's length is the stream's own.
+    const int64_t s = format->streams[stream]->duration;
+    return s == AV_NOPTS_VALUE || s <= 0 ? 0 : double(s) * timeBase;
   }
+  // swscale's vector code writes whole blocks past the end of a row whose width is no
+  // multiple of its block (1080 is not): rows this far apart (and a spare one after the last)
+  // take that overrun in their padding.
+  int DirectPitch() const override { return FFALIGN(codec->width * 4, 64) + 64; }
   Step AdvanceTo(double seconds, uint8_t* rgba, int pitch, int maxFrames) override;
   const std::string& Error() const override { return error; }
 
@@ -133,7 +152,7 @@ class FFmpegStream : public VideoStream {
   Frame shown{av_frame_alloc()};  // the last decoded frame, not yet converted
   Packet packet{av_packet_alloc()};
   std::unique_ptr<SwsContext, ScaleFreer> scale;
-  std::vector<uint8_t> scratch;  // converted pixels, rows padded for the converter
+  std::vector<uint8_t> scratch;  // converted pixels, for a caller whose rows are not padded
   double nextTime = 0;           // presentation time of the next frame to decode
   bool flushed = false;
   bool ended = false;
@@ -170,18 +189,19 @@ class FFmpegStream : public VideoStream {
       error = "cannot convert the frame's pixels";
       return false;
     }
-    // swscale's vector code writes whole blocks past the end of a row whose width is no
-    // multiple of its block (1080 is not): it converts into a padded buffer of its own, and
-    // the rows are copied out at their true width.
-    const int row = codec->width * 4;
-    const int padded = FFALIGN(row, 64) + 64;
+    if (pitch >= DirectPitch()) return Scale(rgba, pitch), true;
+    const int row = codec->width * 4, padded = DirectPitch();
     scratch.resize(size_t(padded) * (codec->height + 1));
-    uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
-    int pitches[4] = {padded, 0, 0, 0};
-    sws_scale(scale.get(), shown->data, shown->linesize, 0, shown->height, planes, pitches);
+    Scale(scratch.data(), padded);
     for (int y = 0; y < codec->height; ++y)
       std::memcpy(rgba + size_t(y) * pitch, scratch.data() + size_t(y) * padded, size_t(row));
     return true;
+  }
+
+  void Scale(uint8_t* rgba, int pitch) {
+    uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
+    int pitches[4] = {pitch, 0, 0, 0};
+    sws_scale(scale.get(), shown->data, shown->linesize, 0, shown->height, planes, pitches);
   }
 };
 

@@ -18,6 +18,7 @@ class VideoStream {
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual double Duration() const = 0;
+  virtual int DirectPitch() const = 0;
   virtual VideoDecoder::Step AdvanceTo(double seconds, uint8_t* rgba, int pitch, int maxFrames) = 0;
   virtual const std::string& Error() const = 0;
 };

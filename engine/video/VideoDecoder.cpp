@@ -25,6 +25,9 @@ int VideoDecoder::Height() const {
 double VideoDecoder::Duration() const {
   return stream_->Duration();
 }
+int VideoDecoder::DirectPitch() const {
+  return stream_->DirectPitch();
+}
 const std::string& VideoDecoder::Error() const {
   return stream_->Error();
 }

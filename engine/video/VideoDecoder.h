@@ -28,6 +28,10 @@ class VideoDecoder {
   int Height() const;
   // Seconds, from the container (0 when it does not say).
   double Duration() const;
+  // The row pitch at which AdvanceTo converts straight into `rgba`, given one spare row after
+  // the last; with a smaller pitch it converts into a picture of its own first (a frame's
+  // worth of memory more) and copies the rows over.
+  int DirectPitch() const;
 
   // Decodes the frames shown up to `seconds` (at most `maxFrames` of them, so a late call
   // catches up over several frames instead of stalling one) and writes the last one into

@@ -49,7 +49,8 @@ bool VideoPlayer::Prepare() {
   }
   file_ = *file;
   length_ = decoder_->Duration();
-  texture_ = Texture::Streaming(decoder_->Width(), decoder_->Height(), "video " + clip);
+  texture_ = Texture::Streaming(decoder_->Width(), decoder_->Height(), "video " + clip,
+                                decoder_->DirectPitch());
   if (!texture_) {
     decoder_.reset();
     return false;
@@ -131,6 +132,15 @@ void VideoPlayer::Release() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
+}
+
+void VideoPlayer::Unload() {
+  if (playing_ || !texture_) return;
+  if (Image* image = target.Get(); image && image->sprite.Get() == sprite_.get())
+    image->sprite = nullptr;
+  sprite_.reset();
+  texture_.reset();
+  if (AudioSource* source = sound_.Get()) source->SetClip(nullptr);
 }
 
 void RegisterVideoComponents() {

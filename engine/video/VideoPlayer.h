@@ -47,6 +47,10 @@ class VideoPlayer : public Component {
   // From the start; a clip that cannot be played finishes at once.
   void Play();
   void Stop();
+  // Lets the last frame shown and the sound track go once nothing shows them (a closed page
+  // is only hidden, and its full-screen picture would stay for the rest of the run); nothing
+  // while the clip plays. A later Play opens them again.
+  void Unload();
   bool IsPlaying() const { return playing_; }
   // Seconds since Play, and the clip's length (0 when unknown).
   double Time() const { return time_; }
@@ -57,6 +61,7 @@ class VideoPlayer : public Component {
 
   void Awake() override;
   void Update() override;
+  void OnDisable() override { Unload(); }
 
  private:
   void Finish();

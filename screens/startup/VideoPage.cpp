@@ -41,7 +41,10 @@ void VideoPage::CloseTween() {
   if (!group) return;
   group->interactable = false;
   group->blocksRaycasts = false;
-  _PanelTween = UITweens::Fade(*group, 0, kFadeSeconds);
+  // Faded out, the page stays loaded but hidden: its last frame need not.
+  _PanelTween = UITweens::Fade(*group, 0, kFadeSeconds).OnComplete([this] {
+    if (engine::VideoPlayer* player = m_VideoPlayer.Get()) player->Unload();
+  });
 }
 
 void VideoPage::OnOpen() {

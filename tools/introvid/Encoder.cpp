@@ -89,6 +89,10 @@ std::unique_ptr<Encoder> Encoder::Open(const std::string& path, int width, int h
   s->video->gop_size = fps;
   s->video->pix_fmt = AV_PIX_FMT_YUV420P;
   s->video->bit_rate = bitRate;
+  // One reference frame and no B-frames: a player's decoder then holds two or three frames
+  // (3 MB each at this size) instead of the eight or nine the preset's defaults make it keep.
+  s->video->max_b_frames = 0;
+  s->video->refs = 1;
   if (picture->id == AV_CODEC_ID_H264) av_opt_set(s->video->priv_data, "preset", "fast", 0);
   s->audio = avcodec_alloc_context3(sound);
   s->audio->sample_rate = kSampleRate;

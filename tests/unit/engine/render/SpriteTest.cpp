@@ -2,14 +2,17 @@
 // or broken picture does: one warning naming it, nothing to draw, no crash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "engine/files/Files.h"
 #include "engine/json/Json.h"
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/Material.h"
+#include "engine/render/PackedPage.h"
 #include "engine/render/SpriteAtlas.h"
 #include "tests/support/Harness.h"
 #include "tests/unit/engine/render/RenderFixture.h"
@@ -183,6 +186,79 @@ TEST_F(RenderSprite, GreyMaterialLoadsAndItsCopyIsDesaturated) {
   const engine::Texture& copy = red->GetTexture().Grey();
   EXPECT_EQ(&copy, &red->GetTexture().Grey()) << "made once per texture";
   EXPECT_EQ(copy.PixelAt(10, 10), 0x4C4C4CC8u);  // 0.299 × 255 ≈ 76, alpha kept
+}
+
+// A picture of its own that nothing uses lets its pixels go once the held ones pass the budget
+// and reads the very same pixels again on its next use; one in use stays, over budget or not.
+TEST_F(RenderSprite, AnUnusedPictureOfItsOwnGoesAndComesBackTheSame) {
+  auto unused = Resources::Load<Sprite>("Sprites/Field/Background");
+  auto shown = Resources::Load<Sprite>("Sprites/UI/Bg_Festive");
+  ASSERT_TRUE(unused && shown);
+  const engine::Texture& a = unused->GetTexture();
+  const engine::Texture& b = shown->GetTexture();
+  auto copy = [](const engine::Texture& t) {
+    const SDL_Surface* p = t.Pixels();
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < p->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(p->pixels) + size_t(y) * size_t(p->pitch);
+      rows.insert(rows.end(), row, row + size_t(p->w) * 4);
+    }
+    return rows;
+  };
+  const std::vector<uint8_t> before = copy(a);
+  const uint64_t stamp = a.Stamp(), reloads = engine::Texture::Reloads();
+  struct Case {
+    size_t budget;
+    bool unusedHeld;
+  } cases[] = {{size_t(1) << 30, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    engine::Texture::SetDroppableBudget(c.budget);
+    for (int frame = 0; frame <= engine::Texture::kIdleFrames + 1; ++frame) {
+      b.Pixels();  // drawn every frame
+      engine::Texture::EndFrame();
+    }
+    EXPECT_EQ(a.PixelsHeld(), c.unusedHeld);
+    EXPECT_TRUE(b.PixelsHeld()) << "in use";
+  }
+  engine::Texture::SetDroppableBudget(engine::Texture::kDroppableBudget);
+  EXPECT_EQ(a.Width(), 1080) << "its size stays known";
+  EXPECT_TRUE(copy(a) == before) << "read again, the same pixels";
+  EXPECT_EQ(a.Stamp(), stamp) << "so its pre-scaled copies still hold";
+  EXPECT_EQ(engine::Texture::Reloads(), reloads + 1);
+  EXPECT_TRUE(Resources::Load<Sprite>("Sprites/Entity/Bomb")->GetTexture().PixelsHeld())
+      << "pictures on a shared page never go";
+}
+
+// A packed page grows by whole steps of rows as pictures arrive; what it held before keeps its
+// pixels and the rows it gains are transparent.
+TEST(RenderPackedPage, GrowingKeepsThePicturesAndClearsTheNewRows) {
+  auto page = engine::PackedPage::Make(
+      {.width = 64, .maxHeight = 256, .firstHeight = 16, .margin = 1, .rowStep = 16}, "test page");
+  ASSERT_TRUE(page);
+  struct Case {
+    SDL_Color colour;
+    int height;
+    int pageHeight;  // after it is added
+  } cases[] = {{{255, 0, 0, 255}, 10, 16}, {{0, 255, 0, 255}, 20, 48}, {{0, 0, 255, 128}, 60, 96}};
+  std::vector<std::pair<engine::PackedRect, SDL_Color>> placed;
+  for (const Case& c : cases) {
+    auto picture = engine::Texture::FromSurface(
+        SDL_CreateRGBSurfaceWithFormat(0, 62, c.height, 32, SDL_PIXELFORMAT_RGBA32), "picture");
+    SDL_FillRect(
+        picture->Pixels(), nullptr,
+        SDL_MapRGBA(picture->Pixels()->format, c.colour.r, c.colour.g, c.colour.b, c.colour.a));
+    auto at = page->Add(*picture);
+    ASSERT_TRUE(at);
+    placed.push_back({*at, c.colour});
+    const engine::Texture& pixels = *page->Pixels();
+    EXPECT_EQ(pixels.Height(), c.pageHeight);
+    for (const auto& [rect, colour] : placed)
+      EXPECT_EQ(pixels.PixelAt(rect.x + 30, rect.y + 5), uint32_t(colour.r) << 24 |
+                                                             uint32_t(colour.g) << 16 |
+                                                             uint32_t(colour.b) << 8 | colour.a);
+    EXPECT_EQ(pixels.PixelAt(30, pixels.Height() - 1) & 0xFF, 0u) << "the last row is clear";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -74,6 +75,30 @@ TEST(Video, TheIntroDecodesFrameByFrameToItsEnd) {
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_NEAR(double(wav.size() - 44) / (44100 * 4), 5.0, 0.1) << "seconds of 16-bit stereo";
+}
+
+// Rows padded to the decoder's direct pitch are converted in place; tight rows go through a
+// picture of the decoder's own: both give the very same pixels, frame after frame.
+TEST(Video, PaddedAndTightRowsGetTheSamePixels) {
+  std::string error;
+  auto tight = engine::VideoDecoder::Open(IntroFile(), error);
+  auto padded = engine::VideoDecoder::Open(IntroFile(), error);
+  ASSERT_TRUE(tight && padded) << error;
+  const int width = tight->Width(), height = tight->Height(), pitch = padded->DirectPitch();
+  ASSERT_GE(pitch, width * 4);
+  Rgba a = Canvas(*tight);
+  // One spare row, as the direct pitch asks; garbage at first, so every byte compared was
+  // written by the decoder.
+  std::vector<uint8_t> b(size_t(pitch) * (height + 1), 0xA5);
+  for (double t : {0.0, 1.0, 2.5, 4.9}) {
+    ASSERT_EQ(tight->AdvanceTo(t, a.Data(), a.Pitch(), 100), engine::VideoDecoder::Step::Frame);
+    ASSERT_EQ(padded->AdvanceTo(t, b.data(), pitch, 100), engine::VideoDecoder::Step::Frame);
+    for (int y = 0; y < height; y += 7)
+      ASSERT_EQ(std::memcmp(a.Data() + size_t(y) * width * 4, b.data() + size_t(y) * pitch,
+                            size_t(width) * 4),
+                0)
+          << "row " << y << " at " << t << " s";
+  }
 }
 
 // A late caller catches up over several calls instead of decoding everything in one.
@@ -168,8 +193,14 @@ TEST(Video, ThePlayerShowsFramesInItsImageAndAnnouncesTheEnd) {
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(player.IsPrepared()) << "the decoder and its frames go at the end";
   EXPECT_TRUE(image.sprite) << "the last frame stays shown";
+  player.Unload();
+  EXPECT_FALSE(image.sprite) << "unloaded, the last frame goes";
+  EXPECT_FALSE(player.FrameTexture());
   player.Play();
   EXPECT_TRUE(player.IsPlaying()) << "a later play opens the clip again";
+  ASSERT_TRUE(image.sprite);
+  player.Unload();
+  EXPECT_TRUE(image.sprite) << "a clip that plays keeps its frame";
   player.Stop();
 
   auto& missing = world.CreateObject("Missing").AddComponent<engine::VideoPlayer>();
