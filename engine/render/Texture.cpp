@@ -83,16 +83,17 @@ uint32_t Texture::PixelAt(int x, int y) const {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-namespace {
-
-// Initialised as a constant, so it outlives every texture that statics hold (the resource
-// cache's are destroyed at exit, and take themselves off it then).
-constinit std::vector<const Texture*> droppable;
-
-}  // namespace
-
+// Made on first use and never destroyed, so it outlives every texture that statics hold (the
+// resource cache's are destroyed at exit, and take themselves off it then). Not a constinit
+// vector: the web build's C++ library has no constexpr vector.
 std::vector<const Texture*>& Texture::Droppable() {
-  return droppable;
+  union Kept {
+    Kept() : list() {}
+    ~Kept() {}
+    std::vector<const Texture*> list;
+  };
+  static Kept kept;
+  return kept.list;
 }
 
 void Texture::ReloadFrom(std::string file) {
