@@ -110,7 +110,8 @@ BackendServer::BackendServer(BackendConfig config)
   if (!m_Config.webRoot.empty() || m_Config.webAttestation) {
     m_Web = std::make_unique<WebFront>(
         m_Config.webRoot,
-        m_Config.webAttestation ? tokens::LoadOrCreateKeyFile(KeyPathOf(m_Config)) : std::string());
+        m_Config.webAttestation ? tokens::LoadOrCreateKeyFile(KeyPathOf(m_Config)) : std::string(),
+        [this] { return m_Economy.Now(); });
   }
   m_Http = std::make_unique<HttpTransport>(
       limits, [this](const HttpRequest& request) { return Handle(request); }, ErrorResponse);

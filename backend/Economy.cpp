@@ -105,7 +105,7 @@ Economy::Economy(Store& store, EconomySetup setup)
     : m_Store(store),
       m_Rules(std::move(setup.rules)),
       m_Clock(std::move(setup.clock)),
-      m_Key(std::move(setup.key)),
+      m_Key(setup.key),
       m_LevelSlices(std::move(setup.levelSlices)),
       m_Pace(std::move(setup.pace)),
       m_Random(setup.seed) {}

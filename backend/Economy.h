@@ -157,7 +157,7 @@ class Economy {
   Store& m_Store;
   Rules m_Rules;
   Clock m_Clock;
-  std::string m_Key;
+  tokens::MacKey m_Key;
   std::vector<int> m_LevelSlices;
   PlayPace m_Pace;
   std::mutex m_RandomMutex;

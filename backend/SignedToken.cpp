@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -11,8 +12,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace redslice::tokens {
@@ -82,18 +85,6 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
   if (written < 0) return std::nullopt;
   out.resize(static_cast<std::size_t>(written) - padding);
   return out;
-}
-
-std::string Mac(std::string_view key, std::string_view payload) {
-  std::array<unsigned char, kMacBytes> mac{};
-  std::size_t length = 0;
-  if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.data(), key.size(),
-                 reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac.data(),
-                 mac.size(), &length) ||
-      length != kMacBytes) {
-    throw std::runtime_error("HMAC-SHA256 failed");
-  }
-  return std::string(reinterpret_cast<const char*>(mac.data()), length);
 }
 
 const char* KindName(TokenKind kind) {
@@ -205,27 +196,79 @@ std::string RandomHex(std::size_t bytes) {
   return ToHex(random.data(), random.size());
 }
 
-std::string Sign(const SignedToken& token, std::string_view key) {
+MacKey::MacKey(std::string_view key) : m_Empty(key.empty()) {
+  // Looked up once for the process: a lookup by name costs more than the mac of a token.
+  static EVP_MAC* const kHmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                               OSSL_PARAM_construct_end()};
+  // A null key would mean "the key set before": an empty one is given as empty bytes.
+  static constexpr unsigned char kNoBytes[1] = {};
+  const auto* bytes = key.empty() ? kNoBytes : reinterpret_cast<const unsigned char*>(key.data());
+  m_Keyed = kHmac ? EVP_MAC_CTX_new(kHmac) : nullptr;
+  if (!m_Keyed || !EVP_MAC_init(m_Keyed, bytes, key.size(), params)) {
+    EVP_MAC_CTX_free(m_Keyed);
+    throw std::runtime_error("HMAC-SHA256 is not available");
+  }
+}
+
+MacKey::~MacKey() {
+  EVP_MAC_CTX_free(m_Keyed);
+}
+
+MacKey::MacKey(MacKey&& other) noexcept
+    : m_Keyed(std::exchange(other.m_Keyed, nullptr)), m_Empty(other.m_Empty) {}
+
+MacKey& MacKey::operator=(MacKey&& other) noexcept {
+  std::swap(m_Keyed, other.m_Keyed);
+  std::swap(m_Empty, other.m_Empty);
+  return *this;
+}
+
+std::string MacKey::Mac(std::string_view payload) const {
+  // The copy only reads the keyed state, so threads may copy it at once.
+  const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> mac(EVP_MAC_CTX_dup(m_Keyed),
+                                                                      &EVP_MAC_CTX_free);
+  std::array<unsigned char, kMacBytes> bytes{};
+  std::size_t length = 0;
+  if (!mac ||
+      !EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char*>(payload.data()),
+                      payload.size()) ||
+      !EVP_MAC_final(mac.get(), bytes.data(), &length, bytes.size()) || length != kMacBytes) {
+    throw std::runtime_error("HMAC-SHA256 failed");
+  }
+  return std::string(reinterpret_cast<const char*>(bytes.data()), length);
+}
+
+std::string Sign(const SignedToken& token, const MacKey& key) {
   Json payload = {{"kind", KindName(token.kind)},
                   {"device", token.device},
                   {"issuedAt", token.issuedAt},
                   {"nonce", token.nonce}};
   if (token.view) payload["adView"] = {{"unit", token.view->unit}, {"view", token.view->view}};
   const std::string body = Base64Url(payload.dump());
-  return body + "." + Base64Url(Mac(key, body));
+  return body + "." + Base64Url(key.Mac(body));
 }
 
-std::optional<SignedToken> Verify(std::string_view text, std::string_view key) {
-  if (text.size() > kMaxTokenBytes || key.empty()) return std::nullopt;
+std::string Sign(const SignedToken& token, std::string_view key) {
+  return Sign(token, MacKey(key));
+}
+
+std::optional<SignedToken> Verify(std::string_view text, const MacKey& key) {
+  if (text.size() > kMaxTokenBytes || key.Empty()) return std::nullopt;
   const auto dot = text.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string_view body = text.substr(0, dot);
   const auto mac = FromBase64Url(text.substr(dot + 1));
   if (!mac || mac->size() != kMacBytes) return std::nullopt;
-  if (CRYPTO_memcmp(mac->data(), Mac(key, body).data(), kMacBytes) != 0) return std::nullopt;
+  if (CRYPTO_memcmp(mac->data(), key.Mac(body).data(), kMacBytes) != 0) return std::nullopt;
   const auto payload = FromBase64Url(body);
   if (!payload) return std::nullopt;
   return FromJson(Json::parse(*payload, nullptr, false));
+}
+
+std::optional<SignedToken> Verify(std::string_view text, std::string_view key) {
+  return Verify(text, MacKey(key));
 }
 
 }  // namespace redslice::tokens

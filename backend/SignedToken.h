@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct evp_mac_ctx_st;
+
 namespace redslice::tokens {
 
 // The rewarded video a risk token follows: the ad unit that served it and the id of that one
@@ -39,9 +41,31 @@ std::string LoadOrCreateKeyFile(const std::string& path);
 // `bytes` random bytes from the system's generator, as lower-case hex.
 std::string RandomHex(std::size_t bytes);
 
+// An HMAC-SHA256 key made ready once (the algorithm looked up, the key hashed in): each mac
+// starts from a copy of that state. Safe to use from many threads at once.
+class MacKey {
+ public:
+  explicit MacKey(std::string_view key);
+  ~MacKey();
+  MacKey(MacKey&& other) noexcept;
+  MacKey& operator=(MacKey&& other) noexcept;
+  MacKey(const MacKey&) = delete;
+  MacKey& operator=(const MacKey&) = delete;
+
+  bool Empty() const { return m_Empty; }
+  // The 32 bytes of the mac of `payload`.
+  std::string Mac(std::string_view payload) const;
+
+ private:
+  evp_mac_ctx_st* m_Keyed = nullptr;  // keyed and never updated itself
+  bool m_Empty = true;
+};
+
+std::string Sign(const SignedToken& token, const MacKey& key);
 std::string Sign(const SignedToken& token, std::string_view key);
 // The token when `text` is well formed and its mac matches under `key`; nothing otherwise
 // (forged, truncated, or signed with another key). Age and single use are the caller's.
+std::optional<SignedToken> Verify(std::string_view text, const MacKey& key);
 std::optional<SignedToken> Verify(std::string_view text, std::string_view key);
 
 }  // namespace redslice::tokens

@@ -101,7 +101,7 @@ SqliteDatabase::~SqliteDatabase() {
   m_Writer.join();
   // Every committed job is handed over by now: the syncer answers them all before it ends.
   {
-    std::lock_guard lock(m_SyncMutex);
+    std::lock_guard lock(m_QueueMutex);
     m_SyncStopping = true;
   }
   m_SyncReady.notify_all();
@@ -171,32 +171,93 @@ bool SqliteDatabase::HasTables() {
 }
 
 void SqliteDatabase::WriterLoop() {
-  std::vector<Job*> batch;
+  std::vector<Job*> batch;  // run in the open transaction, waiting for its commit
+  std::vector<Job*> arrived;
   for (;;) {
     {
       std::unique_lock lock(m_QueueMutex);
-      m_QueueReady.wait(lock, [&] { return m_Stopping || !m_Queue.empty(); });
-      if (m_Queue.empty()) return;  // stopping, and every job handed to the syncer
-      while (!m_Queue.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(m_Queue.front());
+      // While the syncer is busy the open transaction takes the jobs that arrive: one
+      // commit, and one write of each page they share, for all that one fsync answers.
+      m_QueueReady.wait(
+          lock, [&] { return m_Stopping || !m_Queue.empty() || (!batch.empty() && !m_Syncing); });
+      if (m_Queue.empty() && batch.empty()) return;  // stopping, and every job handed over
+      while (!m_Queue.empty() && batch.size() + arrived.size() < kMaxBatch) {
+        arrived.push_back(m_Queue.front());
         m_Queue.pop_front();
       }
     }
-    const auto started = RunBatch(batch);
+    if (!arrived.empty()) RunArrived(batch, arrived);
+    if (batch.empty()) continue;
+    bool commit = false;
     {
-      std::lock_guard lock(m_SyncMutex);
-      m_Committed.push_back({std::move(batch), started});
+      std::lock_guard lock(m_QueueMutex);
+      commit = !m_Syncing || m_Stopping || batch.size() >= kMaxBatch;
     }
-    m_SyncReady.notify_one();
+    if (!commit) continue;
+    Batch committed{std::move(batch), std::chrono::steady_clock::now()};
     batch.clear();
+    Commit(committed.jobs);
+    bool alone = false;
+    {
+      std::lock_guard lock(m_QueueMutex);
+      alone = m_Queue.empty() && !m_Syncing;
+    }
+    if (alone) {
+      // Nothing would run beside the fsync: the writer does it itself and spares its callers
+      // the hand-over.
+      SyncWal();
+      Answer(committed, std::chrono::steady_clock::now());
+    } else {
+      HandOver(std::move(committed.jobs), committed.started);
+    }
   }
+}
+
+void SqliteDatabase::RunArrived(std::vector<Job*>& batch, std::vector<Job*>& arrived) {
+  if (batch.empty()) {
+    try {
+      StatementScope(m_Control->begin)->Step();
+    } catch (...) {
+      for (Job* job : arrived) job->error = std::current_exception();
+      HandOver(std::move(arrived), std::chrono::steady_clock::now());
+      arrived.clear();
+      return;
+    }
+  }
+  for (Job* job : arrived) RunInSavepoint(*job);
+  batch.insert(batch.end(), arrived.begin(), arrived.end());
+  arrived.clear();
+}
+
+void SqliteDatabase::Commit(std::vector<Job*>& batch) {
+  try {
+    StatementScope(m_Control->commit)->Step();
+  } catch (...) {
+    // Nothing of the batch is on disk: every job of it fails, kept or not.
+    for (Job* job : batch) job->error = std::current_exception();
+    try {
+      StatementScope(m_Control->rollback)->Step();
+    } catch (const SqliteError&) {
+      // A failed commit may have rolled back already.
+    }
+  }
+}
+
+void SqliteDatabase::HandOver(std::vector<Job*> jobs,
+                              std::chrono::steady_clock::time_point started) {
+  {
+    std::lock_guard lock(m_QueueMutex);
+    m_Committed.push_back({std::move(jobs), started});
+    m_Syncing = true;
+  }
+  m_SyncReady.notify_one();
 }
 
 void SqliteDatabase::SyncLoop() {
   std::vector<Batch> batches;
   for (;;) {
     {
-      std::unique_lock lock(m_SyncMutex);
+      std::unique_lock lock(m_QueueMutex);
       m_SyncReady.wait(lock, [&] { return m_SyncStopping || !m_Committed.empty(); });
       if (m_Committed.empty()) return;
       batches.swap(m_Committed);
@@ -204,16 +265,26 @@ void SqliteDatabase::SyncLoop() {
     // One fsync covers every commit written before it: these batches and any earlier.
     SyncWal();
     const auto synced = std::chrono::steady_clock::now();
-    for (const Batch& batch : batches) {
-      m_CommitSeconds.Observe(std::chrono::duration<double>(synced - batch.started).count());
-      // Notified under its lock: the caller cannot return (and end the job) before.
-      for (Job* job : batch.jobs) {
-        std::lock_guard lock(job->mutex);
-        job->done = true;
-        job->ready.notify_one();
-      }
-    }
+    for (const Batch& batch : batches) Answer(batch, synced);
     batches.clear();
+    bool idle = false;
+    {
+      std::lock_guard lock(m_QueueMutex);
+      idle = m_Committed.empty();
+      if (idle) m_Syncing = false;
+    }
+    // The writer may be holding a transaction for this moment.
+    if (idle) m_QueueReady.notify_one();
+  }
+}
+
+void SqliteDatabase::Answer(const Batch& batch, std::chrono::steady_clock::time_point synced) {
+  m_CommitSeconds.Observe(std::chrono::duration<double>(synced - batch.started).count());
+  // Notified under its lock: the caller cannot return (and end the job) before.
+  for (Job* job : batch.jobs) {
+    std::lock_guard lock(job->mutex);
+    job->done = true;
+    job->ready.notify_one();
   }
 }
 
@@ -284,29 +355,6 @@ void SqliteDatabase::CheckpointLoop() {
     }
     lastCode = code;
   }
-}
-
-std::chrono::steady_clock::time_point SqliteDatabase::RunBatch(std::vector<Job*>& batch) {
-  try {
-    StatementScope(m_Control->begin)->Step();
-  } catch (...) {
-    for (Job* job : batch) job->error = std::current_exception();
-    return std::chrono::steady_clock::now();
-  }
-  for (Job* job : batch) RunInSavepoint(*job);
-  const auto committing = std::chrono::steady_clock::now();
-  try {
-    StatementScope(m_Control->commit)->Step();
-  } catch (...) {
-    // Nothing of the batch is on disk: every job of it fails, kept or not.
-    for (Job* job : batch) job->error = std::current_exception();
-    try {
-      StatementScope(m_Control->rollback)->Step();
-    } catch (const SqliteError&) {
-      // A failed commit may have rolled back already.
-    }
-  }
-  return committing;
 }
 
 void SqliteDatabase::RunInSavepoint(Job& job) {

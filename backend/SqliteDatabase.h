@@ -14,13 +14,13 @@
 
 namespace redslice::backend {
 
-// The embedded storage: one SQLite file in WAL mode and one writer thread. The writer takes
-// every job that is waiting, runs each inside its own savepoint of one transaction and commits
-// them together (group commit). The commit's fsync of the WAL is done by a second thread while
-// the writer already runs the next batch, and a job's caller returns only once the fsync that
-// covers its commit is done: one fsync for all the requests that arrived together, and no
-// lock held across it. A third thread, on a connection of its own, copies the WAL back into
-// the database file (the checkpoint), so the writer never waits for that either.
+// The embedded storage: one SQLite file in WAL mode and one writer thread. The writer runs
+// each job as it comes inside its own savepoint of one open transaction, and commits them
+// together (group commit) as soon as the second thread, which fsyncs the WAL, is free: while
+// that fsync runs, the jobs that arrive join the next commit. A job's caller returns only once
+// the fsync that covers its commit is done: one fsync for all the requests that arrived
+// together, and no lock held across it. A third thread, on a connection of its own, copies the WAL
+// back into the database file (the checkpoint), so the writer never waits for that either.
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(const std::string& path);
@@ -54,11 +54,18 @@ class SqliteDatabase : public Database {
   };
   struct Control;
   void WriterLoop();
-  // Returns when its commit began.
-  std::chrono::steady_clock::time_point RunBatch(std::vector<Job*>& batch);
+  // Runs `arrived` in the open transaction (begun when `batch` is empty) and moves them to
+  // `batch`; hands them over failed when the transaction cannot begin.
+  void RunArrived(std::vector<Job*>& batch, std::vector<Job*>& arrived);
+  void Commit(std::vector<Job*>& batch);
+  // To the syncer, which answers them once their commit is durable.
+  void HandOver(std::vector<Job*> jobs, std::chrono::steady_clock::time_point started);
   void RunInSavepoint(Job& job);
   void SyncLoop();
-  // Makes every commit so far durable (a no-op when SQLite syncs its own commits).
+  // Wakes the batch's callers once its commit is durable.
+  void Answer(const Batch& batch, std::chrono::steady_clock::time_point synced);
+  // Makes every commit so far durable (a no-op when SQLite syncs its own commits). Run by
+  // the syncer, or by the writer when the syncer has nothing to do, never by both at once.
   void SyncWal();
   void CheckpointLoop();
   static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -79,10 +86,10 @@ class SqliteDatabase : public Database {
   std::deque<Job*> m_Queue;
   bool m_Stopping = false;
 
-  // Committed jobs waiting for their fsync.
-  std::mutex m_SyncMutex;
+  // Committed jobs waiting for their fsync (under m_QueueMutex too).
   std::condition_variable m_SyncReady;
   std::vector<Batch> m_Committed;
+  bool m_Syncing = false;  // the syncer has batches to answer
   bool m_SyncStopping = false;
 
   std::mutex m_CheckpointMutex;

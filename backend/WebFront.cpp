@@ -93,12 +93,18 @@ bool Hex(std::string_view text, std::size_t length) {
 
 }  // namespace
 
-WebFront::WebFront(std::string root, std::string key)
-    : m_Root(std::move(root)), m_Key(std::move(key)) {}
+WebFront::WebFront(std::string root, std::string key, Clock now)
+    : m_Root(std::move(root)),
+      m_Key(std::move(key)),
+      m_Now(std::move(now)),
+      m_Attests(kAttestsPerAddressPerMinute, 60'000) {}
 
-std::optional<HttpResponse> WebFront::Handle(const HttpRequest& request) const {
+std::optional<HttpResponse> WebFront::Handle(const HttpRequest& request) {
   if (request.path == kAttestPath) {
     if (m_Key.empty()) return std::nullopt;  // off: a plain 404, as for any unknown path
+    // Every request counts, refused ones too, so a flood of bad ones is held back as well.
+    if (!m_Attests.Take(request.address, m_Now()))
+      return JsonReply(429, {{"error", "too many attestation requests from this address"}});
     if (request.method != "POST") return Plain(405, "POST only");
     return Attest(request);
   }

@@ -7,19 +7,26 @@
 #include <optional>
 #include <string>
 
+#include "Clock.h"
 #include "HttpTransport.h"
+#include "RateLimiter.h"
 
 namespace redslice::backend {
 
 class WebFront {
  public:
-  // `root` empty: no page is served. `key` empty: no attestation endpoint.
-  WebFront(std::string root, std::string key);
+  // `root` empty: no page is served. `key` empty: no attestation endpoint. `now` paces the
+  // attestation limit.
+  WebFront(std::string root, std::string key, Clock now = SystemNowMs);
 
   // The answer when the request is one of ours; nothing otherwise.
-  std::optional<HttpResponse> Handle(const HttpRequest& request) const;
+  std::optional<HttpResponse> Handle(const HttpRequest& request);
 
   static constexpr const char* kAttestPath = "/web/attest";
+  // Attestation requests a client address may make in a burst, refilled evenly over a
+  // minute: a page asks for one code or token per request the game sends (kept ready a few
+  // ahead) and one per rewarded video, which the grant limits hold to 60 a minute.
+  static constexpr int kAttestsPerAddressPerMinute = 120;
 
  private:
   HttpResponse File(const HttpRequest& request) const;
@@ -27,6 +34,8 @@ class WebFront {
 
   std::string m_Root;
   std::string m_Key;
+  Clock m_Now;
+  RateLimiter m_Attests;
 };
 
 }  // namespace redslice::backend

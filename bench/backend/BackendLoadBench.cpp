@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -72,14 +73,16 @@ class LoadTarget {
     }
     const std::string key = (m_Dir / "backend.key").string();
     redslice::tokens::LoadOrCreateKeyFile(key);
+    // The balancer's connections all come from 127.0.0.1: it is the trusted proxy.
+    std::vector<std::string> args = {"--port", "0",       "--db", m_Target,          "--key",
+                                     key,      "--rules", rules,  "--trusted-proxy", "127.0.0.1"};
+    if (storage == Storage::Postgres) {
+      // A database connection per client connection, as pgbench has one per client.
+      args.insert(args.end(), {"--db-connections", std::to_string(accounts / instances)});
+    }
     std::vector<int> ports;
     for (int i = 0; i < instances; ++i) {
-      // The balancer's connections all come from 127.0.0.1: it is the trusted proxy.
-      m_Processes.push_back(
-          BackendProcess::Start(REDSLICE_BACKEND_EXE,
-                                {"--port", "0", "--db", m_Target, "--key", key, "--rules", rules,
-                                 "--trusted-proxy", "127.0.0.1"},
-                                error));
+      m_Processes.push_back(BackendProcess::Start(REDSLICE_BACKEND_EXE, args, error));
       if (!m_Processes.back()) throw std::runtime_error(error);
       ports.push_back(m_Processes.back()->Port());
     }
@@ -354,11 +357,20 @@ void BM_GrantInProcess(benchmark::State& state) {
     request.uid = std::get<AccountState>(login).account.uid;
     request.kind = LedgerKind::Other;
     request.adId = kAdUnit;
+    // The benchmark's own CPU time is this thread's; the store's threads do the rest.
+    const auto processCpu = [] {
+      timespec now{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
       request.token = signer.VideoToken(WallClockMs(), kAdUnit);
       benchmark::DoNotOptimize(economy.Grant(request, {"127.0.0.1"}));
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["process_cpu_us"] =
+        (processCpu() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["ledger_exact"] = store.Audit().mismatches == 0 ? 1 : 0;
   }
   std::filesystem::remove_all(dir);

@@ -422,9 +422,9 @@ struct MapCodec {
         AppendString(out, k);
       } else {
         char buf[24];
-        // Pointer and length: the web build's library has no iterator-pair string_view.
+        // Pointer and length: libc++ 13 (the web build's) has no iterator-pair string_view.
         const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(k)).ptr;
-        AppendString(out, std::string_view(buf, static_cast<size_t>(end - buf)));
+        AppendString(out, std::string_view(buf, size_t(end - buf)));
       }
       out += ':';
       json::WriteText(v, out, c);

@@ -83,17 +83,23 @@ uint32_t Texture::PixelAt(int x, int y) const {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// Made on first use and never destroyed, so it outlives every texture that statics hold (the
-// resource cache's are destroyed at exit, and take themselves off it then). Not a constinit
-// vector: the web build's C++ library has no constexpr vector.
+namespace {
+
+// Never destroyed, so it outlives every texture that statics hold (the resource cache's are
+// destroyed at exit, and take themselves off it then). A constant-initialised vector would
+// do the same, but libc++ 13 (the web build's) has no constexpr vector.
+template <class T>
+union NeverDestroyed {
+  NeverDestroyed() : value() {}
+  ~NeverDestroyed() {}
+  T value;
+};
+
+}  // namespace
+
 std::vector<const Texture*>& Texture::Droppable() {
-  union Kept {
-    Kept() : list() {}
-    ~Kept() {}
-    std::vector<const Texture*> list;
-  };
-  static Kept kept;
-  return kept.list;
+  static NeverDestroyed<std::vector<const Texture*>> droppable;
+  return droppable.value;
 }
 
 void Texture::ReloadFrom(std::string file) {

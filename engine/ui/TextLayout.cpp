@@ -5,28 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/LineBreaks.h"
+
 namespace engine {
 namespace {
+
+using text_detail::CodepointAt;
+using text_detail::NextCodepoint;
 
 bool IsNewline(char c) {
   return c == '\n' || c == '\r';
 }
 bool IsSpace(char c) {
   return c == ' ' || c == '\t';
-}
-
-uint32_t NextCodepoint(const std::string& s, uint32_t i) {
-  ++i;
-  while (i < s.size() && (uint8_t(s[i]) & 0xC0) == 0x80) ++i;
-  return i;
-}
-
-uint32_t CodepointAt(const std::string& s, uint32_t i) {
-  const auto lead = uint8_t(s[i]);
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  uint32_t cp = extra ? lead & (0x3F >> extra) : lead;
-  for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = cp << 6 | (uint8_t(s[i + k]) & 0x3F);
-  return cp;
 }
 
 // Punctuation that closes what comes before it: never first on a line, and never with a
@@ -80,11 +71,6 @@ bool IsStrayTail(const std::string& plain, uint32_t begin, uint32_t end) {
   return closing > 0 && characters <= 1;
 }
 
-void InitBreaking() {
-  static const bool ready = (init_linebreak(), true);
-  (void)ready;
-}
-
 }  // namespace
 
 TextStyle TextLayout::StyleOf(const LayoutPiece& piece) const {
@@ -118,7 +104,6 @@ void TextLayout::AddRange(uint32_t begin, uint32_t end) {
 
 void TextLayout::Build(const RichText& text, const TextLayoutOptions& options,
                        TextMeasure& measure) {
-  InitBreaking();
   text_ = &text;
   options_ = &options;
   measure_ = &measure;
@@ -130,11 +115,8 @@ void TextLayout::Build(const RichText& text, const TextLayoutOptions& options,
   width_ = height_ = 0;
   const std::string& plain = text.Plain();
   const auto n = uint32_t(plain.size());
-  breaks_.resize(n);
-  if (n) {
-    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(plain.data()), n, "zh", breaks_.data());
-    KeepTildesWithTheirWord(plain, breaks_);
-  }
+  text_detail::FindLineBreaks(plain, breaks_);
+  KeepTildesWithTheirWord(plain, breaks_);
   bool endedWithNewline = false;
   for (uint32_t pos = 0; pos < n;) {
     uint32_t last = pos;

@@ -4,7 +4,8 @@
 // wraps between any two characters but closing punctuation ("，" "。" "）") stays on the line
 // before and opening punctuation on the line after; spaces at a line's end do not count
 // towards its width. A run of text with no break opportunity that is wider than the line is cut
-// between characters. "\n" always breaks.
+// between characters. "\n" always breaks. The breaks are the same on the desktop and in the
+// browser, whichever libunibreak each links (LineBreaks.h).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -7,17 +7,16 @@
 #include "engine/log/Log.h"
 #include "engine/web/WebTransfer.h"
 
-// The half of WebRequest both transports share: making, configuring and reading a request.
+// All of WebRequest but the transport: making, configuring, sending, reading and ending a
+// request, whichever transport carries it.
 namespace engine::web {
-
-using web_detail::StateOf;
 
 namespace {
 
 WebTap* g_tap = nullptr;
 uint64_t g_sent = 0;
 
-void TakeReplay(web_detail::TransferState& t) {
+void TakeReplay(WebRequest::Transfer& t) {
   std::optional<WebReply> reply = g_tap ? g_tap->Due(t.number) : std::nullopt;
   if (!reply) return;
   t.done = true;
@@ -29,15 +28,20 @@ void TakeReplay(web_detail::TransferState& t) {
 
 }  // namespace
 
+WebRequest::WebRequest(std::unique_ptr<Transfer> transfer) : m_Transfer(std::move(transfer)) {}
+WebRequest::WebRequest(WebRequest&&) noexcept = default;
+WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
+WebRequest::~WebRequest() = default;
+
 WebRequest WebRequest::Get(std::string url) {
   WebRequest request = web_detail::NewRequest();
-  StateOf(*request.m_Transfer).url = std::move(url);
+  request.m_Transfer->url = std::move(url);
   return request;
 }
 
 WebRequest WebRequest::Post(std::string url, std::string body) {
   WebRequest request = web_detail::NewRequest();
-  web_detail::TransferState& s = StateOf(*request.m_Transfer);
+  WebRequest::Transfer& s = *request.m_Transfer;
   s.method = Method::Post;
   s.url = std::move(url);
   s.upload = std::move(body);
@@ -45,19 +49,19 @@ WebRequest WebRequest::Post(std::string url, std::string body) {
 }
 
 WebRequest& WebRequest::SetHeader(std::string_view name, std::string_view value) {
-  auto& headers = StateOf(*m_Transfer).headers;
+  auto& headers = m_Transfer->headers;
   std::erase_if(headers, [&](const auto& h) { return h.first == name; });
   headers.emplace_back(name, value);
   return *this;
 }
 
 WebRequest& WebRequest::SetLimits(const WebSettings& limits) {
-  StateOf(*m_Transfer).limits = limits;
+  m_Transfer->limits = limits;
   return *this;
 }
 
 void WebRequest::Send() {
-  web_detail::TransferState& s = StateOf(*m_Transfer);
+  WebRequest::Transfer& s = *m_Transfer;
   if (s.sent) {
     Log::Warning("WebRequest: {} was already sent", s.url);
     return;
@@ -68,16 +72,16 @@ void WebRequest::Send() {
     g_tap->Sent(s.number, s.method, s.url, s.upload);
     if ((s.replayed = g_tap->ReplacesNetwork())) return;
   }
-  web_detail::Start(*m_Transfer);
+  m_Transfer->Start();
 }
 
 bool WebRequest::IsDone() {
-  web_detail::TransferState& t = StateOf(*m_Transfer);
+  WebRequest::Transfer& t = *m_Transfer;
   if (t.sent && !t.done) {
     if (t.replayed)
       TakeReplay(t);
     else
-      web_detail::Advance(*m_Transfer);
+      m_Transfer->Advance();
   }
   if (t.done && !t.seenDone) {
     t.seenDone = true;
@@ -88,25 +92,29 @@ bool WebRequest::IsDone() {
 }
 
 bool WebRequest::IsSent() const {
-  return StateOf(*m_Transfer).sent;
+  return m_Transfer->sent;
 }
 bool WebRequest::Failed() const {
-  return StateOf(*m_Transfer).failed;
+  return m_Transfer->failed;
 }
 long WebRequest::Status() const {
-  return StateOf(*m_Transfer).status;
+  return m_Transfer->status;
 }
 const std::string& WebRequest::Body() const {
-  return StateOf(*m_Transfer).body;
+  return m_Transfer->body;
 }
 const std::string& WebRequest::Error() const {
-  return StateOf(*m_Transfer).error;
+  return m_Transfer->error;
 }
 const std::string& WebRequest::Url() const {
-  return StateOf(*m_Transfer).url;
+  return m_Transfer->url;
 }
 WebRequest::Method WebRequest::GetMethod() const {
-  return StateOf(*m_Transfer).method;
+  return m_Transfer->method;
+}
+
+size_t WebRequest::BytesReceived() const {
+  return m_Transfer->Received();
 }
 
 WebSettings& WebRequest::Settings() {

@@ -13,27 +13,28 @@
 // reply-size cap are watched here, since a page sees neither the connection nor a stream.
 namespace engine::web {
 
-struct WebRequest::Transfer : web_detail::TransferState {
+namespace {
+
+struct FetchTransfer final : WebRequest::Transfer {
   emscripten_fetch_t* fetch = nullptr;
   std::chrono::steady_clock::time_point started;
 
-  ~Transfer();
-  void Start();
-  void Watch();
+  ~FetchTransfer() override;
+  void Start() override;
+  void Advance() override;
+  size_t Received() const override;
   void Close();
   void Fail(std::string why);
   void Succeed(emscripten_fetch_t* f);
 };
-
-namespace {
 
 size_t& Count() {
   static size_t count = 0;
   return count;
 }
 
-WebRequest::Transfer* Of(emscripten_fetch_t* f) {
-  return static_cast<WebRequest::Transfer*>(f->userData);
+FetchTransfer* Of(emscripten_fetch_t* f) {
+  return static_cast<FetchTransfer*>(f->userData);
 }
 
 void OnSuccess(emscripten_fetch_t* f) {
@@ -41,7 +42,7 @@ void OnSuccess(emscripten_fetch_t* f) {
 }
 
 void OnError(emscripten_fetch_t* f) {
-  WebRequest::Transfer& t = *Of(f);
+  FetchTransfer& t = *Of(f);
   // An answer with an error status still counts as an answer, as on the desktop.
   if (f->status >= 400) {
     t.Succeed(f);
@@ -52,33 +53,31 @@ void OnError(emscripten_fetch_t* f) {
 }
 
 void OnProgress(emscripten_fetch_t* f) {
-  WebRequest::Transfer& t = *Of(f);
+  FetchTransfer& t = *Of(f);
   const uint64_t announced = f->totalBytes, received = f->dataOffset + f->numBytes;
   if (std::max(announced, received) > t.limits.maxBodyBytes)
     t.Fail("reply larger than " + std::to_string(t.limits.maxBodyBytes) + " bytes");
 }
 
-}  // namespace
-
-WebRequest::Transfer::~Transfer() {
+FetchTransfer::~FetchTransfer() {
   Close();
 }
 
-void WebRequest::Transfer::Close() {
+void FetchTransfer::Close() {
   if (!fetch) return;
   emscripten_fetch_t* f = std::exchange(fetch, nullptr);
   --Count();
   emscripten_fetch_close(f);  // cancels one still in flight
 }
 
-void WebRequest::Transfer::Fail(std::string why) {
+void FetchTransfer::Fail(std::string why) {
   if (done) return;
   done = failed = true;
   error = std::move(why);
   Close();
 }
 
-void WebRequest::Transfer::Succeed(emscripten_fetch_t* f) {
+void FetchTransfer::Succeed(emscripten_fetch_t* f) {
   if (done) return;
   done = true;
   status = f->status;
@@ -94,10 +93,14 @@ void WebRequest::Transfer::Succeed(emscripten_fetch_t* f) {
   Close();
 }
 
-void WebRequest::Transfer::Start() {
+void FetchTransfer::Start() {
+  if (!url.starts_with("http://") && !url.starts_with("https://")) {
+    Fail("only http and https are spoken: " + url);
+    return;
+  }
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, method == Method::Post ? "POST" : "GET");
+  std::strcpy(attr.requestMethod, method == WebRequest::Method::Post ? "POST" : "GET");
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.timeoutMSecs = unsigned(std::max(1L, limits.totalTimeoutMs));
   attr.onsuccess = OnSuccess;
@@ -111,7 +114,7 @@ void WebRequest::Transfer::Start() {
   }
   list.push_back(nullptr);
   attr.requestHeaders = list.data();
-  if (method == Method::Post) {
+  if (method == WebRequest::Method::Post) {
     attr.requestData = upload.data();
     attr.requestDataSize = upload.size();
   }
@@ -126,7 +129,7 @@ void WebRequest::Transfer::Start() {
 
 // No headers within the connect time-out: the server never answered (the browser's own
 // connect wait can be minutes).
-void WebRequest::Transfer::Watch() {
+void FetchTransfer::Advance() {
   if (done || !fetch || fetch->readyState >= 2) return;
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
@@ -134,33 +137,14 @@ void WebRequest::Transfer::Watch() {
     Fail("no answer from " + url + " within " + std::to_string(limits.connectTimeoutMs) + " ms");
 }
 
+size_t FetchTransfer::Received() const {
+  return fetch ? size_t(fetch->dataOffset + fetch->numBytes) : body.size();
+}
+
+}  // namespace
+
 WebRequest web_detail::NewRequest() {
-  return WebRequest(std::make_unique<WebRequest::Transfer>());
-}
-web_detail::TransferState& web_detail::StateOf(WebRequest::Transfer& transfer) {
-  return transfer;
-}
-
-WebRequest::WebRequest(std::unique_ptr<Transfer> transfer) : m_Transfer(std::move(transfer)) {}
-WebRequest::WebRequest(WebRequest&&) noexcept = default;
-WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
-WebRequest::~WebRequest() = default;
-
-void web_detail::Start(WebRequest::Transfer& t) {
-  if (!t.url.starts_with("http://") && !t.url.starts_with("https://")) {
-    t.Fail("only http and https are spoken: " + t.url);
-    return;
-  }
-  t.Start();
-}
-
-void web_detail::Advance(WebRequest::Transfer& transfer) {
-  transfer.Watch();
-}
-
-size_t WebRequest::BytesReceived() const {
-  const Transfer& t = *m_Transfer;
-  return t.fetch ? size_t(t.fetch->dataOffset + t.fetch->numBytes) : t.body.size();
+  return WebRequest(std::make_unique<FetchTransfer>());
 }
 
 size_t WebRequest::InFlight() {

@@ -9,19 +9,22 @@
 
 namespace engine::web {
 
-struct WebRequest::Transfer : web_detail::TransferState {
+namespace {
+
+struct CurlTransfer final : WebRequest::Transfer {
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string statusLine;
   bool overCap = false;
 
-  ~Transfer();
+  ~CurlTransfer() override;
+  void Start() override;
+  void Advance() override;
+  size_t Received() const override { return body.size(); }
   void Configure();
   void Finish(CURLcode result);
 };
-
-namespace {
 
 // The one multi handle. Requests register while in flight; the handle outlives them or, at
 // process exit, tells them it is gone so their destructors do not touch it.
@@ -33,11 +36,11 @@ class Multi {
   }
   static bool Gone() { return gone; }
 
-  void Add(WebRequest::Transfer& t) {
+  void Add(CurlTransfer& t) {
     inFlight.push_back(&t);
     curl_multi_add_handle(handle, t.easy);
   }
-  void Remove(WebRequest::Transfer& t) {
+  void Remove(CurlTransfer& t) {
     curl_multi_remove_handle(handle, t.easy);
     std::erase(inFlight, &t);
   }
@@ -52,7 +55,7 @@ class Multi {
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(handle, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
-      WebRequest::Transfer* t = nullptr;
+      CurlTransfer* t = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
       CURLcode result = msg->data.result;
       Remove(*t);  // msg is invalid after this
@@ -66,19 +69,19 @@ class Multi {
     handle = curl_multi_init();
   }
   ~Multi() {
-    for (WebRequest::Transfer* t : inFlight) curl_multi_remove_handle(handle, t->easy);
+    for (CurlTransfer* t : inFlight) curl_multi_remove_handle(handle, t->easy);
     curl_multi_cleanup(handle);
     gone = true;
   }
 
   CURLM* handle = nullptr;
-  std::vector<WebRequest::Transfer*> inFlight;
+  std::vector<CurlTransfer*> inFlight;
   int64_t polledFrame = -1;
   static inline bool gone = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<WebRequest::Transfer*>(user);
+  auto& t = *static_cast<CurlTransfer*>(user);
   size_t n = size * count;
   if (t.body.size() + n > t.limits.maxBodyBytes) {
     t.overCap = true;
@@ -89,7 +92,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<WebRequest::Transfer*>(user);
+  auto& t = *static_cast<CurlTransfer*>(user);
   size_t n = size * count;
   std::string_view line(data, n);
   if (line.starts_with("HTTP/")) {  // the last status line wins (after "100 Continue")
@@ -99,15 +102,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-}  // namespace
-
-WebRequest::Transfer::~Transfer() {
+CurlTransfer::~CurlTransfer() {
   if (sent && !done && !replayed && !Multi::Gone()) Multi::Get().Remove(*this);
   if (easy) curl_easy_cleanup(easy);
   curl_slist_free_all(headerList);
 }
 
-void WebRequest::Transfer::Configure() {
+void CurlTransfer::Configure() {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -123,7 +124,7 @@ void WebRequest::Transfer::Configure() {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  if (method == Method::Post) {
+  if (method == WebRequest::Method::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, upload.data());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload.size()));
@@ -134,7 +135,7 @@ void WebRequest::Transfer::Configure() {
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 }
 
-void WebRequest::Transfer::Finish(CURLcode result) {
+void CurlTransfer::Finish(CURLcode result) {
   done = true;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (result == CURLE_OK) {
@@ -149,35 +150,25 @@ void WebRequest::Transfer::Finish(CURLcode result) {
   }
 }
 
-WebRequest web_detail::NewRequest() {
-  return WebRequest(std::make_unique<WebRequest::Transfer>());
-}
-web_detail::TransferState& web_detail::StateOf(WebRequest::Transfer& transfer) {
-  return transfer;
-}
-
-WebRequest::WebRequest(std::unique_ptr<Transfer> transfer) : m_Transfer(std::move(transfer)) {}
-WebRequest::WebRequest(WebRequest&&) noexcept = default;
-WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
-WebRequest::~WebRequest() = default;
-
-void web_detail::Start(WebRequest::Transfer& t) {
-  t.easy = curl_easy_init();
-  if (!t.easy) {
-    t.done = t.failed = true;
-    t.error = "out of memory for a transfer";
+void CurlTransfer::Start() {
+  easy = curl_easy_init();
+  if (!easy) {
+    done = failed = true;
+    error = "out of memory for a transfer";
     return;
   }
-  t.Configure();
-  Multi::Get().Add(t);
+  Configure();
+  Multi::Get().Add(*this);
 }
 
-void web_detail::Advance(WebRequest::Transfer&) {
+void CurlTransfer::Advance() {
   Multi::Get().Poll();
 }
 
-size_t WebRequest::BytesReceived() const {
-  return m_Transfer->body.size();
+}  // namespace
+
+WebRequest web_detail::NewRequest() {
+  return WebRequest(std::make_unique<CurlTransfer>());
 }
 
 size_t WebRequest::InFlight() {

@@ -1,7 +1,9 @@
 #pragma once
-// Internal to engine/web: what both transports keep of a request. WebRequest.cpp holds the
-// half of WebRequest that reads and writes only this; WebRequestCurl.cpp (desktop) and
-// WebRequestBrowser.cpp (web build) each define the Transfer that carries it.
+// Internal to engine/web: the request as both transports keep it. WebRequest.cpp holds all of
+// WebRequest that reads and writes only this (its making, moving and ending too);
+// WebRequestCurl.cpp (desktop) and WebRequestBrowser.cpp (web build) each derive the Transfer
+// that carries it over their transport.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,9 +12,17 @@
 
 #include "engine/web/WebRequest.h"
 
-namespace engine::web::web_detail {
+namespace engine::web {
 
-struct TransferState {
+struct WebRequest::Transfer {
+  virtual ~Transfer() = default;
+  // Sends a request that was not sent before.
+  virtual void Start() = 0;
+  // Moves a request in flight on (the transport's own pass, once per frame at most).
+  virtual void Advance() = 0;
+  // Reply bytes received so far.
+  virtual size_t Received() const = 0;
+
   WebRequest::Method method = WebRequest::Method::Get;
   std::string url;
   std::string upload;
@@ -30,12 +40,9 @@ struct TransferState {
   bool seenDone = false;  // the caller has been told it is done
 };
 
-// Defined by the transport.
+namespace web_detail {
+// Defined by the transport: a request with its Transfer.
 WebRequest NewRequest();
-TransferState& StateOf(WebRequest::Transfer& transfer);
-// Sends a request that was not sent before.
-void Start(WebRequest::Transfer& transfer);
-// Moves a request in flight on (the transport's own pass, once per frame at most).
-void Advance(WebRequest::Transfer& transfer);
+}  // namespace web_detail
 
-}  // namespace engine::web::web_detail
+}  // namespace engine::web

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -64,7 +65,7 @@ class WebFrontTest : public ::testing::Test {
 };
 
 TEST_F(WebFrontTest, ServesThePageFilesWithTheirTypesAndNothingOutsideTheRoot) {
-  const WebFront front(m_Root.string(), "");
+  WebFront front(m_Root.string(), "");
   struct Case {
     const char* path;
     int status;
@@ -99,7 +100,7 @@ TEST_F(WebFrontTest, ServesThePageFilesWithTheirTypesAndNothingOutsideTheRoot) {
 }
 
 TEST_F(WebFrontTest, SendsTheBuildsGzipTwinOnlyToBrowsersThatAcceptIt) {
-  const WebFront front(m_Root.string(), "");
+  WebFront front(m_Root.string(), "");
   const HttpResponse packed = *front.Handle(Get("/sub/file.js", true));
   EXPECT_EQ(packed.body, "packed js");
   EXPECT_EQ(HeaderOf(packed, "Content-Encoding"), "gzip");
@@ -113,7 +114,7 @@ TEST_F(WebFrontTest, SendsTheBuildsGzipTwinOnlyToBrowsersThatAcceptIt) {
 }
 
 TEST_F(WebFrontTest, AttestationSignsForThePagesOwnOriginWithAFreshNonce) {
-  const WebFront front("", kKey);
+  WebFront front("", kKey);
   const std::string body = R"({"kind": "risk", "device": ")" + kDevice +
                            R"(", "adView": {"unit": "unit-1", "view": ")" + kDevice + "\"}}";
   const HttpResponse first = *front.Handle(Attest(body));
@@ -133,7 +134,7 @@ TEST_F(WebFrontTest, AttestationSignsForThePagesOwnOriginWithAFreshNonce) {
 }
 
 TEST_F(WebFrontTest, AttestationRefusesOtherOriginsAndBadRequests) {
-  const WebFront front("", kKey);
+  WebFront front("", kKey);
   const std::string good = R"({"kind": "wechat", "device": ")" + kDevice + "\"}";
   struct Case {
     HttpRequest request;
@@ -157,6 +158,42 @@ TEST_F(WebFrontTest, AttestationRefusesOtherOriginsAndBadRequests) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request.body + " from " + c.request.Header("origin"));
     EXPECT_EQ(front.Handle(c.request)->status, c.status);
+  }
+}
+
+TEST_F(WebFrontTest, AttestationIsLimitedPerClientAddressAndRefillsOverAMinute) {
+  std::int64_t now = 1'000'000;
+  WebFront front("", kKey, [&now] { return now; });
+  const std::string good = R"({"kind": "risk", "device": ")" + kDevice + "\"}";
+  const auto from = [&](const std::string& address, const std::string& body) {
+    HttpRequest request = Attest(body);
+    request.address = address;
+    return front.Handle(request)->status;
+  };
+  // A burst up to the limit is served, bad requests using it up as good ones do.
+  for (int i = 1; i < WebFront::kAttestsPerAddressPerMinute; ++i) {
+    ASSERT_EQ(from("10.0.0.1", i % 2 ? good : "not json"), i % 2 ? 200 : 400) << "request " << i;
+  }
+  EXPECT_EQ(from("10.0.0.1", good), 200);
+  HttpRequest over = Attest(good);
+  over.address = "10.0.0.1";
+  const HttpResponse refused = *front.Handle(over);
+  EXPECT_EQ(refused.status, 429) << "past the limit: refused before any signing";
+  EXPECT_TRUE(nlohmann::json::parse(refused.body).contains("error")) << refused.body;
+  const struct {
+    std::int64_t advanceMs;
+    const char* address;
+    int status;
+  } steps[] = {
+      {0, "10.0.0.2", 200},    // another client has its own
+      {100, "10.0.0.1", 429},  // a tenth of a second refills less than one request
+      {500, "10.0.0.1", 200},  // half a second on, one more
+      {0, "10.0.0.1", 429},   {60'000, "10.0.0.1", 200},  // after a minute the whole burst again
+  };
+  for (const auto& step : steps) {
+    now += step.advanceMs;
+    SCOPED_TRACE(std::string(step.address) + " at +" + std::to_string(now - 1'000'000) + " ms");
+    EXPECT_EQ(from(step.address, good), step.status);
   }
 }
 

@@ -81,6 +81,12 @@ TEST(UiTextLayout, LinesBreakWhereTheRulesAllow) {
       {"一二三四五六拿！\n下一段", 6, {"一二三四五", "六拿！", "下一段"}},
       // Elsewhere a short last line stays as it is.
       {"一二三四五六七", 6, {"一二三四五六", "七"}},
+      // A flag (two regional indicators) stays whole; a break may come between two flags.
+      {"中国🇨🇳🇨🇳加油", 3, {"中国", "🇨🇳", "🇨🇳加", "油"}},
+      // A letter holds on to the full-width bracket after it ("Redslice（").
+      {"ab（一）", 2, {"ab（", "一）"}},
+      // The ideographic space breaks like an ideograph.
+      {"　　一二三", 2, {"　　", "一二", "三"}},
   };
   FixedMeasure measure;
   for (const Case& c : cases) {
