@@ -37,7 +37,7 @@ void EventLog::Append(std::string_view method, const engine::NativeArgs& args) {
   out.flush();
   if (out) {
     failing_ = false;
-    engine::Files::Persist(path_);
+    engine::Files::Persist();
   } else if (!failing_) {
     failing_ = true;
     engine::Log::Error("desktop native: cannot append events to {}", path_);

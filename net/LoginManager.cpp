@@ -7,6 +7,7 @@
 
 #include "core/LoopManager.h"
 #include "core/TimeUtils.h"
+#include "data/DataManager.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Wait.h"
 #include "net/NetManager.h"
@@ -109,6 +110,9 @@ void LoginManager::Login(LoginType loginType, EventAction<> callback) {
   const uint64_t attempt = ++m_Attempt;
   m_CurrentLogin->Login(EventAction<>([this, callback] {
     Internal_Completed();
+    // The account is written as soon as it is in: a page reloaded or a game killed right
+    // after the login keeps it and logs in by token, instead of asking for WeChat again.
+    DataManager::Instance().SaveData();
     callback.Invoke();
   }));
   // A login that completed at once (the editor login) has nothing to wait for.

@@ -155,7 +155,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view data, std::str
 
 bool Files::Rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;
-  Persist(to);
+  Persist();
   return true;
 }
 

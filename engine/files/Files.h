@@ -29,11 +29,11 @@ class Files {
                           std::string* reason = nullptr);
   static bool Rename(const std::string& from, const std::string& to);
   // Makes the data folder's latest writes survive the process where the platform needs a step
-  // for that: nothing on the desktop (WriteAtomic fsyncs), a sync of the folder to IndexedDB
-  // in the browser, where `file` (the one just written) is stored at once, in a transaction
-  // begun before the call returns, so a page going away still keeps it. WriteAtomic and
-  // Rename call it; code writing data files otherwise calls it after its write.
-  static void Persist(const std::string& file = {});
+  // for that: nothing on the desktop (WriteAtomic fsyncs); in the browser the folder as it is
+  // now is stored in IndexedDB, in transactions begun and committed before the call returns,
+  // so a page going away right after still keeps it. WriteAtomic and Rename call it; code
+  // writing data files otherwise calls it after its write.
+  static void Persist();
   static bool EnsureFolder(const std::string& path);
 
   // Test seam: the next WriteAtomic fails after the temporary file is written, before the

@@ -8,52 +8,85 @@
 namespace engine {
 namespace {
 
-// The page mounts the data folder on IDBFS and loads it before main() (web/shell.html). A
-// sync copies the whole folder to IndexedDB; one runs at a time, and writes made while one is
-// running are taken by one more sync after it. When the page could not read the stored folder
-// it never writes it back, so an unreadable save stays where it is instead of being replaced.
+// The page mounts the data folder on IDBFS and loads it before main() (app/web/shell.html);
+// keeping it is ours, in IDBFS's own entry format, so the next load finds it.
+//
+// Each call stores the folder as it is at that moment, in transactions begun before it
+// returns: one puts every file changed since the last store and is committed at once, one
+// after it drops the stored entries of files that are gone. Committed at once, because a
+// transaction left to commit by itself waits until its requests' answers have come back to
+// the page, and a page that goes in the meantime (a reload right after a save, the save
+// written on pagehide) closes its connection first: the browser then drops the write. Begun
+// at once, because the browser runs a store's read-write transactions in the order they were
+// begun, so a later store can never be overtaken by an earlier one still in flight (IDBFS's
+// own sync reads the whole store before it writes, and may delete a file written meanwhile).
+//
+// When the page could not read the stored folder it never writes it back, so what is stored
+// stays as it is instead of being replaced by an empty folder.
 // clang-format off
-EM_JS(int, redslice_sync_data_folder, (), {
+EM_JS(int, redslice_store_data_folder, (const char* folder), {
   const state = Module.redsliceStorage || (Module.redsliceStorage = {});
   if (state.unreadable) return 0;
-  if (state.running) { state.again = true; return 1; }
-  state.running = true;
-  FS.syncfs(false, function (error) {
-    state.running = false;
-    if (error) console.error("files: cannot keep the data folder in IndexedDB:", error);
-    if (state.again) { state.again = false; _redslice_persist_again(); }
-  });
-  return 1;
-});
-// The file itself, straight into IDBFS's store (its own entry format), in a transaction begun
-// now: the folder sync above first reads the whole store, which a page being unloaded (a
-// reload right after a save) does not live to finish.
-EM_JS(void, redslice_store_data_file, (const char* file), {
-  const state = Module.redsliceStorage || (Module.redsliceStorage = {});
-  const path = UTF8ToString(file);
-  const mount = FS.lookupPath(path).node.mount;
-  const db = mount && mount.type === IDBFS ? IDBFS.dbs[mount.mountpoint] : null;
-  if (state.unreadable || !db) return;
+  const root = UTF8ToString(folder);
+  let db = null;
   try {
-    const stat = FS.stat(path);
-    const store = db.transaction([IDBFS.DB_STORE_NAME], "readwrite").objectStore(IDBFS.DB_STORE_NAME);
-    store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
-  } catch (error) {
-    console.error("files: cannot keep " + path + " in IndexedDB:", error);
+    const mount = FS.lookupPath(root).node.mount;
+    db = mount.type === IDBFS ? IDBFS.dbs[mount.mountpoint] : null;
+  } catch (error) {}
+  if (!db) return 1;  // not kept in IndexedDB (a page without the mount): nothing to do
+  const now = new Map();
+  (function walk(dir) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === "." || name === "..") return;
+      const path = dir + "/" + name;
+      const stat = FS.stat(path);
+      now.set(path, stat);
+      if (FS.isDir(stat.mode)) walk(path);
+    });
+  })(root);
+  const stored = state.stored || (state.stored = new Map());  // path -> mtime put this run
+  function failed(what) {
+    return function (event) {
+      stored.clear();  // the next store puts every file again
+      err("files: cannot keep the data folder in IndexedDB (" + what + "): " + event.target.error);
+    };
   }
+  try {
+    const puts = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+    const files = puts.objectStore(IDBFS.DB_STORE_NAME);
+    now.forEach(function (stat, path) {
+      if (stored.get(path) === stat.mtime.getTime()) return;
+      stored.set(path, stat.mtime.getTime());
+      const entry = { timestamp: stat.mtime, mode: stat.mode };
+      if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+      files.put(entry, path);
+    });
+    puts.onabort = failed("writing");
+    if (puts.commit) puts.commit();
+    const sweep = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+    const keys = sweep.objectStore(IDBFS.DB_STORE_NAME);
+    keys.getAllKeys().onsuccess = function (event) {
+      event.target.result.forEach(function (key) {
+        if (typeof key === "string" && key.startsWith(root + "/") && !now.has(key)) {
+          stored.delete(key);
+          keys.delete(key);
+        }
+      });
+    };
+    sweep.onabort = failed("removing");
+  } catch (error) {
+    stored.clear();
+    err("files: cannot keep the data folder in IndexedDB: " + error);
+  }
+  return 1;
 });
 // clang-format on
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void redslice_persist_again() {
-  Files::Persist();
-}
-
-void Files::Persist(const std::string& file) {
-  if (!file.empty() && Exists(file)) redslice_store_data_file(file.c_str());
+void Files::Persist() {
   static bool told = false;
-  if (!redslice_sync_data_folder() && !std::exchange(told, true))
+  if (!redslice_store_data_folder(DataFolder().c_str()) && !std::exchange(told, true))
     Log::Error("files: the stored data folder could not be read; nothing is written back to it");
 }
 

@@ -3,6 +3,6 @@
 namespace engine {
 
 // A file written with WriteAtomic is already on disk (fsync, then rename).
-void Files::Persist(const std::string&) {}
+void Files::Persist() {}
 
 }  // namespace engine

@@ -68,10 +68,20 @@ SDL_Surface* RenderBlended(TTF_Font* face, uint32_t codepoint) {
 
 }  // namespace
 
-size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
+size_t GlyphAtlas::Home(const Key& k) {
   uint64_t h = uint64_t(k.codepoint) | uint64_t(k.font) << 21 | uint64_t(k.bold) << 37;
   h ^= (uint64_t(uint32_t(k.size)) << 38) ^ (uint64_t(uint32_t(k.outline)) << 52);
-  return std::hash<uint64_t>{}(h);
+  // Fibonacci hashing: the top bits of the product mix every field into the slot number.
+  static_assert((kGlyphSlots & (kGlyphSlots - 1)) == 0);
+  return size_t((h * 0x9E3779B97F4A7C15u) >> 40) & (kGlyphSlots - 1);
+}
+
+GlyphAtlas::Slot& GlyphAtlas::Probe(const Key& key) {
+  if (slots_.empty()) slots_.resize(kGlyphSlots);
+  for (size_t i = Home(key);; i = (i + 1) & (kGlyphSlots - 1)) {
+    Slot& slot = slots_[i];
+    if (!slot.used || slot.key == key) return slot;
+  }
 }
 
 GlyphAtlas& GlyphAtlas::Shared() {
@@ -91,16 +101,25 @@ size_t GlyphAtlas::PixelBytes() const {
 }
 
 void GlyphAtlas::Clear() {
-  glyphs_.clear();
+  for (Slot& slot : slots_) slot = {};
+  count_ = 0;
   pages_.clear();
   ++generation_;
 }
 
 const Glyph& GlyphAtlas::Get(const GlyphFace& face, uint32_t codepoint) {
   const Key key{face.font, codepoint, face.size, face.outline, face.bold};
-  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  if (Slot& found = Probe(key); found.used) return found.glyph;
+  // Probes stay short while a quarter of the table is free.
+  if (count_ >= kGlyphSlots / 4 * 3) Clear();
   Glyph glyph = Render(face, codepoint);
-  return glyphs_.emplace(key, std::move(glyph)).first->second;
+  // Render may have started the atlas over: the free slot is looked for again.
+  Slot& slot = Probe(key);
+  slot.key = key;
+  slot.used = true;
+  slot.glyph = std::move(glyph);
+  ++count_;
+  return slot.glyph;
 }
 
 Glyph GlyphAtlas::Render(const GlyphFace& face, uint32_t codepoint) {

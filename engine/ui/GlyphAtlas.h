@@ -3,12 +3,12 @@
 // plain face or one outlined by some pixels) into a few shared pages, white with the glyph's
 // coverage as alpha, so that labels draw one quad per glyph tinted by the vertex colour and
 // neighbouring labels share a draw call. Pages start a few rows tall and grow as their shelves
-// fill (like the sprite pages); when kMaxPages pages are full the atlas starts over, empty, and
-// its generation changes, so labels that hold glyphs from before lay their quads out again and
-// only the glyphs still shown are rendered anew.
+// fill (like the sprite pages); when kMaxPages pages are full (or its table of glyphs is three
+// quarters full) the atlas starts over, empty, and its generation changes, so labels that hold
+// glyphs from before lay their quads out again and only the glyphs still shown are rendered
+// anew.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/PackedPage.h"
@@ -46,6 +46,9 @@ class GlyphAtlas {
   // Transparent pixels kept around each glyph: a scaled quad that takes them in fades out at the
   // glyph's edge instead of being cut at it.
   static constexpr int kRing = 1;
+  // Slots of the glyph table (a power of two), made with the first glyph: a glyph rendered in
+  // play takes a slot instead of a node of its own.
+  static constexpr size_t kGlyphSlots = 4096;
 
   // The one atlas the labels share.
   static GlyphAtlas& Shared();
@@ -57,7 +60,7 @@ class GlyphAtlas {
   uint32_t Generation() const { return generation_; }
 
   // Figures for benchmarks and tests.
-  size_t GlyphCount() const { return glyphs_.size(); }
+  size_t GlyphCount() const { return count_; }
   size_t PageCount() const { return pages_.size(); }
   size_t PixelBytes() const;
   static uint64_t RasterCount();
@@ -75,10 +78,17 @@ class GlyphAtlas {
     bool bold;
     bool operator==(const Key&) const = default;
   };
-  struct KeyHash {
-    size_t operator()(const Key& k) const;
+  struct Slot {
+    Key key{};
+    bool used = false;
+    Glyph glyph;
   };
-  std::unordered_map<Key, Glyph, KeyHash> glyphs_;
+  static size_t Home(const Key& k);
+  // The slot holding key, or the empty one where it would go (open addressing, linear probes).
+  Slot& Probe(const Key& key);
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
   std::vector<PackedPage> pages_;
   uint32_t generation_ = 1;
 };

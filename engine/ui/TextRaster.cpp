@@ -4,10 +4,82 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace engine::ui_detail {
 namespace {
+
+// Widths measured so far, by font, size, weight and text. The font library shapes a piece and
+// loads each of its glyphs again (allocating as it goes) every time it measures it, and labels
+// measure the same few pieces over and over as they lay out again (a counter's digits, a
+// wrapped line's words). A fixed table: four ways per set, the oldest way of a full set
+// replaced; pieces longer than a slot holds are measured each time. The game lays out text on
+// its one thread.
+class WidthMemo {
+ public:
+  static constexpr size_t kSets = 256;
+  static constexpr size_t kWays = 4;
+  static constexpr size_t kLongest = 46;  // bytes of text a slot holds
+
+  struct Key {
+    uint32_t font;
+    int size;
+    bool bold;
+    std::string_view text;
+  };
+
+  const int* Find(const Key& key) {
+    Set& set = sets_[SetOf(key)];
+    for (Slot& slot : set.ways)
+      if (slot.Holds(key)) return &slot.width;
+    return nullptr;
+  }
+  void Store(const Key& key, int width) {
+    if (key.text.size() > kLongest) return;
+    Set& set = sets_[SetOf(key)];
+    Slot& slot = set.ways[set.next];
+    set.next = uint8_t((set.next + 1) % kWays);
+    slot.font = key.font;
+    slot.size = key.size;
+    slot.bold = key.bold;
+    slot.length = uint8_t(key.text.size());
+    std::memcpy(slot.text, key.text.data(), key.text.size());
+    slot.width = width;
+    slot.used = true;
+  }
+
+ private:
+  struct Slot {
+    uint32_t font = 0;
+    int size = 0;
+    int width = 0;
+    bool bold = false;
+    bool used = false;
+    uint8_t length = 0;
+    char text[kLongest] = {};
+    bool Holds(const Key& k) const {
+      return used && font == k.font && size == k.size && bold == k.bold &&
+             std::string_view(text, length) == k.text;
+    }
+  };
+  struct Set {
+    std::array<Slot, kWays> ways;
+    uint8_t next = 0;
+  };
+  static size_t SetOf(const Key& k) {
+    uint64_t h = 1469598103934665603u ^ (uint64_t(k.font) << 32 | uint32_t(k.size) << 1 | k.bold);
+    for (const char c : k.text) h = (h ^ uint8_t(c)) * 1099511628211u;
+    return size_t(h ^ (h >> 29)) % kSets;
+  }
+  std::array<Set, kSets> sets_;
+};
+
+WidthMemo& Widths() {
+  static WidthMemo memo;
+  return memo;
+}
 
 // The code point at `i` of UTF-8 text, `i` moved past it; a malformed sequence reads as
 // U+FFFD, one byte at a time.
@@ -87,14 +159,20 @@ void AddLayer(LayerWork& w, Layer layer) {
 }  // namespace
 
 float FontMeasure::Width(std::string_view utf8, const TextStyle& style) {
+  if (utf8.empty()) return 0;
+  // Before the face: a known width needs no change of the shared face's size (a face that
+  // could not be had at a size never stored one).
+  const WidthMemo::Key key{font_.Id(), style.size, style.bold, utf8};
+  if (const int* known = Widths().Find(key)) return float(*known);
   TTF_Font* face = font_.At(style.size, style.bold);
-  if (!face || utf8.empty()) return 0;
-  // A measure lives for one layout: the copy is kept for the thread's later layouts, whose
-  // pieces then fit the storage the longest one grew.
-  thread_local std::string scratch;
+  if (!face) return 0;
+  // A measure lives for one layout: the copy is kept for later layouts (on the one thread that
+  // lays out text), whose pieces then fit the storage the longest one grew.
+  static std::string scratch;
   scratch.assign(utf8);
   int w = 0, h = 0;
-  TTF_SizeUTF8(face, scratch.c_str(), &w, &h);
+  if (TTF_SizeUTF8(face, scratch.c_str(), &w, &h) != 0) return 0;
+  Widths().Store(key, w);
   return float(w);
 }
 

@@ -79,6 +79,9 @@ void SettingPage::OnClose() {
 void SettingPage::OnAudioToggle(bool isOn) {
   SetAudioSwitch(isOn, kSlideSeconds);
   AudioManager::Instance().SetAudioSwitch(isOn);
+  // A setting is written as soon as the player changes it, not at the next save: a game
+  // killed, or a page reloaded, right after the flip keeps it.
+  DataManager::Instance().SaveData();
 }
 
 void SettingPage::SetAudioSwitch(bool isOn, float duration) {

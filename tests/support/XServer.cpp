@@ -1,7 +1,8 @@
 #include "tests/support/XServer.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -23,7 +22,19 @@ XServer::XServer(const std::string& screen) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The server goes with the process that started it, even one that crashes: left behind,
+    // it would hold the output pipes of whoever ran that process (a test runner) open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);  // gone before the signal was asked for
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);  // what it says is on stderr
+    close(fds[0]);
+    execvp("Xvfb", argv.data());
+    _exit(127);
+  }
   close(fds[1]);
   std::string display;
   char c;

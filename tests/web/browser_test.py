@@ -25,6 +25,25 @@ from selenium.webdriver.common.action_chains import ActionChains
 
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
 COUNTER = "TopBar/RedPacketCounter/Label"
+SAVE = "/data/PlayerData.json"
+# The store the page keeps its data folder in (IDBFS's: database "/data", store "FILE_DATA"),
+# opened for one transaction; the script answers {value: what `out.value` was set to} or {error}.
+STORE_SCRIPT = """
+    const done = arguments[arguments.length - 1];
+    function withStore(mode, use) {
+      const request = indexedDB.open("/data");
+      request.onerror = function () { done({error: "cannot open the database: " + request.error}); };
+      request.onsuccess = function () {
+        const db = request.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) { db.close(); return done({error: "no store"}); }
+        const transaction = db.transaction("FILE_DATA", mode);
+        const out = {value: null};
+        transaction.oncomplete = function () { db.close(); done(out); };
+        transaction.onabort = function () { db.close(); done({error: String(transaction.error)}); };
+        use(transaction.objectStore("FILE_DATA"), out);
+      };
+    }
+"""
 
 
 class Backend:
@@ -78,6 +97,40 @@ class Page:
 
     def open(self, url):
         self.driver.get(url)
+
+    def before_every_document(self, source):
+        """Runs `source` in every document the page opens, before its own scripts."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def block(self, patterns):
+        """Makes requests whose address matches one of `patterns` fail as a network error."""
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": patterns})
+
+    def stored(self):
+        """The data folder as IndexedDB holds it: {path: text of its contents} (None for a
+        folder or an entry without bytes)."""
+        return self.in_store("readonly", """
+            store.openCursor().onsuccess = function (event) {
+              const cursor = event.target.result;
+              if (!cursor) return;
+              const value = cursor.value;
+              const bytes = value && ArrayBuffer.isView(value.contents) ? value.contents : null;
+              out.value = out.value || {};
+              out.value[cursor.key] = bytes ? new TextDecoder().decode(bytes) : null;
+              cursor.continue();
+            };""") or {}
+
+    def store_entry(self, path, value_js):
+        """Writes the value of the JavaScript expression `value_js` into IndexedDB as `path`."""
+        self.in_store("readwrite", "store.put(%s, %s);" % (value_js, json.dumps(path)))
+
+    def in_store(self, mode, body):
+        self.driver.set_script_timeout(20)
+        reply = self.driver.execute_async_script(
+            STORE_SCRIPT + "withStore(%s, function (store, out) { %s });" % (json.dumps(mode), body))
+        assert "error" not in reply, reply["error"]
+        return reply["value"]
 
     def script(self, code):
         return self.driver.execute_script(code)
@@ -141,8 +194,33 @@ def work_figure(page, step):
           f"({len(work)} frames)")
 
 
+def saved(page):
+    """The save as the running game last wrote it."""
+    return json.loads(page.script(f"return new TextDecoder().decode(FS.readFile('{SAVE}'))"))
+
+
+def reload_keeps_the_save(page, backend, step):
+    """A plain reload, at once (no time for anything at unload): the reloaded game reads the
+    save the last one wrote and logs in by token as the same account."""
+    before = saved(page)
+    uid = json.loads(before["CoreData"]["LoginManager"])["m_UserID"]
+    origin = page.script("return performance.timeOrigin")
+    page.driver.refresh()
+    page.wait("the reloaded page", lambda: page.script("return performance.timeOrigin") != origin, 30)
+    line = page.waits_for_line(r"(TokenLogin|WeChatLogin): logged in as", 40)
+    page.shot(step)
+    assert line.startswith("[info] TokenLogin") and line.endswith(str(uid)[-2:]), \
+        f"{line} after a reload (the save held uid {uid})"
+    after = saved(page)
+    for key in ("CreateTime", "IsGuide"):
+        assert after[key] == before[key], f"{key}: {before[key]} before the reload, {after[key]} after"
+    level = before["CoreData"].get("LevelManager")  # there once a level has been played
+    assert level is None or after["CoreData"].get("LevelManager") == level, after["CoreData"]
+    assert [u for u, _ in backend.accounts()] == [uid], backend.accounts()
+
+
 def test_menu_grant_and_reload(page_dir, backend_exe, shots, folder):
-    backend = Backend(backend_exe, page_dir, folder / "with-attestation", attestation=True)
+    backend = Backend(backend_exe, page_dir, folder, attestation=True)
     page = Page(shots)
     try:
         page.open(backend.url + "?size=540x960&autoplay&seed=7")
@@ -153,6 +231,11 @@ def test_menu_grant_and_reload(page_dir, backend_exe, shots, folder):
         page.shot("notice")
         page.waits_for_line(r"WeChatLogin: logged in as", 40)
         page.shot("login")
+        # The account is in IndexedDB as soon as the login is in, before any page hide.
+        uid = backend.accounts()[0][0]
+        page.wait("the account in the stored save",
+                  lambda: f'm_UserID\\":{uid}' in (page.stored().get(SAVE) or ""), 10)
+        reload_keeps_the_save(page, backend, "reload-after-login")
         time.sleep(2)  # the guide's introduction video plays after the first login
         page.shot("video")
         ended = page.waits_for_line(r'video: "Videos/Intro" ended after .* (\d+) frames shown', 30)
@@ -172,25 +255,14 @@ def test_menu_grant_and_reload(page_dir, backend_exe, shots, folder):
         print(f"web: balance {red} in the backend, {shown} on screen")
         assert shown == str(red)
         work_figure(page, "the reward panel")
-        # The player leaves the tab (what its visibilitychange calls), which writes the save to
-        # IndexedDB; a reload keeps it: the kept user id logs in by token.
-        page.script("_redslice_page_visible(0)")
-        time.sleep(1.5)
-        before = page.script("return performance.timeOrigin")
-        page.driver.refresh()
-        page.wait("the reloaded page", lambda: page.script("return performance.timeOrigin") != before, 30)
-        line = page.waits_for_line(r"TokenLogin: logged in as", 40)
-        page.shot("reload")
-        accounts = backend.accounts()
-        assert len(accounts) == 1, f"the reload made a new account: {accounts}"
-        assert line.endswith(str(uid)[-2:]), f"token login as another user: {line} (uid {uid})"
+        reload_keeps_the_save(page, backend, "reload")
     finally:
         page.close()
         backend.stop()
 
 
 def test_no_attestation_gives_a_tip(page_dir, backend_exe, shots, folder):
-    backend = Backend(backend_exe, page_dir, folder / "without-attestation", attestation=False)
+    backend = Backend(backend_exe, page_dir, folder, attestation=False)
     page = Page(shots)
     try:
         page.open(backend.url + "?size=540x960&autoplay&seed=7")
@@ -204,7 +276,6 @@ def test_no_attestation_gives_a_tip(page_dir, backend_exe, shots, folder):
     finally:
         page.close()
         backend.stop()
-
 
 
 # The page's ad overlay: the card shown (its serial) when one plays, else None.
@@ -231,38 +302,19 @@ def balance(backend):
     return accounts[0][1] if accounts else 0
 
 
-def indexeddb_files(page, names):
-    """The texts of files of the IDBFS data folder as IndexedDB holds them (null: none)."""
-    return page.driver.execute_async_script("""
-        const names = arguments[0], done = arguments[arguments.length - 1], out = {};
-        const opened = indexedDB.open("/data");
-        opened.onerror = () => done(null);
-        opened.onsuccess = () => {
-          const store = opened.result.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA");
-          let left = names.length;
-          names.forEach((name) => {
-            const got = store.get("/data/" + name);
-            const finish = (text) => { out[name] = text; if (--left === 0) done(out); };
-            got.onsuccess = () => finish(got.result && got.result.contents ?
-                                         new TextDecoder().decode(got.result.contents) : null);
-            got.onerror = () => finish(null);
-          });
-        };""", names)
-
-
 def check_events_and_device_kept(page):
     """Every analytics event is a console line and a line of events.jsonl in IndexedDB, and
     the device identity is stored there too."""
     console = [line.split("native event: ", 1)[1] for line in page.log() if "native event: " in line]
     assert console, "no analytics event on the console"
     def kept():
-        files = indexeddb_files(page, ["events.jsonl", "device.id"])
-        stored = (files or {}).get("events.jsonl") or ""
+        files = page.stored()
+        stored = files.get("/data/events.jsonl") or ""
         return files if all(event in stored.splitlines() for event in console) else None
     files = page.wait("the console's events in IndexedDB", kept, 20)
-    methods = {json.loads(line)["method"] for line in files["events.jsonl"].splitlines()}
+    methods = {json.loads(line)["method"] for line in files["/data/events.jsonl"].splitlines()}
     assert {"OnLogin", "MobClickAgent"} <= methods, methods
-    device = (files["device.id"] or "").strip()
+    device = (files.get("/data/device.id") or "").strip()
     assert re.fullmatch(r"[0-9a-f]{32}", device), f"device identity in IndexedDB: {device!r}"
     print(f"web: {len(console)} analytics events on the console and in IndexedDB; device ***{device[-4:]}")
 
@@ -325,7 +377,6 @@ def test_closed_ad_card_pays_nothing(page_dir, backend_exe, shots, folder):
         backend.stop()
 
 
-
 # The main menu's saving-pot button, in design pixels (1080 × 1920).
 SAVING_POT_BUTTON = (968, 720)
 
@@ -360,6 +411,122 @@ def test_full_screen_ad_card_follows_the_saving_pot(page_dir, backend_exe, shots
         backend.stop()
 
 
+def test_no_webassembly_gets_a_plain_page(page_dir, backend_exe, shots, folder):
+    backend = Backend(backend_exe, page_dir, folder, attestation=False)
+    page = Page(shots)
+    try:
+        page.before_every_document("delete window.WebAssembly;")
+        page.open(backend.url)
+        text = page.wait("the plain page", lambda: (lambda t: "WebAssembly" in t and t)(
+            page.script("return document.body.innerText")), 20)
+        page.shot("no-webassembly")
+        assert "no WebAssembly" in text and "不支持 WebAssembly" in text, text
+        assert page.script("return document.getElementById('canvas')") is None, "a canvas is left"
+        fetched = page.script("return performance.getEntriesByType('resource').map(e => e.name)")
+        assert not [url for url in fetched if "redslice." in url], f"it still downloads {fetched}"
+        print(f"web: without WebAssembly the page says: {text!r}")
+    finally:
+        page.close()
+        backend.stop()
+
+
+# What fails at first, and how: a file the server does not have yet (HTTP 404), or a request
+# the network drops; each is put right after the page has shown its tip.
+DOWNLOAD_FAULTS = [
+    ("data-missing", ["redslice.data", "redslice.data.gz"], []),
+    ("wasm-dropped", [], ["*/redslice.wasm"]),
+    ("script-missing", ["redslice.js", "redslice.js.gz"], []),
+]
+
+
+def test_failed_downloads_retry_with_a_tip(page_dir, backend_exe, shots, folder):
+    served = folder / "page"
+    served.mkdir()
+    backend = Backend(backend_exe, served, folder, attestation=True)
+    page = Page(shots)
+    try:
+        for step, missing, dropped in DOWNLOAD_FAULTS:
+            for item in page_dir.iterdir():
+                link = served / item.name
+                if item.name.startswith("redslice.") and not link.exists() and item.name not in missing:
+                    link.symlink_to(item.resolve())
+            for name in missing:
+                (served / name).unlink(missing_ok=True)
+            page.block(dropped)
+            page.open(backend.url + "?size=540x960")
+            tip = page.wait("the download tip", page.notice, 20)
+            assert "下载失败" in tip, tip
+            assert not (page.frames() or {}).get("count"), "the game ran without its files"
+            page.shot(f"download-{step}")
+            for name in missing:
+                (served / name).symlink_to((page_dir / name).resolve())
+            page.block([])
+            page.wait("the first frame after the retry", lambda: (page.frames() or {}).get("first"), 30)
+            page.wait("the tip to go", lambda: not page.notice(), 10)
+            page.waits_for_line(r"OpenPanel -> AntiAddictionPage", 20)
+            print(f"web: {step}: the page said {tip!r}, then started")
+        page.shot("download-recovered")
+    finally:
+        page.close()
+        backend.stop()
+
+
+# Garbage where the save lies in IndexedDB (a JavaScript value), and a text the kept file holds.
+UNREADABLE_SAVES = [
+    ("bytes-that-are-no-save", 'new TextEncoder().encode(\'{"Money":12,"Gol\')', '{"Money":12,"Gol'),
+    ("no-file-entry", '"garbage in place of a save"', "garbage in place of a save"),
+    ("contents-that-are-no-bytes", "{timestamp: new Date(), mode: 33188, contents: 42}", '"contents":42'),
+    ("time-that-is-no-date", 'new TextEncoder().encode(\'{"Money":3}\')', '{"Money":3}'),
+]
+
+
+def garbage_entry(value_js, case):
+    """The stored entry of `case`: IDBFS's own format around bytes, or `value_js` itself."""
+    if case == "bytes-that-are-no-save":
+        return f"{{timestamp: new Date(), mode: 33188, contents: {value_js}}}"
+    if case == "time-that-is-no-date":
+        return f"{{timestamp: 12345, mode: 33188, contents: {value_js}}}"
+    return value_js
+
+
+def test_an_unreadable_stored_save_is_kept_aside(page_dir, backend_exe, shots, folder):
+    backend = Backend(backend_exe, page_dir, folder, attestation=True)
+    page = Page(shots)
+    game = backend.url + "?size=540x960&autoplay&seed=7"
+    try:
+        page.open(game)
+        page.waits_for_line(r"WeChatLogin: logged in as", 40)
+        uid = backend.accounts()[0][0]
+        page.wait("the stored account", lambda: f'm_UserID\\":{uid}' in (page.stored().get(SAVE) or ""), 10)
+        kept = {}
+        for case, value_js, held in UNREADABLE_SAVES:
+            page.open(backend.url + "nothing-here")  # the same origin, without the game
+            before = page.stored()
+            page.store_entry(SAVE, garbage_entry(value_js, case))
+            page.open(game)
+            line = page.waits_for_line(r"kept as (/data/PlayerData\.json\.corrupt-\d+)", 20)
+            kept[re.search(r"kept as (\S+)", line).group(1)] = held
+            page.waits_for_line(r"CreatePlayerData", 20)
+            page.wait("the game's first frame", lambda: (page.frames() or {}).get("first"), 20)
+            page.shot(f"kept-aside-{case}")
+            now = page.wait("a fresh save stored beside the kept one",
+                            lambda: (lambda s: SAVE in s and all(k in s for k in kept) and s)(page.stored()), 10)
+            json.loads(now[SAVE])  # a save the game can read again
+            for name, text in kept.items():
+                assert text in now[name], f"{case}: {name} holds {now[name]!r}, not {text!r}"
+            # Everything else stays, appended to at most (the event and log files).
+            for name, text in before.items():
+                if name != SAVE:
+                    assert (now.get(name) or "").startswith(text or ""), f"{case}: {name} was lost"
+            print(f"web: {case}: {line.split('] ', 1)[-1]}")
+        # The account itself is the backend's: a new WeChat login finds it again.
+        page.waits_for_line(r"WeChatLogin: logged in as", 40)
+        assert [u for u, _ in backend.accounts()] == [uid], backend.accounts()
+    finally:
+        page.close()
+        backend.stop()
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -372,10 +539,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="redslice-web-") as folder:
         for test in (test_menu_grant_and_reload, test_no_attestation_gives_a_tip,
                      test_rewarded_ad_overlay_pays_after_its_countdown, test_closed_ad_card_pays_nothing,
-                     test_full_screen_ad_card_follows_the_saving_pot):
-            sub = Path(folder)
-            for name in ("with-attestation", "without-attestation"):
-                (sub / name).mkdir(exist_ok=True)
+                     test_full_screen_ad_card_follows_the_saving_pot,
+                     test_no_webassembly_gets_a_plain_page, test_failed_downloads_retry_with_a_tip,
+                     test_an_unreadable_stored_save_is_kept_aside):
+            sub = Path(folder) / test.__name__
+            sub.mkdir()
             try:
                 test(page_dir, backend_exe, shots, sub)
                 passed += 1

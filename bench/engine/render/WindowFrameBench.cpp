@@ -47,8 +47,16 @@ std::unique_ptr<engine::Application> Open(Path path, int percent) {
     testing_support::UseNoWindows();
   else
     Server().UseForWindows();
-  auto app = std::make_unique<engine::Application>(std::move(config));
-  if (!app->Init()) return nullptr;
+  // Now and then SDL's X11 driver reports the server unavailable when the video system starts
+  // again in a process that has had the GL stack loaded (the game opens one window a
+  // process); a moment later it starts.
+  std::unique_ptr<engine::Application> app;
+  for (int attempt = 0; attempt < 5 && !app; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    app = std::make_unique<engine::Application>(config);
+    if (!app->Init()) app.reset();
+  }
+  if (!app) return nullptr;
   engine::Time::SetTargetFrameRate(1000);  // the benchmark paces, or not, the same on every path
   app->SetFrameTimeTap([](double) { return 1.0 / 15; });
   return app;

@@ -12,6 +12,7 @@
 #include "data/ConstValue.h"
 #include "data/DataManager.h"
 #include "engine/files/Files.h"
+#include "engine/routine/Routines.h"
 #include "engine/time/Time.h"
 #include "net/LoginManager.h"
 #include "net/MessageManager.h"
@@ -34,7 +35,11 @@ class Login : public ::testing::Test {
     std::filesystem::remove_all(m_Dir);
     engine::Files::SetDataFolder(m_Dir.string());
   }
-  void TearDown() override { std::filesystem::remove_all(m_Dir); }
+  // A login's watch routine ends with the run; these tests start logins without one.
+  void TearDown() override {
+    engine::Routines::Clear();
+    std::filesystem::remove_all(m_Dir);
+  }
 
   static LoginManager& Manager(const std::string& record = "") {
     if (!record.empty()) DataManager::Instance().PlayerData().CoreData.Set("LoginManager", record);
@@ -136,6 +141,33 @@ TEST_F(Login, AnUnreadableRecordMeansAWeChatLoginAndKeepsTheRestOfTheSave) {
   DataManager::Instance().SaveData();
   EXPECT_EQ(*DataManager::Instance().PlayerData().CoreData.Find("LoginManager"),
             R"({"m_NextLoginTime":-1,"m_UserID":0})");
+}
+
+// The account a login brings is on disk once the login completes, before anything else writes
+// the save: a game killed (or a page reloaded) at that moment still logs in by token next time.
+TEST_F(Login, ACompletedLoginWritesItsAccountToTheSave) {
+  struct Case {
+    LoginType type;
+    int mid;
+    int64_t serverTime;
+  };
+  LoginManager& login = Manager();
+  const int64_t now = TimeUtils::NowMilliseconds();
+  for (const Case& c : {Case{LoginType::WeChat, 12, now - 2000}, Case{LoginType::Token, 7, now}}) {
+    const std::string stamp = fmt::format("\"OfflineTime\":{}", c.serverTime);
+    int called = 0;
+    login.Login(c.type, EventAction<>([&] { ++called; }));
+    const auto before = engine::Files::ReadAll(ConstValue::Path_Data_PlayerData);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->find(stamp), std::string::npos) << *before;
+    NetManager::Instance().Internal_Receive(
+        Reply(c.mid, 515001, 3, now - 9 * kDayMs, c.serverTime));
+    ASSERT_EQ(called, 1) << c.mid;
+    const auto after = engine::Files::ReadAll(ConstValue::Path_Data_PlayerData);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->find(stamp), std::string::npos) << *after;
+    EXPECT_NE(after->find("m_UserID\\\":515001"), std::string::npos) << *after;
+  }
 }
 
 // A fixed test identity has no place in a shipped game: only a development build has it.

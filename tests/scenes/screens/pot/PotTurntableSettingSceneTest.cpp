@@ -200,7 +200,7 @@ TEST(TurntableScene, SpinsRunDownToARefusalAndEachPrizeOpensItsOffer) {
   EXPECT_EQ(PointerAngle(*panel), 0);
 }
 
-TEST(SettingScene, TheSoundSwitchSlidesAppliesAndIsSaved) {
+TEST(SettingScene, TheSoundSwitchSlidesAppliesAndIsSavedAtOnce) {
   ScreensScene scene(0.25f, false);
   ConstValue::UserID = 123456;
   scene.Tap(RectOf(*Menu().m_UserHead));
@@ -215,7 +215,7 @@ TEST(SettingScene, TheSoundSwitchSlidesAppliesAndIsSaved) {
   EXPECT_FALSE(Player().AudioSwitch);
   EXPECT_EQ(page->AudioHandle()->AnchoredPosition().x, -SettingPage::kHandleX);
 
-  DataManager::Instance().SaveData();
+  // On disk from the flip itself, with no save in between.
   std::ifstream file(ConstValue::Path_Data_PlayerData);
   const std::string saved((std::istreambuf_iterator<char>(file)), {});
   ::PlayerData restarted;

@@ -4,12 +4,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -196,6 +200,40 @@ TEST_F(WindowRaster, ForcedAcceleratedTakesSdlsRendererWhateverIsRemembered) {
   ASSERT_NE(app, nullptr);
   EXPECT_NE(RendererName(*app), "software");
   EXPECT_NE(GlLibrariesMapped(), std::vector<std::string>{}) << "the GL stack is seen when there";
+}
+
+// A server left behind by a crashed test would hold its runner's output pipes open (the run
+// hangs until its time-out): it goes with the process that started it, even a killed one.
+TEST(XServer, GoesWithTheProcessThatStartedItEvenAKilledOne) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    testing_support::XServer server;
+    const std::string line = server.Display() + "\n";
+    if (write(fds[1], line.data(), line.size()) != ssize_t(line.size())) _exit(1);
+    pause();  // until killed
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string display;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') display += c;
+  close(fds[0]);
+  if (display.empty()) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    GTEST_SKIP() << "no Xvfb";
+  }
+  const std::filesystem::path socket = "/tmp/.X11-unix/X" + display.substr(1);
+  EXPECT_TRUE(std::filesystem::exists(socket)) << socket;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  for (int i = 0; i < 200 && std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(socket)) << "the server outlived the killed process";
 }
 
 TEST(RendererChoice, ReadsWhatItWroteAndIgnoresNonsense) {

@@ -146,3 +146,40 @@ TEST_F(GlyphLabels, AFullAtlasStartsOverAndLabelsLayOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyphs are found again among thousands (their table keeps every key apart), and a table
+// three quarters full starts the atlas over as full pages do.
+TEST(GlyphAtlas, AFullGlyphTableStartsOverAndKeepsFindingItsGlyphs) {
+  GlyphAtlas& atlas = GlyphAtlas::Shared();
+  atlas.Clear();
+  auto font = engine::Font::Default();
+  ASSERT_NE(font, nullptr);
+  const GlyphFace tiny{font->At(6, false), font->Id(), 6, false, 0};
+  const GlyphFace tinyBold{font->At(6, true), font->Id(), 6, true, 0};
+  const uint32_t generation = atlas.Generation();
+  const size_t most = GlyphAtlas::kGlyphSlots / 4 * 3;
+  char32_t cp = U'一';
+  for (; atlas.GlyphCount() < most - 1; ++cp) atlas.Get(tiny, cp);
+  atlas.Get(tinyBold, U'一');
+  ASSERT_EQ(atlas.Generation(), generation) << "the pages are far from full";
+  const uint64_t rasters = engine::ui_detail::GlyphAtlas::RasterCount();
+  for (char32_t again = U'一'; again < cp; again += 97) {
+    const Glyph& g = atlas.Get(tiny, again);
+    EXPECT_NE(g.page, nullptr);
+    EXPECT_GT(g.advance, 0);
+  }
+  EXPECT_NE(atlas.Get(tinyBold, U'一').page, nullptr);
+  EXPECT_EQ(engine::ui_detail::GlyphAtlas::RasterCount(), rasters) << "all found, none redrawn";
+  EXPECT_EQ(atlas.GlyphCount(), most);
+
+  const Glyph& next = atlas.Get(tiny, cp);
+  EXPECT_NE(atlas.Generation(), generation);
+  EXPECT_EQ(atlas.GlyphCount(), 1u);
+  EXPECT_NE(next.page, nullptr);
+  EXPECT_EQ(engine::ui_detail::GlyphAtlas::RasterCount(), rasters + 1);
+  atlas.Clear();
+}
+
+}  // namespace

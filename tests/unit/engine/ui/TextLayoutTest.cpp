@@ -1,6 +1,7 @@
 // Line breaking: Chinese wraps between characters but closing punctuation stays on the line
 // before; "\n" breaks; trailing spaces hang; a word wider than the line is cut; and the real
 // font gives the same breaks.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,42 @@ TEST(UiTextLayout, LinesStackByTheirTallestPieceAndStylesSplitPieces) {
   EXPECT_FLOAT_EQ(layout.Pieces()[first.firstPiece + 2].x, 30);
   EXPECT_FLOAT_EQ(layout.Lines()[1].top, 20);
   EXPECT_FLOAT_EQ(layout.Height(), 30);
+}
+
+// Measured widths are kept by font, size, weight and text: a piece measured again, after
+// others at other sizes, weights and lengths (some too long to keep), has the width the font
+// library gives it at that moment.
+TEST(UiTextLayout, AWidthMeasuredAgainIsTheFontLibrarysOwn) {
+  auto font = engine::Font::Default();
+  ASSERT_NE(font, nullptr) << "Noto Sans CJK is part of the set-up";
+  const std::string longPiece(60, 'W');  // longer than a kept slot
+  const std::vector<std::string> pieces = {"0",       "12",   "红包", "x 99", "领取红包奖励",
+                                           longPiece, "WAVE", "Wave"};
+  struct Style {
+    int size;
+    bool bold;
+  };
+  const std::vector<Style> styles = {{24, false}, {24, true}, {40, false}, {57, true}};
+  auto direct = [&](const std::string& piece, const Style& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font->At(s.size, s.bold), piece.c_str(), &w, &h);
+    return float(w);
+  };
+  for (int round = 0; round < 3; ++round) {
+    engine::ui_detail::FontMeasure measure(*font);
+    for (const Style& style : styles) {
+      for (const std::string& piece : pieces) {
+        SCOPED_TRACE(piece + " at " + std::to_string(style.size) + (style.bold ? " bold" : ""));
+        const float width = measure.Width(piece, {{1, 1, 1, 1}, style.size, style.bold});
+        EXPECT_EQ(width, direct(piece, style));
+        EXPECT_GT(width, 0);
+      }
+    }
+  }
+  engine::ui_detail::FontMeasure measure(*font);
+  EXPECT_EQ(measure.Width("", {{1, 1, 1, 1}, 24, false}), 0);
+  EXPECT_LT(measure.Width("WAVE", {{1, 1, 1, 1}, 24, false}),
+            measure.Width("WAVE", {{1, 1, 1, 1}, 40, false}));
 }
 
 TEST(UiTextLayout, TheChineseFaceKeepsClosingPunctuationOnTheLine) {
