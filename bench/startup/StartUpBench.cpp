@@ -9,8 +9,7 @@
 //   player's first start (notice, WeChat login, the intro video, then play by the bot) and of
 //   the same folder's second start (no video), headless against the reference backend;
 // - WindowPeakMemory: the same first start in a real 540 × 960 window, played for ten minutes
-//   (9000 frames at 15 a second; WINDOW_FRAMES=N for another length), where DISPLAY names an
-//   X server.
+//   (9000 frames at 15 a second; WINDOW_FRAMES=N for another length), on an Xvfb of its own.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -31,6 +30,7 @@
 #include "engine/log/Log.h"
 #include "engine/video/VideoDecoder.h"
 #include "tests/scenes/startup/StartUpScene.h"
+#include "tests/support/XServer.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -163,13 +163,14 @@ void NewPlayerPeakMemory(benchmark::State& state) {
 
 void WindowPeakMemory(benchmark::State& state) {
   UseTrees();
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no X server: run under xvfb-run");
+  const testing_support::XServer server;
+  if (server.Display().empty()) {
+    state.SkipWithError("no Xvfb to open the window on");
     for (auto _ : state) {
     }
     return;
   }
-  unsetenv("SDL_VIDEODRIVER");
+  server.UseForWindows();
   const auto dir = std::filesystem::temp_directory_path() / "bench-startup-window";
   auto backend = StartBackend(state, dir);
   double peak = 0;

@@ -1,4 +1,5 @@
-// FullScreenDim: the play field with and without the full-screen dim.
+// FullScreenDim: the play field with and without the full-screen dim. ReloadFrame: the busy
+// frame that reads the let-go backdrop again.
 // A busy play-field frame rendered headless with the software renderer: the full-screen
 // field, 36 turning fruit, three particle systems and a blade trail, at the 1080 × 1920
 // design size and at half size. Reports time per frame, draw calls, quads, overdraw (pixels
@@ -13,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Simd.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -47,6 +49,40 @@ void BusyFrame(benchmark::State& state) {
       double(bench::AllocationCount() - allocsBefore) / double(stats.Frames());
 }
 BENCHMARK(BusyFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The busy frame in which the field's backdrop (a full-screen picture of its own), let go
+// while unused, is needed again and read from its kept raster: against BusyFrame at the same
+// size, what a page's or a level's return adds to its first frame.
+void ReloadFrame(benchmark::State& state) {
+  Resources::SetRoots({REDSLICE_RESOURCE_DIR, REDSLICE_GENERATED_DIR});
+  auto app = bench::StartHeadless(float(state.range(0)) / 100.0f);
+  if (!app) {
+    state.SkipWithError("no headless video");
+    return;
+  }
+  engine::Renderer::Install(*app);
+  render_bench::BusyField field(*app);
+  auto backdrop = Resources::Load<Sprite>("Sprites/Field/Background");
+  if (!field.Complete() || !backdrop) {
+    state.SkipWithError("a picture of the field is missing");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) field.Step();
+  const engine::Texture& pixels = backdrop->GetTexture();
+  const uint64_t reloads = engine::Texture::Reloads();
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Texture::SetDroppableBudget(0);
+    for (int i = 0; i <= engine::Texture::kIdleFrames; ++i) engine::Texture::EndFrame();
+    if (pixels.PixelsHeld()) state.SkipWithError("the backdrop was not let go");
+    state.ResumeTiming();
+    field.Step();
+  }
+  engine::Texture::SetDroppableBudget(engine::Texture::kDroppableBudget);
+  state.counters["reloads_per_frame"] =
+      double(engine::Texture::Reloads() - reloads) / double(state.iterations());
+}
+BENCHMARK(ReloadFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // The full-screen translucent dim behind every pop-up (a 16 px picture of one colour stretched
 // over the 1080 x 1920 screen) over the play field: the field alone (first arg 0) and with the
