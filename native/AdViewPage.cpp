@@ -189,9 +189,13 @@ constexpr float kProgressSteps = 1000;
 class PageView final : public AdView {
  public:
   void Show(const AdOverlay& overlay, SDL_Renderer*) override {
+    const std::optional<AdCard> card = overlay.Card();
+    const std::optional<SDL_Rect> banner = overlay.BannerRect();
+    // The overlay (and its copy of the font) is made with the first ad, not on every visit.
+    if (!started_ && !card && !banner) return;
     if (!started_) Start(overlay);
-    ShowCard(overlay.Card());
-    ShowBanner(overlay.BannerRect());
+    ShowCard(card);
+    ShowBanner(banner);
   }
 
   // Presses reach the page's own button, never the canvas.

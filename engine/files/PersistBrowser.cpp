@@ -44,7 +44,10 @@ EM_JS(int, redslice_store_data_folder, (const char* folder), {
       if (FS.isDir(stat.mode)) walk(path);
     });
   })(root);
-  const stored = state.stored || (state.stored = new Map());  // path -> mtime put this run
+  // What this run has put: path -> { mtime, at (the clock then) }. A file counts as unchanged
+  // only with the same mtime, taken in an earlier millisecond than the put: a write in the same
+  // millisecond as the one before it leaves the mtime as it was, so it is put again.
+  const stored = state.stored || (state.stored = new Map());
   function failed(what) {
     return function (event) {
       stored.clear();  // the next store puts every file again
@@ -54,9 +57,12 @@ EM_JS(int, redslice_store_data_folder, (const char* folder), {
   try {
     const puts = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
     const files = puts.objectStore(IDBFS.DB_STORE_NAME);
+    const at = Date.now();
     now.forEach(function (stat, path) {
-      if (stored.get(path) === stat.mtime.getTime()) return;
-      stored.set(path, stat.mtime.getTime());
+      const mtime = stat.mtime.getTime();
+      const put = stored.get(path);
+      if (put && put.mtime === mtime && mtime < put.at) return;
+      stored.set(path, { mtime: mtime, at: at });
       const entry = { timestamp: stat.mtime, mode: stat.mode };
       if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
       files.put(entry, path);
