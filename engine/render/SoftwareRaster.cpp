@@ -260,9 +260,14 @@ bool SoftwareRaster::Begin(SDL_Renderer* renderer) {
   layout_ = {f.Rshift, f.Gshift, f.Bshift, f.Ashift, f.Amask != 0};
   if (texels_.size() < size_t(surface->w)) texels_.resize(size_t(surface->w));
   // Copies up to twice the output's pixels: every picture of a busy frame, a few times over.
-  scaled_.BeginFrame(Time::FrameCount(), scale_, 2 * size_t(surface->w) * size_t(surface->h));
+  Scaled().BeginFrame(Time::FrameCount(), scale_, 2 * size_t(surface->w) * size_t(surface->h));
   target_ = surface;
   return true;
+}
+
+ScaledPictures& SoftwareRaster::Scaled() {
+  static ScaledPictures pictures;
+  return pictures;
 }
 
 int64_t SoftwareRaster::TakeFilled() {
@@ -388,7 +393,7 @@ bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const 
   const ScaledPictures::Key key{texture.Stamp(), part.x, part.y, part.w, part.h, w, h,
                                 mirrorX,         mirrorY};
   bool worthMaking = false;
-  const uint32_t* scaled = stretched ? scaled_.Find(key, &worthMaking) : nullptr;
+  const uint32_t* scaled = stretched ? Scaled().Find(key, &worthMaking) : nullptr;
   if (!scaled) {
     if (stretched)
       Spread(columns_.first, columns_.second, columns_.weight, part.x, part.w, w, mirrorX);
@@ -416,7 +421,7 @@ bool SoftwareRaster::Rect(const Texture& texture, const SDL_Rect& source, const 
 // into a copy kept for later frames. The columns and rows are spread already.
 const uint32_t* SoftwareRaster::Prescale(const SDL_Surface& pixels,
                                          const ScaledPictures::Key& key) {
-  uint32_t* copy = scaled_.Make(key);
+  uint32_t* copy = Scaled().Make(key);
   if (!copy) return nullptr;
   for (int j = 0; j < key.height; ++j)
     StretchRow(pixels, 0, key.width, rows_.first[size_t(j)], rows_.second[size_t(j)],

@@ -78,7 +78,10 @@ class SoftwareRaster {
   std::vector<uint32_t> between_;  // one row of texels between two texture rows
   std::vector<uint32_t> compact_;  // a turned quad's texels side by side
   Taps columns_, rows_;
-  ScaledPictures scaled_;
+  // One for every raster of the process: the world's, the interface's and an overlay's lists
+  // draw into the same output at the same scale, and copies of their own would each take a
+  // block of twice the output's pixels and copy a picture drawn by two of them twice.
+  static ScaledPictures& Scaled();
 };
 
 }  // namespace render_detail
