@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -102,8 +103,24 @@ void Log::Write(LogLevel level, std::string_view message) {
   for (auto& [id, sink] : s.sinks) sink(level, message);
 }
 
+namespace {
+
+// The file is appended to run after run; past this size the last run's lines move to
+// "<file>.old" and the run starts a new file, so the data folder (in a browser: every store
+// into IndexedDB) never carries more than two of them.
+constexpr std::uintmax_t kLogFileLimit = 512 * 1024;
+
+void SetAsideIfLarge(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > kLogFileLimit) std::filesystem::rename(path, path + ".old", error);
+}
+
+}  // namespace
+
 void Log::SetFile(const std::string& path) {
   LogState& s = State();
+  if (!path.empty()) SetAsideIfLarge(path);
   s.file.reset(path.empty() ? nullptr : std::fopen(path.c_str(), "a"));
   if (!path.empty() && !s.file) Write(LogLevel::Warning, "log: cannot open log file " + path);
 }

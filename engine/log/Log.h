@@ -31,7 +31,8 @@ class Log {
 
   static void Write(LogLevel level, std::string_view message);
 
-  // Opens (appends to) the log file; an empty path closes it.
+  // Opens (appends to) the log file; an empty path closes it. A file grown past 512 KiB is
+  // kept as "<path>.old" (replacing the one before) and a new one is begun.
   static void SetFile(const std::string& path);
   // Extra receivers of every line (tests, overlays). Returns an id for RemoveSink.
   static int AddSink(Sink sink);

@@ -34,6 +34,24 @@ struct Avx2 {
   static T UnpackHi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
   static T PackUs16(T a, T b) { return _mm256_packus_epi16(a, b); }
   static T AddSat8(T a, T b) { return _mm256_adds_epu8(a, b); }
+  static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
+  static T Ramp32(int32_t step) {
+    const uint32_t s = uint32_t(step);
+    return _mm256_set_epi32(int(7 * s), int(6 * s), int(5 * s), int(4 * s), int(3 * s), int(2 * s),
+                            int(s), 0);
+  }
+  static T UnpackLo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+  static T UnpackHi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+  static T UnpackLo64(T a, T b) { return _mm256_unpacklo_epi64(a, b); }
+  static T UnpackHi64(T a, T b) { return _mm256_unpackhi_epi64(a, b); }
+  // Two texels side by side from each of four places: the first two in the low half.
+  static T Pairs(const uint32_t* const* at) {
+    auto two = [](const uint32_t* a, const uint32_t* b) {
+      return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0], at[1])), two(at[2], at[3]), 1);
+  }
   static T BroadcastAlpha(T s) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
                                   _MM_SHUFFLE(3, 3, 3, 3));

@@ -38,6 +38,20 @@ struct Sse2 {
   static T UnpackHi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
   static T PackUs16(T a, T b) { return _mm_packus_epi16(a, b); }
   static T AddSat8(T a, T b) { return _mm_adds_epu8(a, b); }
+  static T Add32(T a, T b) { return _mm_add_epi32(a, b); }
+  static T Ramp32(int32_t step) {
+    const uint32_t s = uint32_t(step);
+    return _mm_set_epi32(int(3 * s), int(2 * s), int(s), 0);
+  }
+  static T UnpackLo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+  static T UnpackHi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+  static T UnpackLo64(T a, T b) { return _mm_unpacklo_epi64(a, b); }
+  static T UnpackHi64(T a, T b) { return _mm_unpackhi_epi64(a, b); }
+  // Two texels side by side from each of two places.
+  static T Pairs(const uint32_t* const* at) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const T*>(at[0])),
+                              _mm_loadl_epi64(reinterpret_cast<const T*>(at[1])));
+  }
   static T BroadcastAlpha(T s) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
                                _MM_SHUFFLE(3, 3, 3, 3));

@@ -197,7 +197,14 @@ void GatherSmooth(const Span& s, uint32_t* out) {
   while (a < b && !InsideAt(s, a)) ++a;
   while (b > a && !InsideAt(s, b - 1)) --b;
   Gather<Sampling::Smooth>(Part(s, 0, a), out);
-  Gather<Sampling::Smooth, false>(Part(s, a, b), out + a);
+  int done = 0;
+  if (const kernels::RowLoops* loops = ActiveLoops()) {
+    const TexelView& t = *s.view;
+    const Span run = Part(s, a, b);
+    done = loops->smoothRow({t.base, t.pitch, t.x0, t.y0, run.u, run.w, run.du, run.dw}, b - a,
+                            out + a);
+  }
+  Gather<Sampling::Smooth, false>(Part(s, a + done, b), out + a + done);
   Gather<Sampling::Smooth>(Part(s, b, n), out + b);
 }
 

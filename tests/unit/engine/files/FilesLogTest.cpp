@@ -98,6 +98,32 @@ TEST(Log, TheConsoleGetsColourCodesOnlyOnATerminal) {
             "\x1b[31m[error]\x1b[0m x\x1b[0m");
 }
 
+// Appended to on every start, the file would grow without end (and be copied whole into the
+// browser's storage on every save).
+TEST(Log, AFileGrownLargeIsKeptAsideAndANewOneBegun) {
+  const std::string path = TempFolder() + "/grown.log";
+  const std::string old = path + ".old";
+  std::filesystem::remove(old);
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  const std::string line(1023, 'x');
+  for (int i = 0; i < 600; ++i) std::fprintf(f, "%s\n", line.c_str());
+  std::fclose(f);
+  const auto grown = std::filesystem::file_size(path);
+
+  Log::SetFile(path);
+  Log::Info("after the start");
+  Log::SetFile("");
+  EXPECT_EQ(std::filesystem::file_size(old), grown);
+  EXPECT_EQ(Files::ReadAll(path).value_or(""), "[info] after the start\n");
+
+  Log::SetFile(path);  // a small file is appended to
+  Log::Info("second start");
+  Log::SetFile("");
+  EXPECT_EQ(Files::ReadAll(path).value_or(""), "[info] after the start\n[info] second start\n");
+  EXPECT_EQ(std::filesystem::file_size(old), grown);
+}
+
 TEST(Resources, AsyncLoadCompletesInALaterFrameFromTheCache) {
   testing_support::HeadlessApp app;
   const std::string root = TempFolder();

@@ -382,6 +382,8 @@ TEST_P(RasterReference, TurnedPicturesAndColourFillsGiveTheReferencesPixelsAtEve
       Turned("added, turned", 60.2f, 50.1f, 80.3f, 60.2f, 71, Tint(255, 255, 255, 220),
              BlendMode::Additive),
       Turned("hanging off the screen", 10.4f, 110.3f, 90.1f, 60.2f, 40),
+      Turned("a small part, turned and magnified", 75.4f, 55.2f, 110.3f, 85.6f, -8,
+             Tint(255, 255, 255, 255), BlendMode::Alpha, 0.25f, 0.3f, 0.55f, 0.6f),
       colour,
   };
   for (const QuadCase& c : cases) {
