@@ -70,6 +70,11 @@ struct SoftwareRaster::TexelView {
   const uint32_t* base = nullptr;  // texel (x0, y0)
   int pitch = 0;                   // texels from one row to the next
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // Per row from y0, the first and last texel not fully clear in that row and the next (first >
+  // last: none); null when not worked out.
+  const int* first = nullptr;
+  const int* last = nullptr;
+  int opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = -1, opaqueY1 = -1;  // around every such texel
   const uint32_t& At(int x, int y) const { return base[ptrdiff_t(y - y0) * pitch + (x - x0)]; }
 };
 
@@ -176,6 +181,63 @@ bool InsideAt(const Span& s, int k) {
   const int x = (int32_t(s.u + int64_t(s.du) * k) - 0x8000) >> 16;
   const int y = (int32_t(s.w + int64_t(s.dw) * k) - 0x8000) >> 16;
   return x >= s.rx0 && x + 1 <= s.rx1 && y >= s.ry0 && y + 1 <= s.ry1;
+}
+
+// How many of `count` pixels of a span, from pixel `from` a step of `dir` (1 or -1) at a time,
+// have smooth samples that read only fully clear texels (clamped as Sample clamps them), and so
+// leave the target as it is. The texel coordinates step as Gather steps them.
+int ClearPixels(const Span& s, int from, int dir, int count) {
+  const TexelView& t = *s.view;
+  int32_t u = int32_t(uint32_t(s.u) + uint32_t(s.du) * uint32_t(from)) - 0x8000;
+  int32_t w = int32_t(uint32_t(s.w) + uint32_t(s.dw) * uint32_t(from)) - 0x8000;
+  const int32_t du = dir * s.du, dw = dir * s.dw;
+  int k = 0;
+  for (; k < count; ++k, u += du, w += dw) {
+    const int x = u >> 16;
+    // The extents of the sample's row and the next, together.
+    const int r = std::clamp(w >> 16, s.ry0, s.ry1) - t.y0;
+    if (std::clamp(x + 1, s.rx0, s.rx1) >= t.first[r] && std::clamp(x, s.rx0, s.rx1) <= t.last[r])
+      break;
+  }
+  return k;
+}
+
+int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// Narrows the pixels [*k0, *k1) to those whose coordinate a + k * d lies in [lo, hi).
+void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int* k0, int* k1) {
+  int64_t from = *k0, to = *k1;
+  if (d == 0) {
+    if (a < lo || a >= hi) to = from;
+  } else if (d > 0) {
+    from = std::max(from, -FloorDiv(a - lo, d));
+    to = std::min(to, -FloorDiv(a - hi, d));
+  } else {
+    from = std::max(from, FloorDiv(a - hi, -d) + 1);
+    to = std::min(to, FloorDiv(a - lo, -d) + 1);
+  }
+  from = std::clamp(from, int64_t(*k0), int64_t(*k1));
+  *k0 = int(from);
+  *k1 = int(std::clamp(to, from, int64_t(*k1)));
+}
+
+// The pixels [k0, k1) of an n-pixel span whose smooth samples may read a texel that is not
+// fully clear: outside them every sample reads clear texels only. A side of the picture's
+// opaque rectangle bounds them only where the quad's own texels reach past it (a sample is
+// clamped to those).
+void MayShow(const Span& s, int n, int* k0, int* k1) {
+  const TexelView& t = *s.view;
+  constexpr int64_t kOne = 65536, kFar = int64_t(1) << 50;
+  *k0 = 0, *k1 = n;
+  // A sample reads texel columns x and x + 1, x the whole part of the coordinate less half.
+  const int64_t left = s.rx0 < t.opaqueX0 ? (t.opaqueX0 - 1) * kOne : -kFar;
+  const int64_t right = s.rx1 > t.opaqueX1 ? (t.opaqueX1 + 1) * kOne : kFar;
+  const int64_t top = s.ry0 < t.opaqueY0 ? (t.opaqueY0 - 1) * kOne : -kFar;
+  const int64_t bottom = s.ry1 > t.opaqueY1 ? (t.opaqueY1 + 1) * kOne : kFar;
+  Within(int64_t(s.u) - 0x8000, s.du, left, right, k0, k1);
+  Within(int64_t(s.w) - 0x8000, s.dw, top, bottom, k0, k1);
 }
 
 // Pixels [k0, k1) of a span.
@@ -479,10 +541,34 @@ SoftwareRaster::TexelView SoftwareRaster::Compact(const Texture& texture, const 
     twiceArea += double(p[i].x) * p[(i + 1) % 4].y - double(p[(i + 1) % 4].x) * p[i].y;
   if (std::fabs(twiceArea) < double(size)) return Whole(texture);
   if (compact_.size() < size) compact_.resize(size);
-  for (int y = view.y0; y <= view.y1; ++y)
-    std::copy_n(TexelRow(pixels, y) + view.x0, view.pitch,
-                compact_.data() + size_t(y - view.y0) * size_t(view.pitch));
+  const size_t rows = size_t(view.y1 - view.y0 + 1);
+  if (clearFirst_.size() < rows) clearFirst_.resize(rows), clearLast_.resize(rows);
+  for (int y = view.y0; y <= view.y1; ++y) {
+    const uint32_t* row = TexelRow(pixels, y) + view.x0;
+    std::copy_n(row, view.pitch, compact_.data() + size_t(y - view.y0) * size_t(view.pitch));
+    // Where the row's clear margins end, for the spans that cross only those.
+    int first = 0, last = view.pitch - 1;
+    while (first < view.pitch && Texel::Alpha(row[first]) == 0) ++first;
+    while (last >= first && Texel::Alpha(row[last]) == 0) --last;
+    clearFirst_[size_t(y - view.y0)] = view.x0 + first;
+    clearLast_[size_t(y - view.y0)] = view.x0 + last;
+  }
+  view.opaqueX0 = view.x1 + 1, view.opaqueX1 = view.x0 - 1;
+  for (size_t r = 0; r < rows; ++r) {
+    if (clearFirst_[r] > clearLast_[r]) continue;
+    view.opaqueX0 = std::min(view.opaqueX0, clearFirst_[r]);
+    view.opaqueX1 = std::max(view.opaqueX1, clearLast_[r]);
+    if (view.opaqueY1 < view.opaqueY0) view.opaqueY0 = view.y0 + int(r);
+    view.opaqueY1 = view.y0 + int(r);
+  }
+  // A smooth sample reads two rows: each row's extents widened to take in the next's.
+  for (size_t r = 0; r + 1 < rows; ++r) {
+    clearFirst_[r] = std::min(clearFirst_[r], clearFirst_[r + 1]);
+    clearLast_[r] = std::max(clearLast_[r], clearLast_[r + 1]);
+  }
   view.base = compact_.data();
+  view.first = clearFirst_.data();
+  view.last = clearLast_.data();
   return view;
 }
 
@@ -541,18 +627,28 @@ void SoftwareRaster::Fill(const Corner* p, const Vertex* v, const Texture* textu
     }
     if (found < 2) continue;
     if (xa > xb) std::swap(xa, xb);
-    const int px0 = std::max(clipX0_, int(std::ceil(xa - 0.5f)));
-    const int px1 = std::min(clipX1_, int(std::ceil(xb - 0.5f)));
+    int px0 = std::max(clipX0_, int(std::ceil(xa - 0.5f)));
+    int px1 = std::min(clipX1_, int(std::ceil(xb - 0.5f)));
     if (px0 >= px1) continue;
     filled_ += px1 - px0;
-    uint32_t* row = TargetRow(py) + px0;
     if (uniform && sampling == Sampling::None) {  // one colour: a fill
-      flat.Fill(row, Texel::Pack(255, 255, 255, 255), px1 - px0);
+      flat.Fill(TargetRow(py) + px0, Texel::Pack(255, 255, 255, 255), px1 - px0);
       continue;
     }
-    const float xc = float(px0) + 0.5f;
-    const Span span{
-        px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, view, rx0, ry0, rx1, ry1};
+    float xc = float(px0) + 0.5f;
+    Span span{px0, px1, Fixed(pl.u.At(xc, yc)), Fixed(pl.v.At(xc, yc)), du, dw, view, rx0, ry0,
+              rx1, ry1};
+    if (sampling == Sampling::Smooth && view->first) {
+      // A turned picture's clear corners: pixels at either end that read only clear texels.
+      int k0, k1;
+      MayShow(span, px1 - px0, &k0, &k1);
+      k0 += ClearPixels(span, k0, 1, k1 - k0);
+      if (k0 == k1) continue;
+      k1 -= ClearPixels(span, k1 - 1, -1, k1 - k0);
+      span = Part(span, k0, k1);
+      px0 = span.x0, px1 = span.x1, xc = float(px0) + 0.5f;
+    }
+    uint32_t* row = TargetRow(py) + px0;
     const uint32_t* texels = SpanTexels(span, sampling, texels_.data());
     if (uniform) {
       flat.Row(row, texels, px1 - px0);

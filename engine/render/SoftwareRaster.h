@@ -74,9 +74,10 @@ class SoftwareRaster {
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   PixelLayout layout_;
   int64_t filled_ = 0;
-  std::vector<uint32_t> texels_;   // one row of sampled texels
-  std::vector<uint32_t> between_;  // one row of texels between two texture rows
-  std::vector<uint32_t> compact_;  // a turned quad's texels side by side
+  std::vector<uint32_t> texels_;             // one row of sampled texels
+  std::vector<uint32_t> between_;            // one row of texels between two texture rows
+  std::vector<uint32_t> compact_;            // a turned quad's texels side by side
+  std::vector<int> clearFirst_, clearLast_;  // where its rows' clear margins end
   Taps columns_, rows_;
   // One for every raster of the process: the world's, the interface's and an overlay's lists
   // draw into the same output at the same scale, and copies of their own would each take a

@@ -39,8 +39,9 @@ struct Rgb {
 };
 
 // A picture of 40 x 30 texels whose neighbours differ sharply (so a sample reading the wrong
-// texel shows), with clear, half-clear and opaque texels, and a one-colour block (the raster
-// fills such regions instead of sampling them).
+// texel shows), with clear, half-clear and opaque texels, a one-colour block (the raster
+// fills such regions instead of sampling them), and clear margins of uneven width with a clear
+// row (the raster skips a turned picture's clear ends of a row).
 std::shared_ptr<Texture> TestPicture() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
   auto* p = static_cast<uint8_t*>(s->pixels);
@@ -52,7 +53,9 @@ std::shared_ptr<Texture> TestPicture() {
       t[1] = block ? 200 : uint8_t((x * 11 + y * 71) % 256);
       t[2] = block ? 90 : uint8_t((x * y * 13 + 40) % 256);
       const int alphas[] = {255, 255, 0, 128, 255, 200, 17, 255};
-      t[3] = block ? 160 : uint8_t(alphas[(x + 3 * y) % 8]);
+      const bool margin =
+          y == 0 || y == 7 || y == 29 || x == 39 || x < 1 + y % 4 || (y < 20 && x > 36 + y % 3);
+      t[3] = block ? 160 : margin ? 0 : uint8_t(alphas[(x + 3 * y) % 8]);
     }
   return Texture::FromSurface(s, "reference test picture");
 }
