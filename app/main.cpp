@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
@@ -200,6 +204,13 @@ struct Session {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Blocks of 128 KB and more (pictures, pages, decoded sounds, video frames) always get pages
+  // of their own, handed back when freed. glibc would otherwise raise that threshold to the
+  // size of each such block freed, and the pictures let go and read again over a session would
+  // then come from the heap and leave it full of holes it cannot return.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   std::string error;
   auto options = ParseLaunchOptions(argc, argv, error);
   if (!options) {
