@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,15 @@ class Log {
 
   template <class... A>
   static void Info(fmt::format_string<A...> f, A&&... a) {
-    Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    Format(LogLevel::Info, f, std::forward<A>(a)...);
   }
   template <class... A>
   static void Warning(fmt::format_string<A...> f, A&&... a) {
-    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    Format(LogLevel::Warning, f, std::forward<A>(a)...);
   }
   template <class... A>
   static void Error(fmt::format_string<A...> f, A&&... a) {
-    Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    Format(LogLevel::Error, f, std::forward<A>(a)...);
   }
 
   static void Write(LogLevel level, std::string_view message);
@@ -45,6 +46,17 @@ class Log {
   // A line as the console shows it: tinted by level with ANSI codes when ansi (stderr is a
   // terminal), plain text otherwise (a pipe or a file gets no escape codes).
   static std::string ConsoleLine(LogLevel level, std::string_view message, bool ansi);
+
+ private:
+  // Formats on the stack: a line shorter than the buffer costs no heap allocation, so a log
+  // line in a frame does not break the frame's allocation budget. A local buffer, not a kept
+  // one, because a sink may itself log.
+  template <class... A>
+  static void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+    fmt::basic_memory_buffer<char, 512> line;
+    fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+    Write(level, std::string_view(line.data(), line.size()));
+  }
 };
 
 }  // namespace engine

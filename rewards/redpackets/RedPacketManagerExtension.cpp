@@ -13,11 +13,11 @@ using Extension = RedPacketManagerExtension;
 namespace {
 
 using Completion = ADManager::ADCompletedAction;
-// (risk token) → the request.
-using Request = std::function<void(const std::string&)>;
 
 // The result code and message of the token answer are not looked at: the backend judges the
-// token.
+// token. The request (risk token) → void is taken as itself, not as a std::function, so its
+// few captured bytes stay inside the waiting callback instead of on the heap.
+template <class Request>
 void RiseThen(Request request) {
   SDKManager::Instance().Rise(SDKListener::ReceiveTokenAction(
       [request = std::move(request)](int32_t, std::string, std::string token) { request(token); }));
