@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -96,6 +98,29 @@ TEST(Log, TheConsoleGetsColourCodesOnlyOnATerminal) {
             "[error] red and plain\n[warning] second\n");
   EXPECT_EQ(Log::ConsoleLine(engine::LogLevel::Error, "x", true),
             "\x1b[31m[error]\x1b[0m x\x1b[0m");
+}
+
+// Lines are formatted in a stack buffer: lines of every length around its size reach a sink
+// whole, and a sink that itself logs gets its own line without spoiling the outer one.
+TEST(Log, LinesOfEveryLengthReachTheSinksWhole) {
+  std::vector<std::string> got;
+  const int id = Log::AddSink([&](LogLevel level, std::string_view line) {
+    got.emplace_back(line);
+    if (level == LogLevel::Warning) Log::Info("inner {}", got.size());
+  });
+  for (const size_t length : {size_t(0), size_t(511), size_t(512), size_t(513), size_t(5000)}) {
+    SCOPED_TRACE(length);
+    got.clear();
+    const std::string body(length, 'q');
+    Log::Error("{}|{}", body, length);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], body + "|" + std::to_string(length));
+  }
+  got.clear();
+  const std::string outer(700, 'w');
+  Log::Warning("{}", outer);
+  Log::RemoveSink(id);
+  EXPECT_EQ(got, (std::vector<std::string>{outer, "inner 1"}));
 }
 
 // Appended to on every start, the file would grow without end (and be copied whole into the
