@@ -28,7 +28,8 @@ struct Menu {
   int frame = 0;
   bool bot = false;
 
-  // A tap on the bottom red packet every second keeps its bar moving without filling it.
+  // A tap on the bottom red packet every second keeps its bar moving; the bar still fills every
+  // few seconds, and each fill makes the bottom red packet's analytics call and token request.
   void Step() {
     if (++frame % kFps == 0) red->Click()->OnClick();
     scene->Frames(1);
