@@ -1,5 +1,7 @@
 #include "bench/engine/render/BusyField.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -82,6 +84,15 @@ std::shared_ptr<Sprite> BusyField::Picture(const std::string& path) {
   std::shared_ptr<Sprite> sprite = Resources::Load<Sprite>(path);
   complete_ = complete_ && sprite;
   return sprite;
+}
+
+bool BusyField::Warm(benchmark::State& state) {
+  if (!complete_) {
+    state.SkipWithError("a picture of the field is missing");
+    return false;
+  }
+  for (int i = 0; i < 30; ++i) Step();
+  return true;
 }
 
 void BusyField::Step() {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace benchmark {
+class State;
+}  // namespace benchmark
+
 namespace engine {
 class Application;
 class SceneObject;
@@ -20,8 +24,10 @@ class BusyField {
  public:
   explicit BusyField(engine::Application& app);
   void Step();
-  // Whether every picture loaded (a renamed one would quietly leave the field lighter).
-  bool Complete() const { return complete_; }
+  // Skips the benchmark when a picture is missing (a renamed one would quietly leave the field
+  // lighter); else plays the frames that upload the pictures and fill the particle pools and
+  // the trail, so the timed frames start steady.
+  bool Warm(benchmark::State& state);
 
  private:
   std::shared_ptr<engine::Sprite> Picture(const std::string& path);

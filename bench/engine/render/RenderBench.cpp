@@ -32,11 +32,7 @@ void BusyFrame(benchmark::State& state) {
   }
   engine::Renderer::Install(*app);
   render_bench::BusyField field(*app);
-  if (!field.Complete()) {
-    state.SkipWithError("a picture of the field is missing");
-    return;
-  }
-  for (int i = 0; i < 30; ++i) field.Step();  // uploads, particle pools and trail filled
+  if (!field.Warm(state)) return;
 
   const uint64_t allocsBefore = bench::AllocationCount();
   bench::FrameStats stats;
@@ -63,11 +59,11 @@ void ReloadFrame(benchmark::State& state) {
   engine::Renderer::Install(*app);
   render_bench::BusyField field(*app);
   auto backdrop = Resources::Load<Sprite>("Sprites/Field/Background");
-  if (!field.Complete() || !backdrop) {
+  if (!backdrop) {
     state.SkipWithError("a picture of the field is missing");
     return;
   }
-  for (int i = 0; i < 30; ++i) field.Step();
+  if (!field.Warm(state)) return;
   const engine::Texture& pixels = backdrop->GetTexture();
   const uint64_t reloads = engine::Texture::Reloads();
   for (auto _ : state) {

@@ -77,11 +77,7 @@ void WindowFrame(benchmark::State& state) {
   }
   engine::Renderer::Install(*app);
   render_bench::BusyField field(*app);
-  if (!field.Complete()) {
-    state.SkipWithError("a picture of the field is missing");
-    return;
-  }
-  for (int i = 0; i < 30; ++i) field.Step();  // pictures pre-scaled, pools and trail filled
+  if (!field.Warm(state)) return;  // pictures pre-scaled, pools and trail filled
 
   bench::FrameStats stats;
   const double serverBefore = Server().CpuSeconds();
