@@ -6,6 +6,8 @@
 // filled over pixels of the screen) and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/engine/render/BusyField.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameStats.h"
@@ -23,14 +25,22 @@ using engine::Resources;
 using engine::Sprite;
 using engine::World;
 
-void BusyFrame(benchmark::State& state) {
-  Resources::SetRoots({REDSLICE_RESOURCE_DIR});
+// The headless application with the renderer, its output at the first argument's percent of
+// 1080 x 1920; none (the benchmark skipped) without a headless video driver.
+std::unique_ptr<engine::Application> StartAtPercent(benchmark::State& state) {
   auto app = bench::StartHeadless(float(state.range(0)) / 100.0f);
   if (!app) {
     state.SkipWithError("no headless video");
-    return;
+    return nullptr;
   }
   engine::Renderer::Install(*app);
+  return app;
+}
+
+void BusyFrame(benchmark::State& state) {
+  Resources::SetRoots({REDSLICE_RESOURCE_DIR});
+  auto app = StartAtPercent(state);
+  if (!app) return;
   render_bench::BusyField field(*app);
   if (!field.Warm(state)) return;
 
@@ -51,12 +61,8 @@ BENCHMARK(BusyFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
 // size, what a page's or a level's return adds to its first frame.
 void ReloadFrame(benchmark::State& state) {
   Resources::SetRoots({REDSLICE_RESOURCE_DIR, REDSLICE_GENERATED_DIR});
-  auto app = bench::StartHeadless(float(state.range(0)) / 100.0f);
-  if (!app) {
-    state.SkipWithError("no headless video");
-    return;
-  }
-  engine::Renderer::Install(*app);
+  auto app = StartAtPercent(state);
+  if (!app) return;
   render_bench::BusyField field(*app);
   auto backdrop = Resources::Load<Sprite>("Sprites/Field/Background");
   if (!backdrop) {
