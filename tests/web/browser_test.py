@@ -7,6 +7,7 @@ usage: browser_test.py PAGE_DIR BACKEND_EXECUTABLE SCREENSHOT_DIR
 Each step saves a screenshot (web-<step>.png) and prints its figures ("web: ..."); the run
 ends with "N passed, N failed".
 """
+import contextlib
 import json
 import os
 import re
@@ -184,6 +185,23 @@ class Page:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+@contextlib.contextmanager
+def session(backend_exe, page_dir, folder, shots, attestation):
+    """A backend serving page_dir from folder and a fresh Chromium profile, both ended however
+    the test ends (a wait that fails while setting up too)."""
+    backend = Backend(backend_exe, page_dir, folder, attestation)
+    try:
+        page = Page(shots)
+    except BaseException:
+        backend.stop()
+        raise
+    try:
+        yield backend, page
+    finally:
+        page.close()
+        backend.stop()
+
+
 def work_figure(page, step):
     frames = page.frames()
     work = sorted(frames["work"]) if frames else []
@@ -220,9 +238,7 @@ def reload_keeps_the_save(page, backend, step):
 
 
 def test_menu_grant_and_reload(page_dir, backend_exe, shots, folder):
-    backend = Backend(backend_exe, page_dir, folder, attestation=True)
-    page = Page(shots)
-    try:
+    with session(backend_exe, page_dir, folder, shots, attestation=True) as (backend, page):
         page.open(backend.url + "?size=540x960&autoplay&seed=7")
         page.wait("the first frame", lambda: (page.frames() or {}).get("first"), 30)
         print(f"web: first visit to first frame {page.frames()['first']:.0f} ms")
@@ -256,15 +272,10 @@ def test_menu_grant_and_reload(page_dir, backend_exe, shots, folder):
         assert shown == str(red)
         work_figure(page, "the reward panel")
         reload_keeps_the_save(page, backend, "reload")
-    finally:
-        page.close()
-        backend.stop()
 
 
 def test_no_attestation_gives_a_tip(page_dir, backend_exe, shots, folder):
-    backend = Backend(backend_exe, page_dir, folder, attestation=False)
-    page = Page(shots)
-    try:
+    with session(backend_exe, page_dir, folder, shots, attestation=False) as (backend, page):
         page.open(backend.url + "?size=540x960&autoplay&seed=7")
         text = page.wait("the notice", page.notice, 60)
         assert "web-attestation" in text, text
@@ -273,9 +284,6 @@ def test_no_attestation_gives_a_tip(page_dir, backend_exe, shots, folder):
         assert page.frames()["count"] > before + 30, "the page stopped drawing"
         page.shot("no-attestation")
         print(f"web: without the attestation endpoint the page says: {text!r}")
-    finally:
-        page.close()
-        backend.stop()
 
 
 # The page's ad overlay: the card shown (its serial) when one plays, else None.
@@ -286,15 +294,15 @@ AD_CARD = ("const card = document.getElementById('redslice-ad-card');"
 AD_ANSWER = r"adPosition:(\S+) adPlatform:(\S+) adID:(\d+)"
 
 
+@contextlib.contextmanager
 def ad_card_session(page_dir, backend_exe, shots, folder, name):
-    """A fresh backend and page, the bot playing until the game plays its first rewarded
-    video; returns them with the card as the page shows it."""
+    """A fresh session, the bot playing until the game plays its first rewarded video; gives
+    the backend and page with the card as the page shows it."""
     (folder / name).mkdir(exist_ok=True)
-    backend = Backend(backend_exe, page_dir, folder / name, attestation=True)
-    page = Page(shots)
-    page.open(backend.url + "?size=540x960&autoplay&seed=7")
-    card = page.wait("a rewarded ad's card over the canvas", lambda: page.script(AD_CARD), 150)
-    return backend, page, card
+    with session(backend_exe, page_dir, folder / name, shots, attestation=True) as (backend, page):
+        page.open(backend.url + "?size=540x960&autoplay&seed=7")
+        card = page.wait("a rewarded ad's card over the canvas", lambda: page.script(AD_CARD), 150)
+        yield backend, page, card
 
 
 def balance(backend):
@@ -320,8 +328,7 @@ def check_events_and_device_kept(page):
 
 
 def test_rewarded_ad_overlay_pays_after_its_countdown(page_dir, backend_exe, shots, folder):
-    backend, page, card = ad_card_session(page_dir, backend_exe, shots, folder, "ad-watched")
-    try:
+    with ad_card_session(page_dir, backend_exe, shots, folder, "ad-watched") as (backend, page, card):
         before = balance(backend)
         start = len(page.log())
         assert card["kind"] == "rewarded", card
@@ -351,14 +358,10 @@ def test_rewarded_ad_overlay_pays_after_its_countdown(page_dir, backend_exe, sho
         page.shot("ad-paid")
         print(f"web: a watched ad card ({position}) paid {red - before}; balance {red} on screen")
         check_events_and_device_kept(page)
-    finally:
-        page.close()
-        backend.stop()
 
 
 def test_closed_ad_card_pays_nothing(page_dir, backend_exe, shots, folder):
-    backend, page, card = ad_card_session(page_dir, backend_exe, shots, folder, "ad-closed")
-    try:
+    with ad_card_session(page_dir, backend_exe, shots, folder, "ad-closed") as (backend, page, card):
         before = balance(backend)
         start = len(page.log())
         page.driver.find_element("id", "redslice-ad-close").click()
@@ -372,9 +375,6 @@ def test_closed_ad_card_pays_nothing(page_dir, backend_exe, shots, folder):
             "the closed card was answered"
         assert balance(backend) == before, f"the backend's balance moved: {before} -> {balance(backend)}"
         print(f"web: a closed ad card paid nothing; balance stays {before}")
-    finally:
-        page.close()
-        backend.stop()
 
 
 # The main menu's saving-pot button, in design pixels (1080 × 1920).
@@ -383,9 +383,7 @@ SAVING_POT_BUTTON = (968, 720)
 
 def test_full_screen_ad_card_follows_the_saving_pot(page_dir, backend_exe, shots, folder):
     (folder / "ad-full-screen").mkdir(exist_ok=True)
-    backend = Backend(backend_exe, page_dir, folder / "ad-full-screen", attestation=True)
-    page = Page(shots)
-    try:
+    with session(backend_exe, page_dir, folder / "ad-full-screen", shots, attestation=True) as (backend, page):
         page.open(backend.url + "?size=540x960&autoplay&seed=7")
         page.waits_for_line(r"OpenPanel -> MainMenuPage", 90)
         start = len(page.log())
@@ -406,15 +404,10 @@ def test_full_screen_ad_card_follows_the_saving_pot(page_dir, backend_exe, shots
         assert (page.script(AD_CARD) or {}).get("serial") == card["serial"], "a press off close ended it"
         page.wait("the card to end by itself", lambda: (page.script(AD_CARD) or {}).get("serial") != card["serial"], 15)
         print("web: the saving pot's full-screen ad card showed and ended by itself")
-    finally:
-        page.close()
-        backend.stop()
 
 
 def test_no_webassembly_gets_a_plain_page(page_dir, backend_exe, shots, folder):
-    backend = Backend(backend_exe, page_dir, folder, attestation=False)
-    page = Page(shots)
-    try:
+    with session(backend_exe, page_dir, folder, shots, attestation=False) as (backend, page):
         page.before_every_document("delete window.WebAssembly;")
         page.open(backend.url)
         text = page.wait("the plain page", lambda: (lambda t: "WebAssembly" in t and t)(
@@ -425,9 +418,6 @@ def test_no_webassembly_gets_a_plain_page(page_dir, backend_exe, shots, folder):
         fetched = page.script("return performance.getEntriesByType('resource').map(e => e.name)")
         assert not [url for url in fetched if "redslice." in url], f"it still downloads {fetched}"
         print(f"web: without WebAssembly the page says: {text!r}")
-    finally:
-        page.close()
-        backend.stop()
 
 
 # What fails at first, and how: a file the server does not have yet (HTTP 404), or a request
@@ -442,9 +432,7 @@ DOWNLOAD_FAULTS = [
 def test_failed_downloads_retry_with_a_tip(page_dir, backend_exe, shots, folder):
     served = folder / "page"
     served.mkdir()
-    backend = Backend(backend_exe, served, folder, attestation=True)
-    page = Page(shots)
-    try:
+    with session(backend_exe, served, folder, shots, attestation=True) as (backend, page):
         for step, missing, dropped in DOWNLOAD_FAULTS:
             for item in page_dir.iterdir():
                 link = served / item.name
@@ -466,9 +454,6 @@ def test_failed_downloads_retry_with_a_tip(page_dir, backend_exe, shots, folder)
             page.waits_for_line(r"OpenPanel -> AntiAddictionPage", 20)
             print(f"web: {step}: the page said {tip!r}, then started")
         page.shot("download-recovered")
-    finally:
-        page.close()
-        backend.stop()
 
 
 # Garbage where the save lies in IndexedDB (a JavaScript value), and a text the kept file holds.
@@ -490,10 +475,8 @@ def garbage_entry(value_js, case):
 
 
 def test_an_unreadable_stored_save_is_kept_aside(page_dir, backend_exe, shots, folder):
-    backend = Backend(backend_exe, page_dir, folder, attestation=True)
-    page = Page(shots)
-    game = backend.url + "?size=540x960&autoplay&seed=7"
-    try:
+    with session(backend_exe, page_dir, folder, shots, attestation=True) as (backend, page):
+        game = backend.url + "?size=540x960&autoplay&seed=7"
         page.open(game)
         page.waits_for_line(r"WeChatLogin: logged in as", 40)
         uid = backend.accounts()[0][0]
@@ -522,9 +505,6 @@ def test_an_unreadable_stored_save_is_kept_aside(page_dir, backend_exe, shots, f
         # The account itself is the backend's: a new WeChat login finds it again.
         page.waits_for_line(r"WeChatLogin: logged in as", 40)
         assert [u for u, _ in backend.accounts()] == [uid], backend.accounts()
-    finally:
-        page.close()
-        backend.stop()
 
 
 def main():
